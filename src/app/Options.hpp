@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+// What the command line asked for.
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::string script;                // --script FILE, "-" for standard input
+    std::string dataDir;               // --data-dir DIR; empty: the per-user folder
+    std::optional<std::uint64_t> seed; // --seed N
+    std::optional<bool> fullscreen;    // --fullscreen / --windowed; empty: as last time
+    std::string font;                  // --font FILE; empty: found through fontconfig
+    std::string screenshot;            // --screenshot FILE
+    int frames = 0;                    // --frames N, with --screenshot or --autoplay
+    bool autoplay = false;             // --autoplay
+    std::string adGameId;              // --ad-game-id ID; empty: the settings' value
+};
+
+// Parses argv; throws std::invalid_argument with a one-line reason on a bad option or value.
+Options ParseOptions(const std::vector<std::string>& args);
+
+// The usage text printed by --help.
+std::string Usage();
+
+} // namespace app

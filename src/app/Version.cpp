@@ -1,0 +1,7 @@
+#include "app/Version.hpp"
+
+namespace app {
+
+const char* Version() { return RPS_VERSION; }
+
+} // namespace app

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/Component.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// One test of a transition on a parameter.
+struct AnimatorCondition {
+    enum class Op { IsTrue, IsFalse, Equals, NotEquals };
+    std::string parameter;
+    Op op = Op::IsTrue;
+    int value = 0;
+};
+
+struct AnimatorTransition {
+    std::string from; // empty: from any state
+    std::string to;
+    std::vector<AnimatorCondition> conditions; // all must hold
+};
+
+// A state and what a fighter in it looks like, for the renderer: its pose and its motion.
+struct AnimatorState {
+    std::string name;
+    std::string pose;
+    std::string motion;
+};
+
+// The states and transitions a fighter's animator runs. Parameters not declared here are
+// rejected when set, so a misspelt name shows up as an error line.
+struct AnimatorController {
+    std::vector<std::string> boolParameters;
+    std::vector<std::string> intParameters;
+    std::vector<AnimatorState> states;           // the first is the entry state
+    std::vector<AnimatorTransition> transitions; // tried in order, the first that holds wins
+};
+
+using AnimatorValue = std::variant<bool, int>;
+
+// Named boolean and integer parameters driving a controller's states.
+class Animator : public Component {
+public:
+    void SetController(std::shared_ptr<const AnimatorController> controller);
+    void SetBool(const std::string& name, bool value);
+    void SetInteger(const std::string& name, int value);
+    bool GetBool(const std::string& name) const;
+    int GetInteger(const std::string& name) const;
+
+    const std::map<std::string, AnimatorValue>& parameters() const { return parameters_; }
+    // The current state's name and how long it has been current, in seconds of game time.
+    const AnimatorState* state() const;
+    float timeInState() const { return timeInState_; }
+
+protected:
+    void OnFrame() override;
+
+private:
+    void Set(const std::string& name, AnimatorValue value);
+    bool Holds(const AnimatorCondition& condition) const;
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::map<std::string, AnimatorValue> parameters_;
+    std::size_t state_ = 0;
+    float timeInState_ = 0;
+};
+
+} // namespace platform

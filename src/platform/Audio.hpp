@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Component.hpp"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// An audio mixer with exposed float parameters in decibels.
+class AudioMixer {
+public:
+    AudioMixer(std::string name, const std::vector<std::string>& exposed);
+    const std::string& name() const { return name_; }
+    // Sets an exposed parameter; false, changing nothing, when the name is not exposed.
+    bool SetFloat(const std::string& parameter, float value);
+    bool GetFloat(const std::string& parameter, float& value) const;
+    const std::map<std::string, float>& parameters() const { return parameters_; }
+
+private:
+    std::string name_;
+    std::map<std::string, float> parameters_;
+};
+
+// A one-shot or looping sound on an object. Playing restarts the clip from its beginning.
+class AudioSource : public Component {
+public:
+    std::string clip;
+    // The mixer group the sound goes through: "sfx" or "music".
+    std::string group = "sfx";
+    bool loop = false;
+    bool playOnCreate = false;
+
+    void Play();
+    void Stop();
+
+protected:
+    void OnEnable() override;
+};
+
+// Where sounds go. Headless, they are only recorded.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    virtual void Play(const AudioSource& source) = 0;
+    virtual void Stop(const AudioSource& source) { (void)source; }
+};
+
+// Records the clips played, in order; nothing sounds.
+class HeadlessAudio : public AudioBackend {
+public:
+    void Play(const AudioSource& source) override { played.push_back(source.clip); }
+    std::vector<std::string> played;
+};
+
+} // namespace platform

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/Ref.hpp"
+#include "platform/Task.hpp"
+
+#include <string>
+
+namespace platform {
+
+class Engine;
+class Node;
+class Object;
+
+// A behaviour attached to an Object. The engine calls its hooks, and nothing else does:
+//
+//   OnCreate      once, when the component first exists on an active object (for a scene's
+//                 objects: after the whole scene has been built and wired)
+//   OnEnable      each time it becomes enabled on an active object, right after OnCreate
+//   OnFirstFrame  once, at the start of the first frame in which it is enabled, before its
+//                 first OnFrame
+//   OnFrame       once every frame while enabled on an active object
+//   OnDisable     each time it stops being enabled or active, and before it is destroyed
+//   OnDestroy     once, when the engine carries out its destruction
+//
+// Within a frame every phase visits the components in creation order (see Engine::Frame).
+// An exception thrown by a hook ends that hook only; the engine reports it in one line.
+class Component : public Tracked {
+public:
+    Object& object() const { return *object_; }
+    Node& node() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    // Enables or disables this component alone; runs OnEnable or OnDisable as needed.
+    void SetEnabled(bool enabled);
+    // True while enabled on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Runs the task's first step now, then lets the engine resume it after each wait. The task
+    // ends when this component's object is deactivated or destroyed.
+    void StartTask(Task task);
+
+    // The component's class name, for error lines and dumps.
+    std::string TypeName() const;
+
+protected:
+    Component() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Engine;
+    friend class Object;
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;         // OnCreate has run
+    bool enableSignalled_ = false; // OnEnable ran and OnDisable has not matched it yet
+    bool started_ = false;         // OnFirstFrame has run
+    bool pendingDestroy_ = false;
+};
+
+} // namespace platform

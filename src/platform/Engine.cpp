@@ -1,0 +1,505 @@
+#include "platform/Engine.hpp"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kPersistentScene = "DontDestroyOnLoad";
+
+void Collect(Object& object, std::vector<Object*>& out) {
+    out.push_back(&object);
+    for (Object* child : object.children()) {
+        Collect(*child, out);
+    }
+}
+
+} // namespace
+
+Engine::Engine(SceneTable scenes, EngineServices services)
+    : scenes_(std::move(scenes)), services_(std::move(services)) {
+    if (!services_.log) {
+        services_.log = std::make_unique<Log>();
+    }
+    if (!services_.files) {
+        services_.files = std::make_unique<Files>(DefaultDataDir());
+    }
+    if (!services_.preferences) {
+        // Headless by default: preferences live in memory unless a store is handed in.
+        services_.preferences = std::make_unique<Preferences>(*services_.files, *services_.log, "");
+    }
+    if (!services_.audio) {
+        services_.audio = std::make_unique<HeadlessAudio>();
+    }
+    if (!services_.random) {
+        services_.random = std::make_unique<Random>();
+    }
+    if (!services_.ads) {
+        services_.ads = std::make_unique<NoAds>();
+    }
+}
+
+Engine::~Engine() {
+    // Tasks first: their frames may hold references into objects.
+    tasks_.clear();
+    std::vector<Object*> roots;
+    for (const auto& o : objects_) {
+        if (o->parent() == nullptr) {
+            roots.push_back(o.get());
+        }
+    }
+    DestroyNow(roots);
+}
+
+template <class F> void Engine::Guard(std::string_view what, const Component* where, F&& body) {
+    try {
+        body();
+    } catch (const std::exception& e) {
+        ReportError(what, e, where);
+    }
+}
+
+void Engine::ReportError(std::string_view what, const std::exception& error,
+                         const Component* where) {
+    std::string line = "error: ";
+    line += what;
+    if (where != nullptr) {
+        line += " of " + where->TypeName() + " on \"" + where->object().name() + "\"";
+    }
+    line += " failed: ";
+    line += error.what();
+    line += "; the game goes on";
+    log().Line(line);
+}
+
+void Engine::Start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    BuildScene(scenes_.firstScene);
+}
+
+void Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        throw Error("there is no scene named \"" + name + "\"");
+    }
+    pendingScene_ = name;
+}
+
+void Engine::BuildScene(const std::string& name) {
+    auto it = scenes_.builders.find(name);
+    if (it == scenes_.builders.end()) {
+        throw Error("there is no scene named \"" + name + "\"");
+    }
+    activeScene_ = name;
+    buildingScene_ = name;
+    Batch([&] { it->second(*this); });
+    buildingScene_.clear();
+}
+
+Object& Engine::CreateObject(std::string name, Object* parent) {
+    std::string scene = parent != nullptr        ? parent->scene()
+                        : buildingScene_.empty() ? activeScene_
+                                                 : buildingScene_;
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent, std::move(scene)));
+    return *objects_.back();
+}
+
+void Engine::Batch(const std::function<void()>& build) {
+    ++batchDepth_;
+    try {
+        build();
+    } catch (...) {
+        --batchDepth_;
+        FlushBatch();
+        throw;
+    }
+    --batchDepth_;
+    FlushBatch();
+}
+
+void Engine::FlushBatch() {
+    if (batchDepth_ > 0) {
+        return;
+    }
+    std::vector<Component*> pending;
+    pending.swap(batch_);
+    for (Component* c : pending) {
+        if (c->pendingDestroy_ || c->created_ || !c->object().activeInHierarchy()) {
+            continue;
+        }
+        c->created_ = true;
+        Guard("OnCreate", c, [c] { c->OnCreate(); });
+        if (c->enabled_ && !c->pendingDestroy_ && c->object().activeInHierarchy()) {
+            SignalEnable(*c);
+        }
+    }
+}
+
+void Engine::Adopt(Object& object, Component& component) {
+    components_.push_back(&component);
+    if (!object.activeInHierarchy()) {
+        return; // created once its object is first activated
+    }
+    batch_.push_back(&component);
+    FlushBatch();
+}
+
+void Engine::SignalEnable(Component& c) {
+    if (c.enableSignalled_) {
+        return;
+    }
+    c.enableSignalled_ = true;
+    Guard("OnEnable", &c, [&c] { c.OnEnable(); });
+}
+
+void Engine::SignalDisable(Component& c) {
+    if (!c.enableSignalled_) {
+        return;
+    }
+    c.enableSignalled_ = false;
+    Guard("OnDisable", &c, [&c] { c.OnDisable(); });
+    EndTasksOf([&c](const RunningTask& t) { return t.ownerComponent.get() == &c; });
+}
+
+void Engine::OnActiveChanged(Object& object, bool active) {
+    std::vector<Object*> tree;
+    Collect(object, tree);
+    // Only the objects whose effective state follows this one: a child that is inactive itself
+    // stays as it was.
+    std::vector<Object*> affected;
+    for (Object* o : tree) {
+        if (o == &object || o->activeInHierarchy() == active ||
+            (!active && o->activeSelf() && o->parent()->activeSelf())) {
+            affected.push_back(o);
+        }
+    }
+    if (active) {
+        ++batchDepth_;
+        for (Object* o : affected) {
+            if (!o->activeInHierarchy()) {
+                continue;
+            }
+            for (const auto& c : o->components_) {
+                if (!c->created_) {
+                    batch_.push_back(c.get());
+                } else if (c->enabled_ && !c->pendingDestroy_) {
+                    SignalEnable(*c);
+                }
+            }
+        }
+        --batchDepth_;
+        FlushBatch();
+        return;
+    }
+    for (Object* o : affected) {
+        if (o->activeInHierarchy()) {
+            continue;
+        }
+        for (const auto& c : o->components_) {
+            SignalDisable(*c);
+        }
+    }
+    EndTasksOf([](const RunningTask& t) {
+        const Object* owner = t.owner.get();
+        return owner == nullptr || !owner->activeInHierarchy();
+    });
+}
+
+void Engine::Destroy(Object& object) {
+    if (object.pendingDestroy_) {
+        return;
+    }
+    std::vector<Object*> tree;
+    Collect(object, tree);
+    for (Object* o : tree) {
+        o->pendingDestroy_ = true;
+    }
+    destroyObjects_.emplace_back(object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.pendingDestroy_) {
+        return;
+    }
+    component.pendingDestroy_ = true;
+    destroyComponents_.emplace_back(component);
+}
+
+void Engine::DontDestroyOnLoad(Object& object) {
+    Object* root = &object;
+    while (root->parent() != nullptr) {
+        root = root->parent();
+    }
+    std::vector<Object*> tree;
+    Collect(*root, tree);
+    for (Object* o : tree) {
+        o->scene_ = kPersistentScene;
+    }
+}
+
+std::vector<Object*> Engine::Objects() const {
+    std::vector<Object*> out;
+    out.reserve(objects_.size());
+    for (const auto& o : objects_) {
+        out.push_back(o.get());
+    }
+    return out;
+}
+
+Object* Engine::Find(const std::string& name) const {
+    for (const auto& o : objects_) {
+        if (o->name() == name) {
+            return o.get();
+        }
+    }
+    return nullptr;
+}
+
+Node* Engine::MainCamera() const {
+    for (const auto& o : objects_) {
+        if (o->tag == "MainCamera" && o->activeInHierarchy()) {
+            return &o->node;
+        }
+    }
+    return nullptr;
+}
+
+void Engine::Click(Button& button) {
+    clicks_.emplace_back(button);
+}
+
+AudioMixer& Engine::Mixer(const std::string& name, const std::vector<std::string>& exposed) {
+    if (AudioMixer* existing = FindMixer(name)) {
+        return *existing;
+    }
+    mixers_.push_back(std::make_unique<AudioMixer>(name, exposed));
+    return *mixers_.back();
+}
+
+AudioMixer* Engine::FindMixer(const std::string& name) const {
+    for (const auto& m : mixers_) {
+        if (m->name() == name) {
+            return m.get();
+        }
+    }
+    return nullptr;
+}
+
+void Engine::Frame(float dt) {
+    Start();
+    deltaTime_ = dt;
+    clock_ += static_cast<double>(dt);
+    ++frameCount_;
+
+    // Components made during this frame wait for the next one: iterate over a snapshot.
+    // Nothing is freed before phase 7, so the snapshot's pointers stay valid until then.
+    const std::vector<Component*> snapshot = components_;
+    for (Component* c : snapshot) {
+        if (!c->started_ && c->created_ && c->isActiveAndEnabled()) {
+            c->started_ = true;
+            Guard("OnFirstFrame", c, [c] { c->OnFirstFrame(); });
+        }
+    }
+
+    std::vector<Ref<Button>> clicks;
+    clicks.swap(clicks_);
+    for (const auto& click : clicks) {
+        Button* button = click.get();
+        if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable ||
+            !button->onClick) {
+            continue;
+        }
+        Guard("button " + button->command, button, [button] { button->onClick(); });
+    }
+
+    for (Component* c : snapshot) {
+        if (c->started_ && c->isActiveAndEnabled()) {
+            Guard("OnFrame", c, [c] { c->OnFrame(); });
+        }
+    }
+
+    const std::size_t waiting = tasks_.size();
+    for (std::size_t i = 0; i < waiting; ++i) {
+        RunningTask& t = *tasks_[i];
+        if (!t.finished && t.waiting == TaskWait::Kind::Seconds && frameCount_ > t.waitFrame &&
+            clock_ >= t.resumeAt) {
+            Resume(t);
+        }
+    }
+    const std::size_t atEnd = tasks_.size();
+    for (std::size_t i = 0; i < atEnd; ++i) {
+        RunningTask& t = *tasks_[i];
+        if (!t.finished && t.waiting == TaskWait::Kind::EndOfFrame) {
+            Resume(t);
+        }
+    }
+    CollectFinishedTasks();
+
+    CarryOutDestructions();
+    CarryOutSceneLoad();
+}
+
+void Engine::StartTask(Component& owner, Task task) {
+    if (!task.Valid()) {
+        return;
+    }
+    if (!owner.object().activeInHierarchy()) {
+        throw Error("cannot start a task on \"" + owner.object().name() +
+                    "\": the object is inactive");
+    }
+    auto running = std::make_unique<RunningTask>();
+    running->task = std::move(task);
+    running->owner = Ref<Object>(owner.object());
+    running->ownerComponent = Ref<Component>(owner);
+    RunningTask& ref = *running;
+    tasks_.push_back(std::move(running));
+    Resume(ref);
+}
+
+void Engine::Resume(RunningTask& t) {
+    RunningTask* outer = running_;
+    running_ = &t;
+    auto handle = t.task.handle();
+    handle.promise().wait = {};
+    handle.resume();
+    running_ = outer;
+    if (auto error = handle.promise().error) {
+        handle.promise().error = nullptr;
+        t.finished = true;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            ReportError("task", e, t.ownerComponent.get());
+        }
+        return;
+    }
+    if (t.finished || handle.done()) {
+        t.finished = true;
+        return;
+    }
+    const TaskWait wait = handle.promise().wait;
+    t.waiting = wait.kind;
+    t.waitFrame = frameCount_;
+    t.resumeAt = clock_ + static_cast<double>(wait.seconds);
+    if (wait.kind == TaskWait::Kind::None) {
+        // Suspended on something the engine does not know: treat it as the next frame.
+        t.waiting = TaskWait::Kind::Seconds;
+        t.resumeAt = clock_;
+    }
+}
+
+void Engine::EndTasksOf(const std::function<bool(const RunningTask&)>& ends) {
+    for (auto& t : tasks_) {
+        if (!t->finished && ends(*t)) {
+            // A task may deactivate its own object: it is only marked here, and its frame is
+            // freed once it has returned to the engine.
+            t->finished = true;
+        }
+    }
+}
+
+void Engine::CollectFinishedTasks() {
+    if (running_ != nullptr) {
+        return;
+    }
+    std::erase_if(tasks_, [](const auto& t) { return t->finished; });
+}
+
+void Engine::CarryOutDestructions() {
+    std::vector<Ref<Component>> components;
+    components.swap(destroyComponents_);
+    for (const auto& ref : components) {
+        Component* c = ref.get();
+        if (c == nullptr || c->object().pendingDestroy()) {
+            continue; // goes with its object
+        }
+        SignalDisable(*c);
+        if (c->created_) {
+            Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+        }
+        EndTasksOf([c](const RunningTask& t) { return t.ownerComponent.get() == c; });
+        std::erase(components_, c);
+        std::erase(batch_, c);
+        auto& owned = c->object().components_;
+        std::erase_if(owned, [c](const auto& p) { return p.get() == c; });
+    }
+
+    std::vector<Ref<Object>> objects;
+    objects.swap(destroyObjects_);
+    std::vector<Object*> roots;
+    for (const auto& ref : objects) {
+        if (Object* o = ref.get()) {
+            roots.push_back(o);
+        }
+    }
+    DestroyNow(roots);
+    CollectFinishedTasks();
+}
+
+void Engine::DestroyNow(const std::vector<Object*>& roots) {
+    std::vector<Object*> doomed;
+    for (Object* root : roots) {
+        if (std::find(doomed.begin(), doomed.end(), root) == doomed.end()) {
+            Collect(*root, doomed);
+        }
+    }
+    if (doomed.empty()) {
+        return;
+    }
+    auto isDoomed = [&doomed](const Object* o) {
+        return std::find(doomed.begin(), doomed.end(), o) != doomed.end();
+    };
+    // Hooks in creation order: every OnDisable first, then every OnDestroy.
+    std::vector<Component*> order;
+    for (Component* c : components_) {
+        if (isDoomed(&c->object())) {
+            order.push_back(c);
+        }
+    }
+    for (Object* o : doomed) {
+        o->pendingDestroy_ = true;
+    }
+    for (Component* c : order) {
+        SignalDisable(*c);
+    }
+    for (Component* c : order) {
+        c->pendingDestroy_ = true;
+        if (c->created_) {
+            Guard("OnDestroy", c, [c] { c->OnDestroy(); });
+        }
+    }
+    EndTasksOf([&isDoomed](const RunningTask& t) {
+        const Object* owner = t.owner.get();
+        return owner == nullptr || isDoomed(owner);
+    });
+    CollectFinishedTasks();
+    std::erase_if(components_, [&isDoomed](Component* c) { return isDoomed(&c->object()); });
+    std::erase_if(batch_, [&isDoomed](Component* c) { return isDoomed(&c->object()); });
+    for (Object* o : doomed) {
+        if (Object* p = o->parent(); p != nullptr && !isDoomed(p)) {
+            std::erase(p->children_, o);
+        }
+    }
+    std::erase_if(objects_, [&isDoomed](const auto& o) { return isDoomed(o.get()); });
+}
+
+void Engine::CarryOutSceneLoad() {
+    if (pendingScene_.empty()) {
+        return;
+    }
+    const std::string next = std::exchange(pendingScene_, {});
+    std::vector<Object*> roots;
+    for (const auto& o : objects_) {
+        if (o->parent() == nullptr && o->scene() != kPersistentScene) {
+            roots.push_back(o.get());
+        }
+    }
+    // The old scene's hooks see the old scene as the active one.
+    DestroyNow(roots);
+    BuildScene(next);
+}
+
+} // namespace platform

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "platform/Ads.hpp"
+#include "platform/Audio.hpp"
+#include "platform/Component.hpp"
+#include "platform/Files.hpp"
+#include "platform/Log.hpp"
+#include "platform/Object.hpp"
+#include "platform/Preferences.hpp"
+#include "platform/Random.hpp"
+#include "platform/Task.hpp"
+#include "platform/Widgets.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Builds a scene's objects: called with the engine while the scene is being created.
+using SceneBuilder = std::function<void(Engine&)>;
+
+// The scenes the game has, by name, and the one loaded at start-up.
+struct SceneTable {
+    std::string firstScene;
+    std::map<std::string, SceneBuilder> builders;
+};
+
+// The facilities the engine hands to components. Any left empty gets its headless default.
+struct EngineServices {
+    std::unique_ptr<Log> log;
+    std::unique_ptr<Files> files;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<AudioBackend> audio;
+    std::unique_ptr<Random> random;
+    std::unique_ptr<AdService> ads;
+};
+
+// The engine: objects and their components, scenes, the frame clock and tasks.
+//
+// One frame (Frame), in this order; every phase visits components in creation order:
+//   1. the clock advances by the frame's delta time;
+//   2. OnFirstFrame of each enabled component that has not had its first frame;
+//   3. the button presses queued since the last frame, in the order they came;
+//   4. OnFrame of each enabled component that has had its first frame;
+//   5. tasks whose wait for seconds is over;
+//   6. tasks waiting for the end of the frame;
+//   7. the destructions requested during the frame (OnDisable, then OnDestroy);
+//   8. a requested scene load: the old scene's objects are disabled and destroyed while the
+//      active scene is still the old one, then the new scene is built and its objects created
+//      and enabled; they have their first frame in the next frame.
+class Engine {
+public:
+    explicit Engine(SceneTable scenes, EngineServices services = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Builds the first scene. Call once, before the first frame.
+    void Start();
+    // Runs one frame of dt seconds of game time.
+    void Frame(float dt);
+
+    // Requests a scene load; it takes effect after the current frame's code has run.
+    void LoadScene(const std::string& name);
+    const std::string& activeScene() const { return activeScene_; }
+    bool HasScene(const std::string& name) const { return scenes_.builders.contains(name); }
+
+    // Game time: the delta of the current frame and the clock since start-up, in seconds.
+    float deltaTime() const { return deltaTime_; }
+    float time() const { return static_cast<float>(clock_); }
+    std::uint64_t frameCount() const { return frameCount_; }
+
+    // Creates an object in the scene being built (or the active scene). Inside a scene build or
+    // a Batch, hooks wait until the whole batch is wired; otherwise they run at once.
+    Object& CreateObject(std::string name, Object* parent = nullptr);
+    // Runs build, then creates and enables everything it made, in creation order.
+    void Batch(const std::function<void()>& build);
+    // Destruction is carried out after the current frame's hooks.
+    void Destroy(Object& object);
+    void Destroy(Component& component);
+    // Keeps the object (its whole tree) across scene loads.
+    void DontDestroyOnLoad(Object& object);
+
+    // Every live object, in creation order.
+    std::vector<Object*> Objects() const;
+    // The first live object with this name, or nullptr.
+    Object* Find(const std::string& name) const;
+    // The node of the first active object tagged "MainCamera", or nullptr.
+    Node* MainCamera() const;
+
+    // Queues a press of the button; it is handled in the next frame.
+    void Click(Button& button);
+
+    // Assets that outlive scenes: created on first use.
+    AudioMixer& Mixer(const std::string& name, const std::vector<std::string>& exposed);
+    AudioMixer* FindMixer(const std::string& name) const;
+    const std::vector<std::unique_ptr<AudioMixer>>& mixers() const { return mixers_; }
+
+    Log& log() const { return *services_.log; }
+    Files& files() const { return *services_.files; }
+    Preferences& preferences() const { return *services_.preferences; }
+    AudioBackend& audio() const { return *services_.audio; }
+    Random& random() const { return *services_.random; }
+    AdService& ads() const { return *services_.ads; }
+
+    // Reports a failed hook or command in one line; the game goes on.
+    void ReportError(std::string_view what, const std::exception& error, const Component* where);
+
+private:
+    friend class Component;
+    friend class Object;
+
+    struct RunningTask {
+        Task task;
+        Ref<Object> owner;
+        Ref<Component> ownerComponent;
+        TaskWait::Kind waiting = TaskWait::Kind::None;
+        double resumeAt = 0;
+        std::uint64_t waitFrame = 0;
+        bool finished = false;
+    };
+
+    void Adopt(Object& object, Component& component);
+    void OnActiveChanged(Object& object, bool active);
+    void SignalEnable(Component& component);
+    void SignalDisable(Component& component);
+    void StartTask(Component& owner, Task task);
+    void Resume(RunningTask& task);
+    void EndTasksOf(const std::function<bool(const RunningTask&)>& ends);
+    void CollectFinishedTasks();
+    void CarryOutDestructions();
+    void CarryOutSceneLoad();
+    void BuildScene(const std::string& name);
+    void FlushBatch();
+    void DestroyNow(const std::vector<Object*>& roots);
+    template <class F> void Guard(std::string_view what, const Component* where, F&& body);
+
+    SceneTable scenes_;
+    EngineServices services_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    std::string buildingScene_;
+    double clock_ = 0;
+    float deltaTime_ = 0;
+    std::uint64_t frameCount_ = 0;
+    bool started_ = false;
+
+    std::vector<std::unique_ptr<Object>> objects_;
+    std::vector<Component*> components_; // creation order
+    std::vector<Component*> batch_;
+    int batchDepth_ = 0;
+    std::vector<Ref<Object>> destroyObjects_;
+    std::vector<Ref<Component>> destroyComponents_;
+    std::vector<Ref<Button>> clicks_;
+    std::vector<std::unique_ptr<RunningTask>> tasks_;
+    RunningTask* running_ = nullptr;
+    std::vector<std::unique_ptr<AudioMixer>> mixers_;
+};
+
+} // namespace platform

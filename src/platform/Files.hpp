@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The application's private storage and the few file operations the game needs. Every failure
+// throws platform::Error naming the file and what went wrong. Virtual so tests can inject faults.
+class Files {
+public:
+    explicit Files(std::filesystem::path dataDir);
+    virtual ~Files() = default;
+
+    // The storage folder, without a trailing separator.
+    std::string PersistentDataPath() const;
+
+    virtual bool Exists(const std::string& path) const;
+    // The whole file.
+    virtual std::vector<std::uint8_t> ReadAll(const std::string& path) const;
+    // Replaces the file's content so that a reader sees either the old content or the new,
+    // whole: writes beside it, flushes, renames over it and flushes the folder.
+    virtual void ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+    // Moves a file that could not be read out of the way, so that the next save does not
+    // overwrite what the player had; returns the new name.
+    virtual std::string KeepAside(const std::string& path);
+
+protected:
+    // The steps of ReplaceAtomically, each a place where a disk can fail.
+    virtual void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
+    virtual void Rename(const std::string& from, const std::string& to);
+
+private:
+    std::filesystem::path dataDir_;
+};
+
+// The per-user folder the game keeps its files in when no --data-dir is given.
+std::filesystem::path DefaultDataDir();
+
+} // namespace platform

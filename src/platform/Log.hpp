@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Where the engine's one-line reports go: standard error by default.
+class Log {
+public:
+    virtual ~Log() = default;
+    virtual void Line(std::string_view line);
+};
+
+// Keeps the lines, for tests.
+class CapturingLog : public Log {
+public:
+    void Line(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+};
+
+} // namespace platform

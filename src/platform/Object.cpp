@@ -1,0 +1,71 @@
+#include "platform/Object.hpp"
+
+#include "platform/Engine.hpp"
+
+#include <numbers>
+
+namespace platform {
+
+namespace {
+
+float Radians(float degrees) {
+    return degrees * (std::numbers::pi_v<float> / 180.0f);
+}
+
+} // namespace
+
+Vec3 Node::EulerAngles() const {
+    return {NormalizeDegrees(euler_.x), NormalizeDegrees(euler_.y), NormalizeDegrees(euler_.z)};
+}
+
+Vec3 Node::TransformDirection(Vec3 v) const {
+    // About z first, then x, then y: the order the Euler angles are applied in.
+    const float cz = std::cos(Radians(euler_.z));
+    const float sz = std::sin(Radians(euler_.z));
+    v = {v.x * cz - v.y * sz, v.x * sz + v.y * cz, v.z};
+    const float cx = std::cos(Radians(euler_.x));
+    const float sx = std::sin(Radians(euler_.x));
+    v = {v.x, v.y * cx - v.z * sx, v.y * sx + v.z * cx};
+    const float cy = std::cos(Radians(euler_.y));
+    const float sy = std::sin(Radians(euler_.y));
+    return {v.x * cy + v.z * sy, v.y, -v.x * sy + v.z * cy};
+}
+
+Object::Object(Engine& engine, std::string name, Object* parent, std::string scene)
+    : engine_(&engine), name_(std::move(name)), parent_(parent), scene_(std::move(scene)) {
+    node.object_ = this;
+    if (parent_ != nullptr) {
+        parent_->children_.push_back(this);
+    }
+}
+
+Object::~Object() = default;
+
+bool Object::activeInHierarchy() const {
+    for (const Object* o = this; o != nullptr; o = o->parent_) {
+        if (!o->activeSelf_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Object::SetActive(bool active) {
+    if (activeSelf_ == active) {
+        return;
+    }
+    const bool before = activeInHierarchy();
+    activeSelf_ = active;
+    if (before != activeInHierarchy()) {
+        engine_->OnActiveChanged(*this, active);
+    }
+}
+
+void Object::Attach(std::unique_ptr<Component> component) {
+    component->object_ = this;
+    Component& ref = *component;
+    components_.push_back(std::move(component));
+    engine_->Adopt(*this, ref);
+}
+
+} // namespace platform

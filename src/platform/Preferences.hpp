@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace platform {
+
+class Files;
+class Log;
+
+// A key-value store of floats kept as JSON in the private storage. A key never written reads
+// as 0. Changes reach the disk only through Save, by atomic replace.
+class Preferences {
+public:
+    // Reads the store at path. A damaged store is reported in one line and kept beside under
+    // another name; the game then starts from defaults. An empty path keeps it in memory.
+    Preferences(Files& files, Log& log, std::string path);
+
+    float GetFloat(const std::string& key) const;
+    void SetFloat(const std::string& key, float value);
+    bool HasKey(const std::string& key) const { return values_.contains(key); }
+    // Writes the store to disk; throws platform::Error when it cannot.
+    void Save();
+
+    const std::map<std::string, float>& values() const { return values_; }
+    const std::string& path() const { return path_; }
+
+private:
+    Files& files_;
+    std::string path_;
+    std::map<std::string, float> values_;
+};
+
+// Parses the store's text; throws platform::Error saying what is wrong.
+std::map<std::string, float> ParsePreferences(std::string_view text, const std::string& path);
+std::string WritePreferences(const std::map<std::string, float>& values);
+
+} // namespace platform

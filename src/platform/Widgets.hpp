@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Component.hpp"
+#include "platform/Math.hpp"
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Picture names are asset names: "hand_rock" draws assets/hand_rock.svg.
+using Sprite = std::string;
+
+enum class TextAlign { Left, Center, Right };
+
+// A line or block of text drawn in its object's box.
+class Text : public Component {
+public:
+    std::string text;
+    Color color;
+    float fontSize = 36;
+    TextAlign align = TextAlign::Center;
+};
+
+// A picture drawn in its object's box, tinted by its colour.
+class Image : public Component {
+public:
+    Sprite sprite;
+    Color color;
+};
+
+// Widgets under this object are drawn with one shared opacity.
+class WidgetGroup : public Component {
+public:
+    float alpha = 1;
+};
+
+// A pressable control. Presses arrive through Engine::Click and are handled in the next frame.
+class Button : public Component {
+public:
+    std::function<void()> onClick;
+    // What the button calls, for people reading dumps: "TurnHandler.Turn1(3)".
+    std::string command;
+    bool interactable = true;
+    // Background picture and tint; the caption is a Text on a child object.
+    Sprite sprite = "button";
+    Color color{0.16f, 0.45f, 0.85f, 1};
+};
+
+} // namespace platform
