@@ -47,4 +47,15 @@ public:
     Color color{0.16f, 0.45f, 0.85f, 1};
 };
 
+// A picture standing in the scene at its object's node, drawn through the main camera. Width and
+// height are in scene units; higher orders are drawn over lower ones.
+class SpriteRenderer : public Component {
+public:
+    Sprite sprite;
+    Color color;
+    float width = 1;
+    float height = 1;
+    int order = 0;
+};
+
 } // namespace platform

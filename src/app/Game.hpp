@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+#include "app/Options.hpp"
+#include "platform/Engine.hpp"
+
+namespace app {
+
+// The engine's facilities for this game and these options: the data folder, the preferences
+// store in it, the seeded random source and the ad provider. The audio backend and the log are
+// the caller's (headless or SDL2).
+platform::EngineServices MakeServices(const Options& options,
+                                      std::unique_ptr<platform::AudioBackend> audio,
+                                      std::unique_ptr<platform::Log> log = {});
+
+// Every scene of the game, by name, and the first one.
+platform::SceneTable GameScenes();
+
+} // namespace app
