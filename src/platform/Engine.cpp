@@ -304,15 +304,17 @@ void Engine::Frame(float dt) {
         }
     }
 
-    std::vector<Ref<Button>> clicks;
+    std::vector<Press> clicks;
     clicks.swap(clicks_);
     for (const auto& click : clicks) {
-        Button* button = click.get();
+        Button* button = click.button.get();
         if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable ||
             !button->onClick) {
             continue;
         }
-        Guard("button " + button->command, button, [button] { button->onClick(); });
+        const std::string argument = click.argument.value_or(button->argument);
+        Guard("button " + button->command, button,
+              [button, &argument] { button->onClick(argument); });
     }
 
     for (Component* c : snapshot) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,9 @@ public:
     // The node of the first active object tagged "MainCamera", or nullptr.
     Node* MainCamera() const;
 
-    // Queues a press of the button; it is handled in the next frame.
-    void Click(Button& button);
+    // Queues a press of the button, with the button's own argument unless another is given; it
+    // is handled in the next frame.
+    void Click(Button& button, std::optional<std::string> argument = std::nullopt);
 
     // Assets that outlive scenes: created on first use.
     AudioMixer& Mixer(const std::string& name, const std::vector<std::string>& exposed);
@@ -155,7 +157,11 @@ private:
     int batchDepth_ = 0;
     std::vector<Ref<Object>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
-    std::vector<Ref<Button>> clicks_;
+    struct Press {
+        Ref<Button> button;
+        std::optional<std::string> argument;
+    };
+    std::vector<Press> clicks_;
     std::vector<std::unique_ptr<RunningTask>> tasks_;
     RunningTask* running_ = nullptr;
     std::vector<std::unique_ptr<AudioMixer>> mixers_;

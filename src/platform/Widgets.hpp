@@ -35,10 +35,12 @@ public:
     float alpha = 1;
 };
 
-// A pressable control. Presses arrive through Engine::Click and are handled in the next frame.
+// A pressable control. Presses arrive through Engine::Click and are handled in the next frame;
+// the command gets the wired argument, or the one the press brings.
 class Button : public Component {
 public:
-    std::function<void()> onClick;
+    std::function<void(const std::string& argument)> onClick;
+    std::string argument;
     // What the button calls, for people reading dumps: "TurnHandler.Turn1(3)".
     std::string command;
     bool interactable = true;

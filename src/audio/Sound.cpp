@@ -1,0 +1,69 @@
+#include "audio/Sound.hpp"
+
+#include "platform/Engine.hpp"
+
+namespace rps {
+
+void Sound::OnFirstFrame() {
+    if (!instance) {
+        engine().DontDestroyOnLoad(object());
+        instance = this;
+    } else if (instance != this) {
+        engine().Destroy(object());
+    }
+    // A duplicate still applies the stored volumes to its own mixer once before it goes.
+    ReadVolumes();
+    auto& prefs = engine().preferences();
+    soundMix->SetFloat("masterVol", prefs.GetFloat(kMasterKey));
+    soundMix->SetFloat("sfxVol", prefs.GetFloat(kSfxKey));
+    soundMix->SetFloat("musicVol", prefs.GetFloat(kMusicKey));
+}
+
+void Sound::OnFrame() { ReadVolumes(); }
+
+void Sound::ReadVolumes() {
+    const auto& prefs = engine().preferences();
+    master = prefs.GetFloat(kMasterKey);
+    sfx = prefs.GetFloat(kSfxKey);
+    music = prefs.GetFloat(kMusicKey);
+}
+
+void Sound::Set(const char* parameter, const char* key, float value) {
+    soundMix->SetFloat(parameter, value);
+    engine().preferences().SetFloat(key, value);
+    engine().preferences().Save();
+}
+
+void Sound::SetMaster(float value) { Set("masterVol", kMasterKey, value); }
+
+void Sound::SetSFX(float value) { Set("sfxVol", kSfxKey, value); }
+
+void Sound::SetMusic(float value) { Set("musicVol", kMusicKey, value); }
+
+float Sound::GetMaster() const { return engine().preferences().GetFloat(kMasterKey); }
+
+float Sound::GetSFX() const { return engine().preferences().GetFloat(kSfxKey); }
+
+float Sound::GetMusic() const { return engine().preferences().GetFloat(kMusicKey); }
+
+void Sound::ResetVolumes() {
+    auto& prefs = engine().preferences();
+    prefs.SetFloat(kMasterKey, 0);
+    prefs.SetFloat(kSfxKey, 0);
+    prefs.SetFloat(kMusicKey, 0);
+    prefs.Save();
+    soundMix->SetFloat("masterVol", prefs.GetFloat(kMasterKey));
+    soundMix->SetFloat("sfxVol", prefs.GetFloat(kSfxKey));
+    soundMix->SetFloat("musicVol", prefs.GetFloat(kMusicKey));
+}
+
+void MusicPlay::OnCreate() {
+    if (instance && instance != this) {
+        engine().Destroy(object());
+        return;
+    }
+    instance = this;
+    engine().DontDestroyOnLoad(object());
+}
+
+} // namespace rps

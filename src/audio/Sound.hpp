@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/Audio.hpp"
+#include "platform/Component.hpp"
+#include "platform/Ref.hpp"
+
+namespace rps {
+
+// The ten sound cues and the three volumes, kept in step between the preferences store (the
+// stored value), the mixer (the value in effect) and the fields below (a copy of the store,
+// refreshed every frame). Persistent: registers on its first frame.
+class Sound : public platform::Component {
+public:
+    platform::Ref<platform::AudioSource> UI2;
+    platform::Ref<platform::AudioSource> UI3;
+    platform::Ref<platform::AudioSource> UI4;
+    platform::Ref<platform::AudioSource> HitHurt3;
+    platform::Ref<platform::AudioSource> explosion1;
+    platform::Ref<platform::AudioSource> sword01;
+    platform::Ref<platform::AudioSource> RPSComputerWinsBit;
+    platform::Ref<platform::AudioSource> RPSDrawBit;
+    platform::Ref<platform::AudioSource> RPSPlayerOneWinsBit;
+    platform::Ref<platform::AudioSource> RPSPlayerTwoWinsBit;
+
+    static inline platform::Ref<Sound> instance;
+
+    // The mixer exposing "masterVol", "sfxVol" and "musicVol". An asset: it outlives scenes.
+    platform::AudioMixer* soundMix = nullptr;
+    float master = 0;
+    float sfx = 0;
+    float music = 0;
+
+    // Each setter applies the level to the mixer at once, then stores and saves it.
+    void SetMaster(float value);
+    void SetSFX(float value);
+    void SetMusic(float value);
+    float GetMaster() const;
+    float GetSFX() const;
+    float GetMusic() const;
+    // All three volumes back to full level (0 dB).
+    void ResetVolumes();
+
+    static constexpr const char* kMasterKey = "MasterVolume";
+    static constexpr const char* kSfxKey = "SFXVolume";
+    static constexpr const char* kMusicKey = "MusicVolume";
+
+protected:
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+private:
+    void Set(const char* parameter, const char* key, float value);
+    void ReadVolumes();
+};
+
+// The background music's holder: registers on creation so that a duplicate music object is
+// gone in the frame it appears, and the music plays on across scene loads.
+class MusicPlay : public platform::Component {
+public:
+    static platform::Ref<MusicPlay> Instance() { return instance; }
+
+protected:
+    static inline platform::Ref<MusicPlay> instance;
+    void OnCreate() override;
+};
+
+} // namespace rps

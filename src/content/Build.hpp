@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Engine.hpp"
+
+// Small builders the scene files share, so that every widget is made the same way.
+namespace content {
+
+inline constexpr platform::Color kYellow{1, 0.9f, 0, 1};
+inline constexpr platform::Color kWhite{1, 1, 1, 1};
+inline constexpr platform::Color kBlue{0, 0.3f, 0.7f, 1};
+
+// A text widget on an object of its own.
+platform::Text& MakeText(platform::Engine& engine, const std::string& name, platform::Rect rect,
+                         const std::string& text, float fontSize = 36,
+                         platform::Color color = kWhite, platform::Object* parent = nullptr);
+
+// An image widget on an object of its own.
+platform::Image& MakeImage(platform::Engine& engine, const std::string& name, platform::Rect rect,
+                           const platform::Sprite& sprite, platform::Object* parent = nullptr);
+
+// A button with its caption on a child object named name + "Text". command names what it calls,
+// for dumps; argument is what the press hands to onClick.
+platform::Button& MakeButton(platform::Engine& engine, const std::string& name,
+                             platform::Rect rect, const std::string& caption,
+                             const std::string& command,
+                             std::function<void(const std::string&)> onClick,
+                             const std::string& argument = "", platform::Object* parent = nullptr);
+
+// The caption of a button made by MakeButton.
+platform::Text& CaptionOf(platform::Button& button);
+
+// Calls a method of a component if it is still there; a press on a destroyed controller is
+// reported by the engine like any other failed command.
+template <class T, class F> std::function<void(const std::string&)> Call(T& component, F f) {
+    return [ref = platform::Ref<T>(component), f](const std::string& argument) {
+        f(*ref, argument);
+    };
+}
+
+} // namespace content

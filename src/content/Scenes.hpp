@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Engine.hpp"
+
+namespace content {
+
+// Every scene of the game by name, and the first scene, which is never loaded by name.
+platform::SceneTable Scenes();
+
+inline constexpr const char* kFirstScene = "Splash";
+
+// One builder per scene, each in its own file.
+void BuildSplash(platform::Engine& engine);
+void BuildMenu(platform::Engine& engine);
+void BuildPlayerOneTurn(platform::Engine& engine);
+void BuildPlayerTwoTurn(platform::Engine& engine);
+void BuildResultScene(platform::Engine& engine);
+void BuildStats(platform::Engine& engine);
+void BuildCredits(platform::Engine& engine);
+
+} // namespace content

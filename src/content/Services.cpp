@@ -1,0 +1,51 @@
+#include "content/Services.hpp"
+
+#include <array>
+
+#include "audio/Sound.hpp"
+#include "match/GameManager.hpp"
+#include "stats/Stats.hpp"
+
+namespace content {
+
+using platform::AudioSource;
+
+platform::AudioMixer& MasterMixer(platform::Engine& engine) {
+    return engine.Mixer("Master", {"masterVol", "sfxVol", "musicVol"});
+}
+
+void AddServices(platform::Engine& engine) {
+    engine.CreateObject("GameManager").AddComponent<rps::GameManager>();
+    engine.CreateObject("Stats").AddComponent<rps::Stats>();
+
+    auto& soundObject = engine.CreateObject("Sound");
+    auto& sound = soundObject.AddComponent<rps::Sound>();
+    sound.soundMix = &MasterMixer(engine);
+    const std::array<std::pair<const char*, platform::Ref<AudioSource> rps::Sound::*>, 10> cues{{
+        {"UI2", &rps::Sound::UI2},
+        {"UI3", &rps::Sound::UI3},
+        {"UI4", &rps::Sound::UI4},
+        {"HitHurt3", &rps::Sound::HitHurt3},
+        {"explosion1", &rps::Sound::explosion1},
+        {"sword01", &rps::Sound::sword01},
+        {"RPSComputerWinsBit", &rps::Sound::RPSComputerWinsBit},
+        {"RPSDrawBit", &rps::Sound::RPSDrawBit},
+        {"RPSPlayerOneWinsBit", &rps::Sound::RPSPlayerOneWinsBit},
+        {"RPSPlayerTwoWinsBit", &rps::Sound::RPSPlayerTwoWinsBit},
+    }};
+    for (const auto& [name, field] : cues) {
+        auto& source = engine.CreateObject(name, &soundObject).AddComponent<AudioSource>();
+        source.clip = name;
+        sound.*field = &source;
+    }
+
+    auto& musicObject = engine.CreateObject("Music");
+    musicObject.AddComponent<rps::MusicPlay>();
+    auto& music = musicObject.AddComponent<AudioSource>();
+    music.clip = "music";
+    music.group = "music";
+    music.loop = true;
+    music.playOnCreate = true;
+}
+
+} // namespace content

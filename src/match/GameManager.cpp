@@ -1,0 +1,175 @@
+#include "match/GameManager.hpp"
+
+#include "audio/Sound.hpp"
+#include "platform/Engine.hpp"
+#include "stats/Stats.hpp"
+
+namespace rps {
+
+namespace {
+
+// The first of the first two slots that is empty, otherwise the third, whatever it holds.
+std::int32_t& NextSlot(std::int32_t& first, std::int32_t& second, std::int32_t& third) {
+    if (first == -1) {
+        return first;
+    }
+    if (second == -1) {
+        return second;
+    }
+    return third;
+}
+
+bool AnyHolds(const GameManager& g, std::int32_t value) {
+    return g.player1Choose == value || g.player1Choose2 == value || g.player1Choose3 == value;
+}
+
+constexpr auto kScissor = static_cast<std::int32_t>(GameManager::Elements::Scissor);
+constexpr auto kPaper = static_cast<std::int32_t>(GameManager::Elements::Paper);
+constexpr auto kRock = static_cast<std::int32_t>(GameManager::Elements::Rock);
+
+} // namespace
+
+void GameManager::OnEnable() {
+    if (!instance) {
+        instance = this;
+        engine().DontDestroyOnLoad(object());
+    }
+    if (instance != this) {
+        engine().Destroy(*this);
+    }
+}
+
+void GameManager::NumberOfPlayers(bool twoPlayer) {
+    Sound::instance->UI2->Play();
+    isTwoPlayer = twoPlayer;
+    engine().LoadScene("PlayerOneTurn");
+}
+
+void GameManager::Player1Choose(int choose) {
+    NextSlot(player1Choose, player1Choose2, player1Choose3) = choose;
+    if (!isTwoPlayer) {
+        // The whole match is scanned, not the new choice alone: once Scissor has been chosen
+        // in this match every later choice counts as Scissor. Kept so for the stored counts.
+        Stats& stats = *Stats::instance;
+        if (AnyHolds(*this, kScissor)) {
+            stats.ScissorCount();
+        } else if (AnyHolds(*this, kPaper)) {
+            stats.PaperCount();
+        } else if (AnyHolds(*this, kRock)) {
+            stats.RockCount();
+        }
+    }
+    player1Turn = false;
+    player2Turn = true;
+    engine().LoadScene("PlayerTwoTurn");
+}
+
+void GameManager::Player2Choose(int choose) {
+    if (isTwoPlayer && player2Turn) {
+        NextSlot(player2Choose, player2Choose2, player2Choose3) = choose;
+        player2Turn = false;
+    }
+}
+
+void GameManager::BotChoose() {
+    const int draw = engine().random().Range(1, 4);
+    if (botChoose == -1) {
+        botChoose = draw;
+    } else if (botChoose2 == -1) {
+        botChoose2 = draw;
+    } else {
+        botChoose3 = draw;
+    }
+    player2Turn = false;
+    engine().LoadScene("ResultScene");
+}
+
+void GameManager::RoundOracle() {
+    std::int32_t a = 0;
+    std::int32_t p = 0;
+    std::int32_t c = 0;
+    bool judged = true;
+    if (player1Choose != -1) {
+        if (player1Choose2 == -1) {
+            a = player1Choose, p = player2Choose, c = botChoose;
+        } else if (player1Choose3 == -1) {
+            a = player1Choose2, p = player2Choose2, c = botChoose2;
+        } else {
+            a = player1Choose3, p = player2Choose3, c = botChoose3;
+        }
+    } else if (player1Choose3 != -1) {
+        a = player1Choose3, p = player2Choose3, c = botChoose3;
+    } else {
+        judged = false;
+    }
+
+    if (judged) {
+        if (a == p || a == c) {
+            ++totalRounds;
+        }
+        // Independent of the draw test above: both slots filled can add twice.
+        if (Beats(a, p)) {
+            ++player1Rounds, ++totalRounds;
+        } else if (Beats(p, a)) {
+            ++player2Rounds, ++totalRounds;
+        } else if (Beats(a, c)) {
+            ++player1Rounds, ++totalRounds;
+        } else if (Beats(c, a)) {
+            ++botRounds, ++totalRounds;
+        }
+    }
+
+    if (player1Rounds == 2 || player2Rounds == 2 || botRounds == 2 || totalRounds == 3) {
+        hasWon = true;
+    }
+}
+
+void GameManager::ClearMatch() {
+    player1Choose = player1Choose2 = player1Choose3 = -1;
+    player2Choose = player2Choose2 = player2Choose3 = -1;
+    botChoose = botChoose2 = botChoose3 = -1;
+    hasWon = false;
+    player1Rounds = player2Rounds = botRounds = totalRounds = 0;
+}
+
+void GameManager::NewMatch() {
+    Sound::instance->UI2->Play();
+    if (hasWon) {
+        ClearMatch();
+    }
+    player1Turn = true;
+    player2Turn = false;
+    engine().LoadScene("PlayerOneTurn");
+}
+
+void GameManager::BackToMenu() {
+    if (!player1Turn && player2Turn && !isTwoPlayer) {
+        // The computer's turn: player one's choice has been counted but will never be played.
+        Stats& stats = *Stats::instance;
+        if (AnyHolds(*this, kScissor)) {
+            stats.MinusScissorCount();
+        } else if (AnyHolds(*this, kPaper)) {
+            stats.MinusPaperCount();
+        } else if (AnyHolds(*this, kRock)) {
+            stats.MinusRockCount();
+        }
+    }
+    ClearMatch();
+    player1Turn = true;
+    player2Turn = false;
+    engine().LoadScene("Menu");
+}
+
+void GameManager::ToStats() {
+    Sound::instance->UI2->Play();
+    engine().LoadScene("Stats");
+    Stats::instance->LoadDuo();
+    Stats::instance->LoadSolo();
+}
+
+void GameManager::ToCredtis() {
+    Sound::instance->UI2->Play();
+    engine().LoadScene("Credits");
+}
+
+} // namespace rps

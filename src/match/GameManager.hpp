@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Component.hpp"
+#include "platform/Ref.hpp"
+
+namespace rps {
+
+// The one match in progress and the commands that move it. Persistent: registers each time it
+// is enabled, survives scene loads, and a later duplicate destroys its own component.
+class GameManager : public platform::Component {
+public:
+    // The hands, as the choice slots hold them; -1 marks an empty slot.
+    enum class Elements : std::int32_t { Scissor = 1, Paper = 2, Rock = 3 };
+
+    static inline platform::Ref<GameManager> instance;
+
+    std::int32_t player1Choose = -1;
+    std::int32_t player1Choose2 = -1;
+    std::int32_t player1Choose3 = -1;
+    std::int32_t player2Choose = -1;
+    std::int32_t player2Choose2 = -1;
+    std::int32_t player2Choose3 = -1;
+    std::int32_t botChoose = -1;
+    std::int32_t botChoose2 = -1;
+    std::int32_t botChoose3 = -1;
+    bool player1Turn = true;
+    bool player2Turn = false;
+    bool isTwoPlayer = false;
+    bool hasWon = false;
+    std::int32_t player1Rounds = 0;
+    std::int32_t player2Rounds = 0;
+    std::int32_t botRounds = 0;
+    std::int32_t totalRounds = 0;
+
+    // Sets the mode and opens player one's turn screen.
+    void NumberOfPlayers(bool twoPlayer);
+    // Records player one's choice, counts it in solo mode, opens the second turn.
+    void Player1Choose(int choose);
+    // Records player two's choice, in duo mode on player two's turn only.
+    void Player2Choose(int choose);
+    // Records a random choice for the computer and opens the result screen.
+    void BotChoose();
+    // Judges the latest round into the counters and decides the match.
+    void RoundOracle();
+    // The next round, or a new match after a decided one.
+    void NewMatch();
+    // Abandons the match and returns to the menu.
+    void BackToMenu();
+    // Opens the statistics screen with freshly loaded statistics.
+    void ToStats();
+    // Opens the credits (the name is spelled so on purpose: scenes bind it by this name).
+    void ToCredtis();
+
+protected:
+    void OnEnable() override;
+
+private:
+    void ClearMatch();
+};
+
+// x beats y only for Scissor over Paper, Paper over Rock and Rock over Scissor; an empty slot or
+// any value outside 1 to 3 beats nothing and is beaten by nothing.
+constexpr bool Beats(std::int32_t x, std::int32_t y) {
+    return (x == 1 && y == 2) || (x == 2 && y == 3) || (x == 3 && y == 1);
+}
+
+} // namespace rps

@@ -1,0 +1,129 @@
+#include "stats/Stats.hpp"
+
+#include <cmath>
+
+#include "platform/Engine.hpp"
+
+namespace rps {
+
+double PercentOf(float count, float total) {
+    const float quotient = count / total;
+    const double v = static_cast<double>(quotient * 100.0f);
+    const double x = 10.0 * v;
+    // NaN takes the second form, like any value that is not >= 0.
+    return v >= 0 ? std::ceil(x - 0.5) / 10.0 : std::floor(x + 0.5) / 10.0;
+}
+
+void Stats::OnEnable() {
+    if (!instance) {
+        engine().DontDestroyOnLoad(object());
+        instance = this;
+        LoadDuo();
+        LoadSolo();
+    } else if (instance != this) {
+        engine().Destroy(object());
+    }
+}
+
+std::string Stats::PathOf(const char* file) const {
+    return engine().files().PersistentDataPath() + file;
+}
+
+PlayerData Stats::Load(const char* file, bool& damaged) {
+    const std::string path = PathOf(file);
+    try {
+        const auto bytes = engine().files().ReadAll(path);
+        PlayerData record = ReadPlayerData(bytes, path);
+        damaged = false;
+        return record;
+    } catch (const platform::Error&) {
+        damaged = true;
+        throw;
+    }
+}
+
+void Stats::Write(const char* file, const PlayerData& record, bool& damaged) {
+    const std::string path = PathOf(file);
+    auto& files = engine().files();
+    if (damaged && files.Exists(path)) {
+        const std::string aside = files.KeepAside(path);
+        engine().log().Line("warning: " + path + " could not be read; it is kept as " + aside);
+    }
+    damaged = false;
+    const auto bytes = WritePlayerData(record);
+    files.ReplaceAtomically(path, bytes);
+}
+
+void Stats::SaveSolo() {
+    PlayerData r;
+    r.soloGameWins = soloGameWins;
+    r.soloRoundWins = soloRoundWins;
+    r.soloGameLosses = soloGameLosses;
+    r.soloRoundLosses = soloRoundLosses;
+    r.soloGameDraws = soloGameDraws;
+    r.soloRoundDraws = soloRoundDraws;
+    r.rockCount = rockCount;
+    r.paperCount = paperCount;
+    r.scissorsCount = scissorsCount;
+    r.totalCount = totalCount;
+    r.rockPercent = rockPercent;
+    r.paperPercent = paperPercent;
+    r.scissorsPercent = scissorsPercent;
+    Write(kSoloFile, r, soloDamaged_);
+}
+
+void Stats::SaveDuo() {
+    PlayerData r;
+    r.playerOneGameWins = playerOneGameWins;
+    r.playerOneRoundWins = playerOneRoundWins;
+    r.playerTwoGameWins = playerTwoGameWins;
+    r.playerTwoRoundWins = playerTwoRoundWins;
+    r.duoGameDraws = duoGameDraws;
+    r.duoRoundDraws = duoRoundDraws;
+    Write(kDuoFile, r, duoDamaged_);
+}
+
+void Stats::LoadSolo() {
+    if (!engine().files().Exists(PathOf(kSoloFile))) {
+        return;
+    }
+    const PlayerData r = Load(kSoloFile, soloDamaged_);
+    soloGameWins = r.soloGameWins;
+    soloRoundWins = r.soloRoundWins;
+    soloGameLosses = r.soloGameLosses;
+    soloRoundLosses = r.soloRoundLosses;
+    soloGameDraws = r.soloGameDraws;
+    soloRoundDraws = r.soloRoundDraws;
+    rockCount = r.rockCount;
+    paperCount = r.paperCount;
+    scissorsCount = r.scissorsCount;
+    totalCount = r.totalCount;
+    rockPercent = r.rockPercent;
+    paperPercent = r.paperPercent;
+    scissorsPercent = r.scissorsPercent;
+}
+
+void Stats::LoadDuo() {
+    if (!engine().files().Exists(PathOf(kDuoFile))) {
+        return;
+    }
+    const PlayerData r = Load(kDuoFile, duoDamaged_);
+    playerOneGameWins = r.playerOneGameWins;
+    playerOneRoundWins = r.playerOneRoundWins;
+    playerTwoGameWins = r.playerTwoGameWins;
+    playerTwoRoundWins = r.playerTwoRoundWins;
+    duoGameDraws = r.duoGameDraws;
+    duoRoundDraws = r.duoRoundDraws;
+}
+
+void Stats::ResetSolo() { Write(kSoloFile, PlayerData{}, soloDamaged_); }
+
+void Stats::ResetDuo() { Write(kDuoFile, PlayerData{}, duoDamaged_); }
+
+void Stats::CalculatePercents() {
+    rockPercent = PercentOf(rockCount, totalCount);
+    paperPercent = PercentOf(paperCount, totalCount);
+    scissorsPercent = PercentOf(scissorsCount, totalCount);
+}
+
+} // namespace rps
