@@ -4,8 +4,8 @@
 
 namespace {
 
-stats::PlayerData SampleRecord() {
-    stats::PlayerData data;
+rps::PlayerData SampleRecord() {
+    rps::PlayerData data;
     data.soloGameWins = 12;
     data.soloRoundWins = 31;
     data.rockCount = 3;
@@ -19,19 +19,19 @@ stats::PlayerData SampleRecord() {
 }
 
 void BM_WritePlayerData(benchmark::State& state) {
-    const stats::PlayerData data = SampleRecord();
+    const rps::PlayerData data = SampleRecord();
     for ([[maybe_unused]] auto _ : state) {
-        auto bytes = stats::WritePlayerData(data);
+        auto bytes = rps::WritePlayerData(data);
         benchmark::DoNotOptimize(bytes.data());
     }
 }
 BENCHMARK(BM_WritePlayerData);
 
 void BM_ReadPlayerData(benchmark::State& state) {
-    const auto bytes = stats::WritePlayerData(SampleRecord());
+    const auto bytes = rps::WritePlayerData(SampleRecord());
     const std::string fileName = "/data/SinglePlayerStats.dat";
     for ([[maybe_unused]] auto _ : state) {
-        auto data = stats::ReadPlayerData(bytes, fileName);
+        auto data = rps::ReadPlayerData(bytes, fileName);
         benchmark::DoNotOptimize(data);
     }
 }

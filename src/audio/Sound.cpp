@@ -19,7 +19,9 @@ void Sound::OnFirstFrame() {
     soundMix->SetFloat("musicVol", prefs.GetFloat(kMusicKey));
 }
 
-void Sound::OnFrame() { ReadVolumes(); }
+void Sound::OnFrame() {
+    ReadVolumes();
+}
 
 void Sound::ReadVolumes() {
     const auto& prefs = engine().preferences();
@@ -34,17 +36,29 @@ void Sound::Set(const char* parameter, const char* key, float value) {
     engine().preferences().Save();
 }
 
-void Sound::SetMaster(float value) { Set("masterVol", kMasterKey, value); }
+void Sound::SetMaster(float value) {
+    Set("masterVol", kMasterKey, value);
+}
 
-void Sound::SetSFX(float value) { Set("sfxVol", kSfxKey, value); }
+void Sound::SetSFX(float value) {
+    Set("sfxVol", kSfxKey, value);
+}
 
-void Sound::SetMusic(float value) { Set("musicVol", kMusicKey, value); }
+void Sound::SetMusic(float value) {
+    Set("musicVol", kMusicKey, value);
+}
 
-float Sound::GetMaster() const { return engine().preferences().GetFloat(kMasterKey); }
+float Sound::GetMaster() const {
+    return engine().preferences().GetFloat(kMasterKey);
+}
 
-float Sound::GetSFX() const { return engine().preferences().GetFloat(kSfxKey); }
+float Sound::GetSFX() const {
+    return engine().preferences().GetFloat(kSfxKey);
+}
 
-float Sound::GetMusic() const { return engine().preferences().GetFloat(kMusicKey); }
+float Sound::GetMusic() const {
+    return engine().preferences().GetFloat(kMusicKey);
+}
 
 void Sound::ResetVolumes() {
     auto& prefs = engine().preferences();

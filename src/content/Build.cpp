@@ -23,9 +23,8 @@ platform::Image& MakeImage(platform::Engine& engine, const std::string& name, pl
     return image;
 }
 
-platform::Button& MakeButton(platform::Engine& engine, const std::string& name,
-                             platform::Rect rect, const std::string& caption,
-                             const std::string& command,
+platform::Button& MakeButton(platform::Engine& engine, const std::string& name, platform::Rect rect,
+                             const std::string& caption, const std::string& command,
                              std::function<void(const std::string&)> onClick,
                              const std::string& argument, platform::Object* parent) {
     auto& object = engine.CreateObject(name, parent);
@@ -40,6 +39,57 @@ platform::Button& MakeButton(platform::Engine& engine, const std::string& name,
 
 platform::Text& CaptionOf(platform::Button& button) {
     return *button.object().children().front()->GetComponent<platform::Text>();
+}
+
+} // namespace content
+
+namespace content {
+
+platform::Button& MakeChoiceButton(platform::Engine& engine, const std::string& name, float x,
+                                   const platform::Sprite& hand, const std::string& caption,
+                                   const std::string& command,
+                                   std::function<void(const std::string&)> onClick,
+                                   const std::string& argument) {
+    const platform::Rect box{x, 300, 280, 300};
+    auto& object = engine.CreateObject(name);
+    object.rect = box;
+    auto& button = object.AddComponent<platform::Button>();
+    button.command = command;
+    button.onClick = std::move(onClick);
+    button.argument = argument;
+    MakeText(engine, name + "Text", {x, 530, 280, 60}, caption, 40, kWhite, &object);
+    MakeImage(engine, name + "Hand", {x + 40, 320, 200, 200}, hand, &object);
+    return button;
+}
+
+void MakeBackdrop(platform::Engine& engine) {
+    MakeImage(engine, "Background", {0, 0, platform::kCanvasWidth, platform::kCanvasHeight},
+              "backdrop");
+}
+
+void MakePauseControls(platform::Engine& engine, std::function<void()> pause,
+                       std::function<void()> resume) {
+    auto& sign = MakeText(engine, "PausedText", {340, 250, 600, 120}, "PAUSED", 80, kYellow);
+    sign.object().SetActive(false);
+    const platform::Rect box{1070, 24, 186, 64};
+    auto& pauseButton = MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {});
+    auto& resumeButton = MakeButton(engine, "Resume", box, "RESUME", "TurnHandler.Resume", {});
+    resumeButton.object().SetActive(false);
+    platform::Ref<platform::Object> pauseObject(pauseButton.object());
+    platform::Ref<platform::Object> resumeObject(resumeButton.object());
+    platform::Ref<platform::Object> signObject(sign.object());
+    pauseButton.onClick = [=](const std::string&) {
+        pause();
+        pauseObject->SetActive(false);
+        resumeObject->SetActive(true);
+        signObject->SetActive(true);
+    };
+    resumeButton.onClick = [=](const std::string&) {
+        resume();
+        resumeObject->SetActive(false);
+        pauseObject->SetActive(true);
+        signObject->SetActive(false);
+    };
 }
 
 } // namespace content

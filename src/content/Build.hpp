@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/Engine.hpp"
+
 #include <functional>
 #include <string>
-
-#include "platform/Engine.hpp"
 
 // Small builders the scene files share, so that every widget is made the same way.
 namespace content {
@@ -23,9 +23,8 @@ platform::Image& MakeImage(platform::Engine& engine, const std::string& name, pl
 
 // A button with its caption on a child object named name + "Text". command names what it calls,
 // for dumps; argument is what the press hands to onClick.
-platform::Button& MakeButton(platform::Engine& engine, const std::string& name,
-                             platform::Rect rect, const std::string& caption,
-                             const std::string& command,
+platform::Button& MakeButton(platform::Engine& engine, const std::string& name, platform::Rect rect,
+                             const std::string& caption, const std::string& command,
                              std::function<void(const std::string&)> onClick,
                              const std::string& argument = "", platform::Object* parent = nullptr);
 
@@ -35,9 +34,26 @@ platform::Text& CaptionOf(platform::Button& button);
 // Calls a method of a component if it is still there; a press on a destroyed controller is
 // reported by the engine like any other failed command.
 template <class T, class F> std::function<void(const std::string&)> Call(T& component, F f) {
-    return [ref = platform::Ref<T>(component), f](const std::string& argument) {
-        f(*ref, argument);
-    };
+    return
+        [ref = platform::Ref<T>(component), f](const std::string& argument) { f(*ref, argument); };
 }
+
+} // namespace content
+
+namespace content {
+
+// A big choice button of a turn screen: a hand picture with its name under it.
+platform::Button& MakeChoiceButton(platform::Engine& engine, const std::string& name, float x,
+                                   const platform::Sprite& hand, const std::string& caption,
+                                   const std::string& command,
+                                   std::function<void(const std::string&)> onClick,
+                                   const std::string& argument);
+
+// The full-canvas backdrop every screen starts with.
+void MakeBackdrop(platform::Engine& engine);
+
+// "PAUSE" and "RESUME" in one place, each showing the other once pressed, and a "PAUSED" sign.
+void MakePauseControls(platform::Engine& engine, std::function<void()> pause,
+                       std::function<void()> resume);
 
 } // namespace content

@@ -1,10 +1,10 @@
 #include "content/Services.hpp"
 
-#include <array>
-
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
 #include "stats/Stats.hpp"
+
+#include <array>
 
 namespace content {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
-
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
+
+#include <cstdint>
 
 namespace rps {
 

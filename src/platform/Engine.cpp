@@ -267,8 +267,8 @@ Node* Engine::MainCamera() const {
     return nullptr;
 }
 
-void Engine::Click(Button& button) {
-    clicks_.emplace_back(button);
+void Engine::Click(Button& button, std::optional<std::string> argument) {
+    clicks_.push_back({Ref<Button>(button), std::move(argument)});
 }
 
 AudioMixer& Engine::Mixer(const std::string& name, const std::vector<std::string>& exposed) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
-
 #include "platform/Ref.hpp"
 #include "platform/Widgets.hpp"
+
+#include <string>
 
 namespace rps {
 
@@ -66,9 +66,6 @@ private:
     float timeForAnim = 11.8f;
     float timeForText = 3;
     bool didClick = false;
-    // A match abandoned from player one's turn shows the round recorded when its result screen
-    // was left; this keeps it from being counted twice.
-    bool recorded_ = false;
 };
 
 } // namespace rps

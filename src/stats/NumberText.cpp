@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace stats {
+namespace rps {
 namespace {
 
 // Rounds `value` to `digits` significant digits and writes the result in plain decimal form.
@@ -79,4 +79,4 @@ std::string PercentText(double value) {
     return PlainText(value, 15);
 }
 
-} // namespace stats
+} // namespace rps

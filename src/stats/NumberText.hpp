@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace stats {
+namespace rps {
 
 // A counter as the statistics screen shows it: at most 7 significant digits, plain decimal form
 // ("0", "3", "-1", "10000000"), "NaN", "Infinity" or "-Infinity".
@@ -13,4 +13,4 @@ std::string CounterText(float value);
 // "-Infinity".
 std::string PercentText(double value);
 
-} // namespace stats
+} // namespace rps

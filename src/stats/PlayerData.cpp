@@ -8,7 +8,7 @@
 #include <limits>
 #include <string_view>
 
-namespace stats {
+namespace rps {
 namespace {
 
 // Record types, type kinds and primitive type codes of the .NET binary serialization format.
@@ -405,4 +405,4 @@ PlayerData ReadPlayerData(std::span<const std::uint8_t> bytes, const std::string
     return data;
 }
 
-} // namespace stats
+} // namespace rps

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace stats {
+namespace rps {
 
 // One statistics file's content: both halves' counters and the solo choice percentages. The
 // member order is the order the file lists them in.
@@ -42,4 +42,4 @@ std::vector<std::uint8_t> WritePlayerData(const PlayerData& data);
 // byte offset of the first thing that does not fit.
 PlayerData ReadPlayerData(std::span<const std::uint8_t> bytes, const std::string& fileName);
 
-} // namespace stats
+} // namespace rps

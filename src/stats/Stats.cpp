@@ -1,8 +1,8 @@
 #include "stats/Stats.hpp"
 
-#include <cmath>
-
 #include "platform/Engine.hpp"
+
+#include <cmath>
 
 namespace rps {
 
@@ -116,9 +116,13 @@ void Stats::LoadDuo() {
     duoRoundDraws = r.duoRoundDraws;
 }
 
-void Stats::ResetSolo() { Write(kSoloFile, PlayerData{}, soloDamaged_); }
+void Stats::ResetSolo() {
+    Write(kSoloFile, PlayerData{}, soloDamaged_);
+}
 
-void Stats::ResetDuo() { Write(kDuoFile, PlayerData{}, duoDamaged_); }
+void Stats::ResetDuo() {
+    Write(kDuoFile, PlayerData{}, duoDamaged_);
+}
 
 void Stats::CalculatePercents() {
     rockPercent = PercentOf(rockCount, totalCount);

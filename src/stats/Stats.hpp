@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
-
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
 #include "stats/PlayerData.hpp"
+
+#include <string>
 
 namespace rps {
 

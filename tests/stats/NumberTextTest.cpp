@@ -31,7 +31,7 @@ TEST(NumberText, CounterText) {
         {-kInf, "-Infinity"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(stats::CounterText(c.value), c.text) << "for " << c.value;
+        EXPECT_EQ(rps::CounterText(c.value), c.text) << "for " << c.value;
     }
 }
 
@@ -65,7 +65,7 @@ TEST(NumberText, PercentText) {
         {123456789012345678.0, "123456789012346000"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(stats::PercentText(c.value), c.text) << "for " << c.value;
+        EXPECT_EQ(rps::PercentText(c.value), c.text) << "for " << c.value;
     }
 }
 

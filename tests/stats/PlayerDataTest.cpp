@@ -14,7 +14,7 @@
 
 namespace {
 
-using stats::PlayerData;
+using rps::PlayerData;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kSingle = 11;
@@ -169,7 +169,7 @@ void ExpectSameBits(const PlayerData& expected, const PlayerData& actual) {
 
 TEST(PlayerDataFile, WriterMatchesGoldenLayout) {
     const Bytes golden = BuildStream();
-    ASSERT_EQ(golden.size(), stats::kPlayerDataFileSize);
+    ASSERT_EQ(golden.size(), rps::kPlayerDataFileSize);
     // The builder must land every name and value where the layout table puts it.
     for (const LayoutRow& row : kLayout) {
         EXPECT_EQ(golden[row.nameAt], row.nameLength) << row.name;
@@ -182,7 +182,7 @@ TEST(PlayerDataFile, WriterMatchesGoldenLayout) {
     EXPECT_EQ(golden[371], 2);
     EXPECT_EQ(golden[kLayout.back().valueAt + 8], 11);
 
-    const Bytes written = stats::WritePlayerData(DistinctRecord());
+    const Bytes written = rps::WritePlayerData(DistinctRecord());
     ASSERT_EQ(written.size(), golden.size());
     for (std::size_t i = 0; i < golden.size(); ++i) {
         EXPECT_EQ(written[i], golden[i]) << "byte " << i;
@@ -190,17 +190,17 @@ TEST(PlayerDataFile, WriterMatchesGoldenLayout) {
 }
 
 TEST(PlayerDataFile, ReaderTakesGoldenValuesByName) {
-    ExpectSameBits(DistinctRecord(), stats::ReadPlayerData(BuildStream(), kFile));
+    ExpectSameBits(DistinctRecord(), rps::ReadPlayerData(BuildStream(), kFile));
 }
 
 TEST(PlayerDataFile, ReaderAcceptsMembersInAnyOrder) {
     StreamShape reversed;
     std::reverse(reversed.order.begin(), reversed.order.end());
-    ExpectSameBits(DistinctRecord(), stats::ReadPlayerData(BuildStream(reversed), kFile));
+    ExpectSameBits(DistinctRecord(), rps::ReadPlayerData(BuildStream(reversed), kFile));
 
     StreamShape interleaved;
     interleaved.order = {16, 0, 15, 1, 17, 2, 14, 3, 18, 4, 13, 5, 12, 6, 11, 7, 10, 8, 9};
-    ExpectSameBits(DistinctRecord(), stats::ReadPlayerData(BuildStream(interleaved), kFile));
+    ExpectSameBits(DistinctRecord(), rps::ReadPlayerData(BuildStream(interleaved), kFile));
 }
 
 TEST(PlayerDataFile, ReaderAcceptsAnyLibraryName) {
@@ -208,7 +208,7 @@ TEST(PlayerDataFile, ReaderAcceptsAnyLibraryName) {
     for (const std::string& name : {std::string("RpsDuel"), std::string(), std::string(200, 'x')}) {
         StreamShape shape;
         shape.libraryName = name;
-        ExpectSameBits(DistinctRecord(), stats::ReadPlayerData(BuildStream(shape), kFile));
+        ExpectSameBits(DistinctRecord(), rps::ReadPlayerData(BuildStream(shape), kFile));
     }
 }
 
@@ -217,7 +217,7 @@ TEST(PlayerDataFile, ReaderAcceptsNonMinimalLengthPrefix) {
     // 15 written as 0x8F 0x00: same value, one byte longer.
     stream[22] = 0x8F;
     stream.insert(stream.begin() + 23, 0x00);
-    ExpectSameBits(DistinctRecord(), stats::ReadPlayerData(stream, kFile));
+    ExpectSameBits(DistinctRecord(), rps::ReadPlayerData(stream, kFile));
 }
 
 // One bit pattern for every float member and one for every double member.
@@ -239,8 +239,8 @@ TEST_P(PlayerDataRoundTrip, KeepsEveryBit) {
         data.*member = std::bit_cast<double>(c.doubleBits);
     }
 
-    const Bytes written = stats::WritePlayerData(data);
-    ASSERT_EQ(written.size(), stats::kPlayerDataFileSize);
+    const Bytes written = rps::WritePlayerData(data);
+    ASSERT_EQ(written.size(), rps::kPlayerDataFileSize);
     for (const LayoutRow& row : kLayout) {
         const int size = row.typeCode == kSingle ? 4 : 8;
         const std::uint64_t bits = row.typeCode == kSingle ? c.floatBits : c.doubleBits;
@@ -250,7 +250,7 @@ TEST_P(PlayerDataRoundTrip, KeepsEveryBit) {
                 << row.name << " byte " << i;
         }
     }
-    ExpectSameBits(data, stats::ReadPlayerData(written, kFile));
+    ExpectSameBits(data, rps::ReadPlayerData(written, kFile));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,7 +275,7 @@ class PlayerDataRejection : public ::testing::Test {
 protected:
     static std::string ReadError(const Bytes& stream) {
         try {
-            stats::ReadPlayerData(stream, kFile);
+            rps::ReadPlayerData(stream, kFile);
         } catch (const platform::Error& e) {
             return e.what();
         }

@@ -1,0 +1,28 @@
+#include "app/Game.hpp"
+
+#include "content/Scenes.hpp"
+
+namespace app {
+
+platform::EngineServices MakeServices(const Options& options,
+                                      std::unique_ptr<platform::AudioBackend> audio,
+                                      std::unique_ptr<platform::Log> log) {
+    platform::EngineServices s;
+    s.log = log ? std::move(log) : std::make_unique<platform::Log>();
+    const std::filesystem::path dataDir = options.dataDir.empty()
+                                              ? platform::DefaultDataDir()
+                                              : std::filesystem::path(options.dataDir);
+    s.files = std::make_unique<platform::Files>(dataDir);
+    s.preferences = std::make_unique<platform::Preferences>(
+        *s.files, *s.log, s.files->PersistentDataPath() + "/preferences.json");
+    s.audio = audio ? std::move(audio) : std::make_unique<platform::HeadlessAudio>();
+    s.random = options.seed ? std::make_unique<platform::Random>(*options.seed)
+                            : std::make_unique<platform::Random>();
+    return s;
+}
+
+platform::SceneTable GameScenes() {
+    return content::Scenes();
+}
+
+} // namespace app

@@ -1,0 +1,88 @@
+#include "app/Options.hpp"
+
+#include <charconv>
+#include <stdexcept>
+
+namespace app {
+
+namespace {
+
+template <class T> T Number(const std::string& option, const std::string& text) {
+    T value{};
+    const auto* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) {
+        throw std::invalid_argument(option + " takes a whole number, not \"" + text + "\"");
+    }
+    return value;
+}
+
+} // namespace
+
+std::string Usage() {
+    return "usage: rps-duel [--data-dir DIR] [--seed N] [--fullscreen | --windowed] [--font FILE]\n"
+           "                [--ad-game-id ID] [--autoplay] [--screenshot FILE --frames N]\n"
+           "       rps-duel --headless [--data-dir DIR] [--seed N] (--script FILE | --autoplay "
+           "[--frames N])\n"
+           "       rps-duel --help | --version\n";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw std::invalid_argument(a + " needs a value");
+            }
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            o.script = value();
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+            if (o.dataDir.empty()) {
+                throw std::invalid_argument("--data-dir needs a folder");
+            }
+        } else if (a == "--seed") {
+            o.seed = Number<std::uint64_t>(a, value());
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--windowed") {
+            o.fullscreen = false;
+        } else if (a == "--font") {
+            o.font = value();
+        } else if (a == "--screenshot") {
+            o.screenshot = value();
+        } else if (a == "--frames") {
+            o.frames = Number<int>(a, value());
+            if (o.frames <= 0) {
+                throw std::invalid_argument("--frames takes a number above 0");
+            }
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--ad-game-id") {
+            o.adGameId = value();
+        } else {
+            throw std::invalid_argument("unknown option \"" + a + "\"");
+        }
+    }
+    if (o.headless && o.script.empty() && !o.autoplay) {
+        throw std::invalid_argument("--headless needs --script FILE or --autoplay");
+    }
+    if (!o.script.empty() && !o.headless) {
+        throw std::invalid_argument("--script goes with --headless");
+    }
+    if (!o.screenshot.empty() && o.frames == 0) {
+        throw std::invalid_argument("--screenshot needs --frames N");
+    }
+    return o;
+}
+
+} // namespace app

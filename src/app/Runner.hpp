@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/Options.hpp"
+#include "platform/Engine.hpp"
+
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+namespace app {
+
+// A script line that could not be carried out.
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(int number, const std::string& reason)
+        : std::runtime_error("line " + std::to_string(number) + ": " + reason), line(number) {}
+    int line;
+};
+
+// Plays the game from a script, one command a line ('#' starts a comment):
+//   frames N [DT]          N frames of DT seconds (default 1/60)
+//   press NAME [ARG]       press the active button whose object is NAME; the next frame runs
+//   until SCENE [SECONDS]  frames until SCENE is active; fails after SECONDS of game time (60)
+//   dump                   one line of JSON with the game's state
+class Runner {
+public:
+    Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out);
+
+    // Runs every line; throws ScriptError at the first that fails.
+    void Run(std::istream& script);
+    // Runs one line (already stripped of its comment); throws std::runtime_error on failure.
+    void Execute(const std::string& line);
+    // The state `dump` prints.
+    nlohmann::ordered_json Dump();
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+private:
+    platform::Engine& engine_;
+    platform::HeadlessAudio& audio_;
+    std::ostream& out_;
+};
+
+// The game's state as the runner's `dump` shows it, without the cues.
+nlohmann::ordered_json DumpState(const platform::Engine& engine);
+
+// Runs the game headless with the given options and script; returns the exit status.
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
+
+} // namespace app

@@ -1,0 +1,9 @@
+#include "content/ResultStage.hpp"
+
+namespace content {
+
+void BuildResultStage(platform::Engine& engine) {
+    (void)engine;
+}
+
+} // namespace content

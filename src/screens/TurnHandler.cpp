@@ -1,0 +1,306 @@
+#include "screens/TurnHandler.hpp"
+
+#include "audio/Sound.hpp"
+#include "match/GameManager.hpp"
+#include "platform/Engine.hpp"
+#include "screens/RoundTracker.hpp"
+#include "stats/Stats.hpp"
+
+namespace rps {
+
+namespace {
+
+constexpr platform::Color kClear{0, 0, 0, 0};
+constexpr platform::Color kAnnouncementBlue{0, 0.3f, 0.7f, 1};
+constexpr platform::Color kRoundYellow{1, 0.9f, 0, 1};
+
+// The round player one's slots show: 1, 2 or 3, or 0 when none.
+int CurrentRound(const GameManager& g) {
+    if (g.player1Choose != -1 && g.player1Choose2 == -1) {
+        return 1;
+    }
+    if (g.player1Choose2 != -1 && g.player1Choose3 == -1) {
+        return 2;
+    }
+    if (g.player1Choose3 != -1) {
+        return 3;
+    }
+    return 0;
+}
+
+struct RoundSlots {
+    std::int32_t a, b, c;
+};
+
+RoundSlots SlotsOf(const GameManager& g, int round) {
+    switch (round) {
+    case 1:
+        return {g.player1Choose, g.player2Choose, g.botChoose};
+    case 2:
+        return {g.player1Choose2, g.player2Choose2, g.botChoose2};
+    default:
+        return {g.player1Choose3, g.player2Choose3, g.botChoose3};
+    }
+}
+
+} // namespace
+
+void TurnHandler::Hide(platform::Ref<platform::Button>& button) {
+    button->object().SetActive(false);
+}
+
+void TurnHandler::OnEnable() {
+    const GameManager& g = *GameManager::instance;
+    if (!g.isTwoPlayer && g.player2Turn) {
+        Hide(Rock), Hide(Paper), Hide(Scissors);
+    }
+    if (g.player1Turn || g.player2Turn) {
+        const bool second = g.player2Turn;
+        if (g.player1Choose == -1) {
+            RoundText->text = "Round One";
+        } else if (g.player1Choose2 == -1) {
+            RoundText->text = second ? "Round One" : "Round Two";
+        } else if (g.player1Choose3 == -1) {
+            RoundText->text = second ? "Round Two" : "Round Three";
+        } else if (second) {
+            RoundText->text = "Round Three";
+        }
+        return;
+    }
+    ChangeTextColor();
+    Hide(Reset), Hide(Menu);
+}
+
+void TurnHandler::OnFrame() {
+    if (isPaused) {
+        return;
+    }
+    const GameManager& g = *GameManager::instance;
+    const float dt = engine().deltaTime();
+    if (g.player1Turn || g.player2Turn) {
+        if (!g.isTwoPlayer && g.player2Turn &&
+            (g.botChoose == -1 || g.botChoose2 == -1 || g.botChoose3 == -1)) {
+            timeToWait -= dt;
+            // Widened to double on purpose: the tick plays on the frames strictly inside.
+            const double left = static_cast<double>(timeToWait);
+            if (left < 0.96 && left > 0.93) {
+                Sound::instance->UI3->Play();
+            }
+            if (timeToWait < 0) {
+                GameManager::instance->BotChoose();
+            }
+        }
+        PlayerOrBot();
+        return;
+    }
+
+    timeForAnim -= dt;
+    soundDelay -= dt;
+    // Only in a turn screen whose choice buttons are hidden: the hand-over before the result.
+    if (!Scissors->object().activeSelf() && soundDelay < 0) {
+        if (!g.isTwoPlayer) {
+            return;
+        }
+        engine().LoadScene("ResultScene");
+    }
+    if (timeForAnim >= 3) {
+        return;
+    }
+    CheckWinner();
+    ChangeTextColor();
+    if (!g.hasWon) {
+        ResetText->text = "NEXT ROUND";
+        Reset->object().SetActive(true);
+        Menu->object().SetActive(true);
+    } else if (timeForAnim < 0) {
+        Reset->object().SetActive(true);
+        Menu->object().SetActive(true);
+    }
+    PlayerOrBot();
+}
+
+void TurnHandler::OnDisable() {
+    if (engine().activeScene() == "ResultScene" && !didClick) {
+        UpdateStats();
+    }
+    Stats& stats = *Stats::instance;
+    stats.CalculatePercents();
+    stats.SaveSolo();
+    stats.SaveDuo();
+}
+
+void TurnHandler::ChangeTextColor() {
+    if (timeForAnim > 3) {
+        WinnerText->color = kClear;
+        RoundText->color = kClear;
+        return;
+    }
+    if (GameManager::instance->hasWon && timeForText < 1.1f && timeForText > 0) {
+        WinnerText->color = kClear;
+        return;
+    }
+    RoundTracker::instance->Visible();
+    WinnerText->color = kAnnouncementBlue;
+    RoundText->color = kRoundYellow;
+}
+
+void TurnHandler::CheckWinner() {
+    if (!WinnerText) {
+        return;
+    }
+    const GameManager& g = *GameManager::instance;
+    if (const int round = CurrentRound(g); round != 0) {
+        static constexpr const char* kRoundNames[] = {"", "ROUND ONE", "ROUND TWO", "ROUND THREE"};
+        RoundText->text = kRoundNames[round];
+        const auto [a, b, c] = SlotsOf(g, round);
+        const bool first = round == 1;
+        std::string text;
+        if (b == a || c == a) {
+            text = first ? "ROUND ONE IS A DRAW!" : "THIS ROUND IS A DRAW!";
+        } else if (Beats(a, b)) {
+            text = first ? "PLAYER ONE WINS ROUND ONE!" : "PLAYER ONE WINS THIS ROUND!";
+        } else if (Beats(b, a)) {
+            text = "PLAYER TWO WINS THIS ROUND!";
+        } else if (Beats(a, c)) {
+            text = "PLAYER WINS THIS ROUND!";
+        } else if (Beats(c, a)) {
+            text = "COMPUTER WINS THIS ROUND!";
+        } else {
+            text = "WE CANNOT KNOW WHO WON";
+        }
+        WinnerText->text = text;
+    }
+    if (!g.hasWon) {
+        return;
+    }
+    timeForText -= engine().deltaTime();
+    if (timeForText >= 0) {
+        return;
+    }
+    WinnerText->color = kAnnouncementBlue;
+    const int r1 = g.player1Rounds;
+    const int r2 = g.player2Rounds;
+    const int rc = g.botRounds;
+    const bool three = g.totalRounds == 3;
+    const bool duo = g.isTwoPlayer;
+    if ((duo && r1 == r2 && three) || (!duo && r1 == rc && three)) {
+        WinnerText->text = "THIS GAME IS A DRAW!";
+    } else if (r1 == 2 || (duo && r1 > r2 && three) || (!duo && r1 > rc && three)) {
+        WinnerText->text = duo ? "PLAYER ONE WINS THE GAME!" : "PLAYER WINS THE GAME!";
+    } else if (r2 == 2 || (r2 > r1 && three)) {
+        WinnerText->text = "PLAYER TWO WINS THE GAME!";
+    } else if (rc == 2 || (rc > r1 && three)) {
+        WinnerText->text = "COMPUTER WINS THE GAME!";
+    }
+}
+
+void TurnHandler::PlayerOrBot() {
+    const GameManager& g = *GameManager::instance;
+    if (g.isTwoPlayer) {
+        return;
+    }
+    if (g.player1Turn) {
+        Player1Text->text = AddLine("It's Your Turn", "Make Your Choice!");
+        return;
+    }
+    if (!g.player2Turn) {
+        return;
+    }
+    Player2Text->text = AddLine("Computer's Turn", "Computer Is Choosing");
+    if (timeToWait < 2) {
+        Player2Text->text = AddLine("Computer's Turn", "Computer Is Choosing.");
+    }
+    if (timeToWait < 1.5f) {
+        Player2Text->text = AddLine("Computer's Turn", "Computer Is Choosing..");
+    }
+    if (timeToWait < 1) {
+        Player2Text->text = AddLine("Computer's Turn", "Computer Is Choosing...");
+    }
+}
+
+std::string TurnHandler::AddLine(const std::string& oldString, const std::string& newLine) const {
+    return oldString + "\n" + newLine;
+}
+
+void TurnHandler::Turn1(int choose) {
+    Sound::instance->UI3->Play();
+    GameManager::instance->Player1Choose(choose);
+}
+
+void TurnHandler::Turn2(int choose) {
+    Sound::instance->UI3->Play();
+    Hide(Rock), Hide(Paper), Hide(Scissors);
+    GameManager::instance->Player2Choose(choose);
+}
+
+void TurnHandler::Restart() {
+    UpdateStats();
+    didClick = true;
+    Stats::instance->SaveDuo();
+    Stats::instance->SaveSolo();
+    Sound::instance->UI2->Play();
+    GameManager::instance->NewMatch();
+}
+
+void TurnHandler::BackToMenu() {
+    didClick = true;
+    // Only a result screen has a round to record. From player one's turn the slots show the
+    // previous round, recorded already when its result screen was left; from the second turn
+    // the round has not been shown yet.
+    if (engine().activeScene() == "ResultScene") {
+        UpdateStats();
+    }
+    Stats::instance->SaveDuo();
+    Stats::instance->SaveSolo();
+    Sound::instance->UI4->Play();
+    GameManager::instance->BackToMenu();
+}
+
+void TurnHandler::Pause() {
+    isPaused = true;
+}
+
+void TurnHandler::Resume() {
+    Sound::instance->UI4->Play();
+    isPaused = false;
+}
+
+void TurnHandler::UpdateStats() {
+    const GameManager& g = *GameManager::instance;
+    Stats& stats = *Stats::instance;
+    const bool duo = g.isTwoPlayer;
+    if (const int round = CurrentRound(g); round != 0) {
+        const auto [a, p, c] = SlotsOf(g, round);
+        if (p == a || c == a) {
+            duo ? stats.DuoRoundDraw() : stats.SoloRoundDraw();
+        } else if (Beats(a, p)) {
+            stats.PlayerOneRoundWin();
+        } else if (Beats(p, a)) {
+            stats.PlayerTwoRoundWin();
+        } else if (Beats(a, c)) {
+            stats.SoloRoundWin();
+        } else if (Beats(c, a)) {
+            stats.SoloRoundLose();
+        }
+    }
+    if (!g.hasWon) {
+        return;
+    }
+    const int r1 = g.player1Rounds;
+    const int r2 = g.player2Rounds;
+    const int rc = g.botRounds;
+    const bool three = g.totalRounds == 3;
+    if (duo && r2 == r1 && three) {
+        stats.DuoGameDraw();
+    } else if (!duo && rc == r1 && three) {
+        stats.SoloGameDraw();
+    } else if (r1 == 2 || (duo && r2 < r1 && three) || (!duo && rc < r1 && three)) {
+        duo ? stats.PlayerOneGameWin() : stats.SoloGameWin();
+    } else if (r2 == 2 || (r1 < r2 && three)) {
+        stats.PlayerTwoGameWin();
+    } else if (rc == 2 || (r1 < rc && three)) {
+        stats.SoloGameLose();
+    }
+}
+
+} // namespace rps
