@@ -1,5 +1,6 @@
 #include "app/Runner.hpp"
 
+#include "app/Autoplay.hpp"
 #include "app/Game.hpp"
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
@@ -312,6 +313,17 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     platform::HeadlessAudio& recorded = *audio;
     platform::Engine engine(GameScenes(), MakeServices(options, std::move(audio)));
     engine.Start();
+    if (options.autoplay && options.script.empty()) {
+        Autoplayer player(options.seed.value_or(1), out);
+        const int frames = options.frames > 0 ? options.frames : 60 * 60 * 10;
+        for (int i = 0; i < frames; ++i) {
+            player.BeforeFrame(engine);
+            engine.Frame(Runner::kFrame);
+        }
+        out << player.rounds() << " rounds, " << player.matches() << " matches in " << frames
+            << " frames\n";
+        return 0;
+    }
     Runner runner(engine, recorded, out);
     try {
         if (options.script == "-") {
