@@ -1,9 +1,9 @@
 #pragma once
 
-#include <memory>
-
 #include "app/Options.hpp"
 #include "platform/Engine.hpp"
+
+#include <memory>
 
 namespace app {
 

@@ -2,6 +2,8 @@
 
 namespace app {
 
-const char* Version() { return RPS_VERSION; }
+const char* Version() {
+    return RPS_VERSION;
+}
 
 } // namespace app
