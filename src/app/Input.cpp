@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <ranges>
 
 namespace app {
 
@@ -86,9 +87,9 @@ OverlayLook Input::overlayLook() const {
 Button* Input::HitTest(const Engine& engine, float x, float y) const {
     const std::vector<Button*> buttons = PressableButtons(engine);
     // Later objects are drawn over earlier ones, so they take the pointer first.
-    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-        if (Inside(CanvasRect((*it)->object()), x, y)) {
-            return *it;
+    for (Button* button : std::views::reverse(buttons)) {
+        if (Inside(CanvasRect(button->object()), x, y)) {
+            return button;
         }
     }
     return nullptr;

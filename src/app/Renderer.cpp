@@ -29,6 +29,7 @@ constexpr std::size_t kTextureBudget = 384;
 // rasterising every frame; the drawn picture is at most 9% smaller than its raster.
 constexpr float kRasterStepsPerOctave = 8;
 constexpr Color kClearColor{0.07f, 0.08f, 0.11f, 1};
+constexpr float kPressedDrop = 3;
 constexpr Color kFocusColor{1.0f, 0.84f, 0.2f, 1};
 
 Uint8 Byte(float unit) {
@@ -124,8 +125,8 @@ std::string FindFontFile(const std::string& pattern) {
 }
 
 Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
-                   const std::string& fontFile)
-    : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(fontFile) {
+                   std::string fontFile)
+    : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");
@@ -253,7 +254,16 @@ void Renderer::DrawWidget(const Object& object, const ButtonStates& buttons) {
     if (alpha <= 0) {
         return;
     }
-    const Rect rect = CanvasRect(object);
+    Rect rect = CanvasRect(object);
+    // A held-down button's caption and icons sink with it.
+    for (const Object* o = object.parent(); o != nullptr; o = o->parent()) {
+        const auto* holder = o->GetComponent<platform::Button>();
+        if (holder != nullptr && holder == buttons.pressed && holder == buttons.hovered &&
+            holder->interactable) {
+            rect.y += kPressedDrop;
+            break;
+        }
+    }
     if (const auto* image = object.GetComponent<platform::Image>();
         image != nullptr && image->isActiveAndEnabled() && !image->sprite.empty()) {
         Color c = image->color;
@@ -281,7 +291,7 @@ void Renderer::DrawButton(const std::string& sprite, Color color, bool interacta
         c = {grey, grey, grey, c.a * 0.55f};
     } else if (pressed && hovered) {
         c = Darker(c, 0.72f);
-        rect.y += 3;
+        rect.y += kPressedDrop;
     } else if (hovered) {
         c = Lighter(c, 0.28f);
     }
@@ -472,7 +482,7 @@ void Renderer::DrawOverlay(const OverlayProvider& overlay, const OverlayLook& lo
                look.closePressed, look.closeFocused);
     Rect caption = kOverlayCloseRect;
     if (look.closePressed && look.closeHovered) {
-        caption.y += 3;
+        caption.y += kPressedDrop;
     }
     DrawText("Close", 32, {1, 1, 1, 1}, platform::TextAlign::Center, caption);
 }

@@ -67,7 +67,7 @@ public:
     // fontFile empty: DejaVu Sans Bold through fontconfig. A missing font is reported in one line
     // and text is then not drawn.
     Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
-             const std::string& fontFile);
+             std::string fontFile);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -171,7 +171,7 @@ int RunWindowed(const Options& options, platform::SceneTable scenes,
     Input input;
     engine.Start();
 
-    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     int framesLeft = std::max(options.frames, 1);
     int exitCode = 0;

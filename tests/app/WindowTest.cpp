@@ -21,6 +21,7 @@ using platform::Rect;
 constexpr Rect kTitleRect{100, 60, 400, 80};
 constexpr Rect kRockRect{200, 400, 240, 80};
 constexpr Rect kBackRect{600, 400, 240, 80};
+constexpr Rect kRollLineRect{880, 400, 300, 60};
 
 void UseHeadlessDrivers() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -41,6 +42,13 @@ platform::SceneTable TestScene(std::vector<std::string>& presses) {
         platform::Object& picture = engine.CreateObject("Picture");
         picture.rect = Rect{900, 60, 160, 160};
         picture.AddComponent<platform::Image>().sprite = "hand_rock";
+
+        // Rising y scrolls a roll up the screen.
+        platform::Object& roll = engine.CreateObject("Roll");
+        roll.node.position.y = 150;
+        platform::Object& line = engine.CreateObject("RollLine", &roll);
+        line.rect = kRollLineRect;
+        line.AddComponent<platform::Text>().text = "Credits";
 
         platform::Object& group = engine.CreateObject("Buttons");
         group.AddComponent<platform::WidgetGroup>();
@@ -83,8 +91,8 @@ struct Shot {
 
 // Runs the test scene in a window for some frames, injecting events before given frames, and
 // returns the last frame.
-Shot RunTestScene(const std::vector<std::pair<std::uint64_t, SDL_Event>>& events,
-                  std::vector<std::string>& presses, int frames = 4) {
+Shot RunScene(platform::SceneTable scenes,
+              const std::vector<std::pair<std::uint64_t, SDL_Event>>& events, int frames) {
     UseHeadlessDrivers();
     const std::string file = (std::filesystem::temp_directory_path() /
                               ("rps_window_test_" + std::to_string(getpid()) + ".png"))
@@ -96,7 +104,7 @@ Shot RunTestScene(const std::vector<std::pair<std::uint64_t, SDL_Event>>& events
     platform::EngineServices services;
     services.log = std::move(log);
     const int code =
-        app::RunWindowed(options, TestScene(presses), std::move(services), [&](Engine& engine) {
+        app::RunWindowed(options, std::move(scenes), std::move(services), [&](Engine& engine) {
             for (const auto& [frame, event] : events) {
                 if (engine.frameCount() == frame) {
                     SDL_Event copy = event;
@@ -110,6 +118,11 @@ Shot RunTestScene(const std::vector<std::pair<std::uint64_t, SDL_Event>>& events
     std::filesystem::remove(file);
     EXPECT_NE(shot.surface, nullptr) << IMG_GetError();
     return shot;
+}
+
+Shot RunTestScene(const std::vector<std::pair<std::uint64_t, SDL_Event>>& events,
+                  std::vector<std::string>& presses, int frames = 4) {
+    return RunScene(TestScene(presses), events, frames);
 }
 
 SDL_Event Key(SDL_Keycode key) {
@@ -140,6 +153,8 @@ TEST(Window, DrawsTextInsideItsRectAndButtons) {
     EXPECT_EQ(shot.Inked({0, 0, 90, 390}), 0);
     EXPECT_GT(shot.Inked(kRockRect), int(kRockRect.w * kRockRect.h / 2));
     EXPECT_GT(shot.Inked({900, 60, 160, 160}), 1000);
+    EXPECT_GT(shot.Inked({880, 250, 300, 60}), 100);
+    EXPECT_EQ(shot.Inked(kRollLineRect), 0);
 }
 
 TEST(Window, FocusRingShowsOnlyAfterTab) {
@@ -170,6 +185,39 @@ TEST(Window, ClicksAndKeysPressTheRightButtons) {
                   {3, Key(SDLK_1)}},
                  presses, 6);
     EXPECT_EQ(presses, (std::vector<std::string>{"Back", "Rock"}));
+}
+
+TEST(Window, BodiesAreProjectedThroughTheCameraWithYUp) {
+    // Camera 10 units back: 360 / (tan 30 deg * 10) = 62.35 pixels per unit at depth 0.
+    const struct {
+        platform::Vec3 body;
+        int x, y;
+    } cases[] = {{{0, 0, 0}, 640, 360},
+                 {{2, 0, 0}, 765, 360},
+                 {{0, 2, 0}, 640, 235},
+                 {{2, 2, 10}, 702, 298}};
+    for (const auto& c : cases) {
+        platform::SceneTable table;
+        table.firstScene = "Bodies";
+        table.builders["Bodies"] = [&c](Engine& engine) {
+            platform::Object& camera = engine.CreateObject("Camera");
+            camera.tag = "MainCamera";
+            camera.node.position = {0, 0, -10};
+            platform::Object& body = engine.CreateObject("Body");
+            body.node.position = c.body;
+            auto& sprite = body.AddComponent<platform::SpriteRenderer>();
+            sprite.sprite = "button";
+            sprite.color = {1, 0, 0, 1};
+            sprite.width = 0.5f;
+            sprite.height = 0.5f;
+        };
+        const Shot shot = RunScene(std::move(table), {}, 1);
+        ASSERT_NE(shot.surface, nullptr);
+        const SDL_Color at = shot.At(c.x, c.y);
+        EXPECT_TRUE(at.r > 200 && at.g < 60 && at.b < 60) << c.x << "," << c.y;
+        // The mirror point across the centre shows no body.
+        EXPECT_LT(shot.At(1280 - c.x + (c.x == 640 ? 100 : 0), 720 - c.y).r, 200);
+    }
 }
 
 // Lines go to a list the test owns, as the services die inside RunWindowed.
