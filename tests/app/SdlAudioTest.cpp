@@ -55,4 +55,15 @@ TEST(SdlAudio, FollowsTheMasterMixerAndWarnsOnceForUnknownClips) {
     SDL_Quit();
 }
 
+TEST(SdlAudio, NoDeviceIsOneLineAndNoBackend) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    platform::CapturingLog log;
+    EXPECT_EQ(app::SdlAudio::Open(log), nullptr);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("no audio device (", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("); the game runs silent"), std::string::npos);
+    SDL_Quit();
+}
+
 } // namespace
