@@ -1,6 +1,10 @@
 #include "app/Game.hpp"
 
+#include "app/Autoplay.hpp"
+#include "app/Window.hpp"
 #include "content/Scenes.hpp"
+
+#include <iostream>
 
 namespace app {
 
@@ -23,6 +27,15 @@ platform::EngineServices MakeServices(const Options& options,
 
 platform::SceneTable GameScenes() {
     return content::Scenes();
+}
+
+int RunGame(const Options& options) {
+    std::function<void(platform::Engine&)> beforeFrame;
+    if (options.autoplay) {
+        auto player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
+        beforeFrame = [player](platform::Engine& engine) { player->BeforeFrame(engine); };
+    }
+    return RunWindowed(options, GameScenes(), MakeServices(options, nullptr), beforeFrame);
 }
 
 } // namespace app

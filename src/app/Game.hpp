@@ -17,4 +17,7 @@ platform::EngineServices MakeServices(const Options& options,
 // Every scene of the game, by name, and the first one.
 platform::SceneTable GameScenes();
 
+// Plays the game in a window until the player closes it; returns the exit status.
+int RunGame(const Options& options);
+
 } // namespace app

@@ -1,12 +1,262 @@
 #include "app/Window.hpp"
 
-#include <iostream>
+#include "app/Assets.hpp"
+#include "app/Input.hpp"
+#include "app/Overlay.hpp"
+#include "app/Renderer.hpp"
+#include "app/SdlAudio.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <algorithm>
+#include <memory>
 
 namespace app {
 
-int RunGame(const Options&) {
-    std::cerr << "rps-duel: no window yet; run with --headless --script FILE\n";
-    return 1;
+namespace {
+
+constexpr int kMinWidth = 320;
+constexpr int kMinHeight = 180;
+constexpr int kMaxSide = 16384;
+constexpr float kFixedStep = 1.0f / 60;
+// A stalled frame (a dragged window, a debugger) counts as this much game time at most.
+constexpr float kLongestStep = 0.1f;
+constexpr double kFrameCapSeconds = 1.0 / 60;
+
+// SDL is started once per RunWindowed and stopped on every way out.
+struct SdlSession {
+    SdlSession() = default;
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+    ~SdlSession() { SDL_Quit(); }
+};
+
+template <class T, void (*Free)(T*)> struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+using WindowPtr = std::unique_ptr<SDL_Window, Deleter<SDL_Window, SDL_DestroyWindow>>;
+using RendererPtr = std::unique_ptr<SDL_Renderer, Deleter<SDL_Renderer, SDL_DestroyRenderer>>;
+using TexturePtr = std::unique_ptr<SDL_Texture, Deleter<SDL_Texture, SDL_DestroyTexture>>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, Deleter<SDL_Surface, SDL_FreeSurface>>;
+
+void NoDisplay(platform::Log& log) {
+    log.Line(std::string("no display available (") + SDL_GetError() +
+             "); run with --headless --script FILE to play without a window");
+}
+
+void SetIcon(SDL_Window* window, platform::Log& log) {
+    const std::string file = (AssetsDir() / "icon.svg").string();
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    SurfacePtr icon(rw != nullptr ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr);
+    if (rw != nullptr) {
+        SDL_RWclose(rw);
+    }
+    if (!icon) {
+        log.Line("missing picture " + file + " (" + SDL_GetError() + "); the window has no icon");
+        return;
+    }
+    SDL_SetWindowIcon(window, icon.get());
+}
+
+bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& log) {
+    SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(platform::kCanvasWidth),
+                                                   static_cast<int>(platform::kCanvasHeight), 32,
+                                                   SDL_PIXELFORMAT_ARGB8888));
+    if (!shot ||
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                             shot->pitch) != 0 ||
+        IMG_SavePNG(shot.get(), file.c_str()) != 0) {
+        log.Line("cannot write screenshot " + file + " (" + SDL_GetError() + ")");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+WindowState LoadWindowState(const platform::Preferences& preferences, const Options& options) {
+    WindowState state;
+    const auto side = [&](const char* key, int fallback, int least) {
+        if (!preferences.HasKey(key)) {
+            return fallback;
+        }
+        const float value = preferences.GetFloat(key);
+        if (!(value >= static_cast<float>(least) && value <= static_cast<float>(kMaxSide))) {
+            return fallback;
+        }
+        return static_cast<int>(value);
+    };
+    state.width = side("WindowWidth", state.width, kMinWidth);
+    state.height = side("WindowHeight", state.height, kMinHeight);
+    state.fullscreen = options.fullscreen.value_or(preferences.GetFloat("WindowFullscreen") != 0);
+    return state;
+}
+
+void SaveWindowState(platform::Preferences& preferences, const WindowState& state) {
+    preferences.SetFloat("WindowWidth", static_cast<float>(state.width));
+    preferences.SetFloat("WindowHeight", static_cast<float>(state.height));
+    preferences.SetFloat("WindowFullscreen", state.fullscreen ? 1.0f : 0.0f);
+}
+
+int RunWindowed(const Options& options, platform::SceneTable scenes,
+                platform::EngineServices services,
+                const std::function<void(platform::Engine&)>& beforeFrame) {
+    if (!services.log) {
+        services.log = std::make_unique<platform::Log>();
+    }
+    platform::Log& log = *services.log;
+    const bool screenshot = !options.screenshot.empty();
+
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    SdlSession session;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        NoDisplay(log);
+        return 1;
+    }
+    // Without controller support the game is still playable by mouse and keyboard.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+
+    SdlAudio* sound = nullptr;
+    if (auto audio = SdlAudio::Open(log)) {
+        sound = audio.get();
+        services.audio = std::move(audio);
+    }
+    auto* overlay = dynamic_cast<OverlayProvider*>(services.ads.get());
+    platform::Engine engine(std::move(scenes), std::move(services));
+    WindowState state = LoadWindowState(engine.preferences(), options);
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= screenshot ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    if (state.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    WindowPtr window(SDL_CreateWindow("RPS Duel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      state.width, state.height, flags));
+    if (!window) {
+        NoDisplay(log);
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window.get(), kMinWidth, kMinHeight);
+    RendererPtr sdl(SDL_CreateRenderer(window.get(), -1,
+                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                           SDL_RENDERER_TARGETTEXTURE));
+    if (!sdl) {
+        sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!sdl) {
+        NoDisplay(log);
+        return 1;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl.get(), &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_RenderSetLogicalSize(sdl.get(), static_cast<int>(platform::kCanvasWidth),
+                             static_cast<int>(platform::kCanvasHeight));
+    SetIcon(window.get(), log);
+
+    // A screenshot is taken from a canvas-sized target, whatever the window's size and density.
+    TexturePtr canvas;
+    if (screenshot) {
+        canvas.reset(SDL_CreateTexture(
+            sdl.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+            static_cast<int>(platform::kCanvasWidth), static_cast<int>(platform::kCanvasHeight)));
+        if (!canvas || SDL_SetRenderTarget(sdl.get(), canvas.get()) != 0) {
+            log.Line("cannot take screenshot " + options.screenshot + " (" + SDL_GetError() + ")");
+            return 1;
+        }
+    }
+
+    Renderer renderer(sdl.get(), log, AssetsDir(), options.font);
+    Input input;
+    engine.Start();
+
+    const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    int framesLeft = std::max(options.frames, 1);
+    int exitCode = 0;
+    bool running = true;
+    while (running) {
+        const Uint64 frameStart = SDL_GetPerformanceCounter();
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            if (event.type == SDL_QUIT) {
+                running = false;
+                continue;
+            }
+            if (event.type == SDL_WINDOWEVENT &&
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state.fullscreen) {
+                state.width = event.window.data1;
+                state.height = event.window.data2;
+                continue;
+            }
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+                (event.key.keysym.sym == SDLK_F11 ||
+                 ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+                  (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                const bool wanted = !state.fullscreen;
+                if (SDL_SetWindowFullscreen(window.get(),
+                                            wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+                    state.fullscreen = wanted;
+                } else {
+                    log.Line(std::string("cannot switch fullscreen (") + SDL_GetError() + ")");
+                }
+                continue;
+            }
+            input.Handle(event, engine, overlay);
+        }
+        if (!running) {
+            break;
+        }
+
+        if (beforeFrame) {
+            beforeFrame(engine);
+        }
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float dt =
+            screenshot
+                ? kFixedStep
+                : std::min(static_cast<float>(static_cast<double>(now - last) / ticksPerSecond),
+                           kLongestStep);
+        last = now;
+        engine.Frame(dt);
+        if (sound != nullptr) {
+            sound->ApplyMixer(engine);
+        }
+
+        input.Update(engine);
+        renderer.Draw(engine, input.buttons());
+        if (overlay != nullptr && overlay->OverlayShowing()) {
+            renderer.DrawOverlay(*overlay, input.overlayLook());
+        }
+        if (screenshot) {
+            if (--framesLeft == 0) {
+                exitCode = SaveCanvas(sdl.get(), options.screenshot, log) ? 0 : 1;
+                running = false;
+            }
+            continue;
+        }
+        SDL_RenderPresent(sdl.get());
+
+        // Without vsync, or while the window is hidden and presenting does not wait, the loop
+        // sleeps out the rest of the frame so it never spins a core.
+        const Uint32 windowFlags = SDL_GetWindowFlags(window.get());
+        if (!vsync || (windowFlags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
+            const double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
+            if (spent < kFrameCapSeconds) {
+                SDL_Delay(static_cast<Uint32>((kFrameCapSeconds - spent) * 1000));
+            }
+        }
+    }
+
+    SaveWindowState(engine.preferences(), state);
+    try {
+        engine.preferences().Save();
+    } catch (const std::exception& error) {
+        log.Line(std::string("window size not kept: ") + error.what());
+    }
+    return exitCode;
 }
 
 } // namespace app

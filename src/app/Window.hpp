@@ -1,10 +1,31 @@
 #pragma once
 
 #include "app/Options.hpp"
+#include "platform/Engine.hpp"
+
+#include <functional>
 
 namespace app {
 
-// Runs the game in a window until the player closes it; returns the exit status.
-int RunGame(const Options& options);
+// The window's size (in screen coordinates, as when last windowed) and whether it is fullscreen.
+struct WindowState {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+};
+
+// The state kept under "WindowWidth", "WindowHeight", "WindowFullscreen"; --fullscreen or
+// --windowed overrides the kept flag. Missing or absurd sizes fall back to 1280 x 720.
+WindowState LoadWindowState(const platform::Preferences& preferences, const Options& options);
+void SaveWindowState(platform::Preferences& preferences, const WindowState& state);
+
+// Plays the game in an SDL2 window until it is closed; returns the process exit code. The audio
+// service is replaced by SDL2_mixer sound when a device opens; an ad service that is also an
+// OverlayProvider gets its overlay drawn. beforeFrame runs before every engine frame. With
+// options.screenshot it runs options.frames frames of 1/60 s, saves the last one as PNG and
+// returns. Without a display it says so in one line and returns 1.
+int RunWindowed(const Options& options, platform::SceneTable scenes,
+                platform::EngineServices services,
+                const std::function<void(platform::Engine&)>& beforeFrame = {});
 
 } // namespace app

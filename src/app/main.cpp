@@ -1,7 +1,7 @@
 #include "app/Options.hpp"
 #include "app/Runner.hpp"
 #include "app/Version.hpp"
-#include "app/Window.hpp"
+#include "app/Game.hpp"
 
 #include <iostream>
 #include <stdexcept>

@@ -1,0 +1,339 @@
+#include "app/Input.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ranges>
+
+namespace app {
+
+using platform::Button;
+using platform::Engine;
+using platform::Rect;
+
+namespace {
+
+bool Inside(Rect r, float x, float y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+struct Point {
+    float x = 0;
+    float y = 0;
+};
+
+Point Centre(const Button& button) {
+    const Rect r = CanvasRect(button.object());
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+bool IsConfirmKey(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
+}
+
+} // namespace
+
+std::vector<Button*> PressableButtons(const Engine& engine) {
+    std::vector<Button*> buttons;
+    for (platform::Object* object : engine.Objects()) {
+        if (!object->rect || object->pendingDestroy() || !object->activeInHierarchy()) {
+            continue;
+        }
+        auto* button = object->GetComponent<Button>();
+        if (button != nullptr && button->interactable && button->isActiveAndEnabled() &&
+            GroupAlpha(*object) > 0) {
+            buttons.push_back(button);
+        }
+    }
+    return buttons;
+}
+
+Input::~Input() {
+    for (SDL_GameController* pad : pads_) {
+        SDL_GameControllerClose(pad);
+    }
+}
+
+void Input::Update(const Engine& engine) {
+    if (engine.activeScene() != focusScene_) {
+        focusScene_ = engine.activeScene();
+        focus_ = nullptr;
+        pressed_ = nullptr;
+    }
+    const std::vector<Button*> buttons = PressableButtons(engine);
+    const auto pressable = [&](const Button* b) {
+        return b != nullptr && std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+    };
+    if (!pressable(focus_.get())) {
+        focus_ = nullptr;
+    }
+    if (!pressable(pressed_.get())) {
+        pressed_ = nullptr;
+    }
+    hovered_ = HitTest(engine, mouseX_, mouseY_);
+}
+
+ButtonStates Input::buttons() const {
+    if (overlayUp_) {
+        return {};
+    }
+    return {hovered_.get(), pressed_.get(), showFocus_ ? focus_.get() : nullptr};
+}
+
+OverlayLook Input::overlayLook() const {
+    return {Inside(kOverlayCloseRect, mouseX_, mouseY_), overlayPressed_, showFocus_};
+}
+
+Button* Input::HitTest(const Engine& engine, float x, float y) const {
+    const std::vector<Button*> buttons = PressableButtons(engine);
+    // Later objects are drawn over earlier ones, so they take the pointer first.
+    for (Button* button : std::views::reverse(buttons)) {
+        if (Inside(CanvasRect(button->object()), x, y)) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* overlay) {
+    overlayUp_ = overlay != nullptr && overlay->OverlayShowing();
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        Pointer(event, engine, overlayUp_ ? overlay : nullptr);
+        break;
+    case SDL_KEYDOWN:
+        Key(event.key, engine, overlayUp_ ? overlay : nullptr);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
+            pads_.push_back(pad);
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        std::erase_if(pads_, [&](SDL_GameController* pad) {
+            const bool gone =
+                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == event.cdevice.which;
+            if (gone) {
+                SDL_GameControllerClose(pad);
+            }
+            return gone;
+        });
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        Pad(event.cbutton, engine, overlayUp_ ? overlay : nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+void Input::Pointer(const SDL_Event& event, Engine& engine, OverlayProvider* overlay) {
+    if (event.type == SDL_MOUSEMOTION) {
+        mouseX_ = static_cast<float>(event.motion.x);
+        mouseY_ = static_cast<float>(event.motion.y);
+        showFocus_ = false;
+        hovered_ = HitTest(engine, mouseX_, mouseY_);
+        return;
+    }
+    if (event.button.button != SDL_BUTTON_LEFT) {
+        return;
+    }
+    mouseX_ = static_cast<float>(event.button.x);
+    mouseY_ = static_cast<float>(event.button.y);
+    showFocus_ = false;
+    const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+    if (overlay != nullptr) {
+        const bool inside = Inside(kOverlayCloseRect, mouseX_, mouseY_);
+        if (down) {
+            overlayPressed_ = inside;
+        } else {
+            if (overlayPressed_ && inside) {
+                overlay->CloseOverlay();
+            }
+            overlayPressed_ = false;
+        }
+        return;
+    }
+    Button* hit = HitTest(engine, mouseX_, mouseY_);
+    hovered_ = hit;
+    if (down) {
+        pressed_ = hit;
+        return;
+    }
+    if (hit != nullptr && pressed_ == hit) {
+        engine.Click(*hit);
+    }
+    pressed_ = nullptr;
+}
+
+void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* overlay) {
+    const SDL_Keycode code = key.keysym.sym;
+    if (overlay != nullptr) {
+        if (key.repeat == 0 && (IsConfirmKey(code) || code == SDLK_ESCAPE)) {
+            overlay->CloseOverlay();
+        }
+        showFocus_ = true;
+        return;
+    }
+    switch (code) {
+    case SDLK_LEFT:
+        Move(Direction::Left, engine);
+        return;
+    case SDLK_RIGHT:
+        Move(Direction::Right, engine);
+        return;
+    case SDLK_UP:
+        Move(Direction::Up, engine);
+        return;
+    case SDLK_DOWN:
+        Move(Direction::Down, engine);
+        return;
+    case SDLK_TAB:
+        Step((key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1, engine);
+        return;
+    default:
+        break;
+    }
+    // Holding a key down must not press a button over and over.
+    if (key.repeat != 0) {
+        return;
+    }
+    if (IsConfirmKey(code)) {
+        Activate(engine);
+    } else if (code == SDLK_ESCAPE) {
+        Back(engine);
+    } else if (code == SDLK_1 || code == SDLK_KP_1 || code == SDLK_r) {
+        PressNamed("Rock", engine);
+    } else if (code == SDLK_2 || code == SDLK_KP_2 || code == SDLK_p) {
+        PressNamed("Paper", engine);
+    } else if (code == SDLK_3 || code == SDLK_KP_3 || code == SDLK_s) {
+        PressNamed("Scissors", engine);
+    }
+}
+
+void Input::Pad(const SDL_ControllerButtonEvent& pad, Engine& engine, OverlayProvider* overlay) {
+    if (overlay != nullptr) {
+        if (pad.button == SDL_CONTROLLER_BUTTON_A || pad.button == SDL_CONTROLLER_BUTTON_B) {
+            overlay->CloseOverlay();
+        }
+        showFocus_ = true;
+        return;
+    }
+    switch (pad.button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        Move(Direction::Left, engine);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        Move(Direction::Right, engine);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        Move(Direction::Up, engine);
+        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        Move(Direction::Down, engine);
+        break;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START:
+        Activate(engine);
+        break;
+    case SDL_CONTROLLER_BUTTON_B:
+        Back(engine);
+        break;
+    default:
+        break;
+    }
+}
+
+void Input::Step(int by, const Engine& engine) {
+    showFocus_ = true;
+    const std::vector<Button*> buttons = PressableButtons(engine);
+    if (buttons.empty()) {
+        return;
+    }
+    const auto at = std::find(buttons.begin(), buttons.end(), focus_.get());
+    const auto count = static_cast<std::ptrdiff_t>(buttons.size());
+    std::ptrdiff_t next = by > 0 ? 0 : count - 1;
+    if (at != buttons.end()) {
+        next = ((at - buttons.begin()) + by % count + count) % count;
+    }
+    focus_ = buttons[static_cast<std::size_t>(next)];
+}
+
+void Input::Move(Direction direction, const Engine& engine) {
+    showFocus_ = true;
+    const std::vector<Button*> buttons = PressableButtons(engine);
+    if (focus_.get() == nullptr) {
+        if (!buttons.empty()) {
+            focus_ = buttons.front();
+        }
+        return;
+    }
+    const Point from = Centre(*focus_);
+    const float dx = direction == Direction::Left    ? -1.0f
+                     : direction == Direction::Right ? 1.0f
+                                                     : 0;
+    const float dy = direction == Direction::Up ? -1.0f : direction == Direction::Down ? 1.0f : 0;
+    Button* best = nullptr;
+    float bestCost = std::numeric_limits<float>::max();
+    for (Button* candidate : buttons) {
+        if (candidate == focus_.get()) {
+            continue;
+        }
+        const Point to = Centre(*candidate);
+        const float along = (to.x - from.x) * dx + (to.y - from.y) * dy;
+        const float across = std::abs((to.x - from.x) * dy - (to.y - from.y) * dx);
+        if (along <= 1) {
+            continue;
+        }
+        // Staying in line matters more than being close, so a button straight ahead beats a
+        // nearer one off to the side.
+        const float cost = along + 2 * across;
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = candidate;
+        }
+    }
+    if (best != nullptr) {
+        focus_ = best;
+    }
+}
+
+void Input::Activate(Engine& engine) {
+    const bool wasShown = showFocus_;
+    showFocus_ = true;
+    if (Button* focused = focus_.get()) {
+        // The first confirm after mouse use only shows where the focus is.
+        if (wasShown) {
+            engine.Click(*focused);
+        }
+        return;
+    }
+    const std::vector<Button*> buttons = PressableButtons(engine);
+    if (!buttons.empty()) {
+        focus_ = buttons.front();
+    }
+}
+
+void Input::Back(Engine& engine) {
+    for (const char* name : {"Back", "Menu", "BackToMenu"}) {
+        for (Button* button : PressableButtons(engine)) {
+            if (button->object().name() == name) {
+                engine.Click(*button);
+                return;
+            }
+        }
+    }
+}
+
+void Input::PressNamed(const std::string& name, Engine& engine) {
+    for (Button* button : PressableButtons(engine)) {
+        if (button->object().name() == name) {
+            engine.Click(*button);
+            return;
+        }
+    }
+}
+
+} // namespace app

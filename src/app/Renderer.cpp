@@ -1,0 +1,504 @@
+#include "app/Renderer.hpp"
+
+#include "platform/Animator.hpp"
+
+#include <SDL2/SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <fontconfig/fontconfig.h>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+#include <vector>
+
+namespace app {
+
+using platform::Color;
+using platform::kCanvasHeight;
+using platform::kCanvasWidth;
+using platform::Object;
+using platform::Rect;
+
+namespace {
+
+constexpr float kFovYDegrees = 60;
+constexpr float kNearestDepth = 0.05f;
+// Beyond this many cached textures, those not drawn in the current frame are let go.
+constexpr std::size_t kTextureBudget = 384;
+// Rasters come in sizes 2^(k/8) apart, so an animated size reuses a few textures instead of
+// rasterising every frame; the drawn picture is at most 9% smaller than its raster.
+constexpr float kRasterStepsPerOctave = 8;
+constexpr Color kClearColor{0.07f, 0.08f, 0.11f, 1};
+constexpr float kPressedDrop = 3;
+constexpr Color kFocusColor{1.0f, 0.84f, 0.2f, 1};
+
+Uint8 Byte(float unit) {
+    return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_FRect ToSdl(Rect r) {
+    return {r.x, r.y, r.w, r.h};
+}
+
+Color Lighter(Color c, float amount) {
+    return {c.r + (1 - c.r) * amount, c.g + (1 - c.g) * amount, c.b + (1 - c.b) * amount, c.a};
+}
+
+Color Darker(Color c, float factor) {
+    return {c.r * factor, c.g * factor, c.b * factor, c.a};
+}
+
+float Wave(float seconds, float hertz) {
+    return std::sin(2 * std::numbers::pi_v<float> * hertz * seconds);
+}
+
+} // namespace
+
+Rect CanvasRect(const Object& object) {
+    Rect r = object.rect.value_or(Rect{});
+    for (const Object* o = &object; o != nullptr; o = o->parent()) {
+        r.x += o->node.position.x;
+        r.y -= o->node.position.y;
+    }
+    return r;
+}
+
+float GroupAlpha(const Object& object) {
+    float alpha = 1;
+    for (const Object* o = &object; o != nullptr; o = o->parent()) {
+        if (const auto* group = o->GetComponent<platform::WidgetGroup>()) {
+            alpha *= group->alpha;
+        }
+    }
+    return std::clamp(alpha, 0.0f, 1.0f);
+}
+
+bool MotionAt(std::string_view motion, float seconds, MotionPose& pose) {
+    const float t = std::max(seconds, 0.0f);
+    pose = {};
+    if (motion.empty() || motion == "none") {
+        return true;
+    }
+    if (motion == "bob") {
+        pose.dy = 0.04f * Wave(t, 1.2f);
+    } else if (motion == "shake") {
+        pose.dx = 0.035f * Wave(t, 11.0f);
+    } else if (motion == "pulse") {
+        pose.scale = 1 + 0.07f * Wave(t, 2.0f);
+    } else if (motion == "jump") {
+        pose.dy = 0.3f * std::abs(std::sin(std::numbers::pi_v<float> * 1.6f * t));
+    } else if (motion == "sway") {
+        pose.degrees = 9 * Wave(t, 0.8f);
+    } else if (motion == "spin") {
+        pose.degrees = -540 * t;
+    } else if (motion == "slump") {
+        const float settled = std::min(t / 0.6f, 1.0f);
+        pose.degrees = -24 * settled;
+        pose.dy = -0.15f * settled;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::string FindFontFile(const std::string& pattern) {
+    std::string file;
+    if (FcInit() == FcFalse) {
+        return file;
+    }
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
+    if (wanted == nullptr) {
+        return file;
+    }
+    FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+    FcDefaultSubstitute(wanted);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, wanted, &result)) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+            file = reinterpret_cast<const char*>(path);
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(wanted);
+    return file;
+}
+
+Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
+                   std::string fontFile)
+    : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)) {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        log_.Line(std::string("text engine did not start (") + TTF_GetError() +
+                  "); text is not drawn");
+        fontBroken_ = true;
+    }
+    if (fontFile_.empty()) {
+        fontFile_ = FindFontFile("DejaVu Sans:bold");
+        if (fontFile_.empty() && !fontBroken_) {
+            log_.Line("no font found for \"DejaVu Sans:bold\" through fontconfig; text is not "
+                      "drawn (give one with --font FILE)");
+            fontBroken_ = true;
+        }
+    }
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+}
+
+Renderer::~Renderer() {
+    for (auto& [key, cached] : textures_) {
+        SDL_DestroyTexture(cached.texture);
+    }
+    for (auto& [size, font] : fonts_) {
+        TTF_CloseFont(font);
+    }
+}
+
+float Renderer::PixelScale() const {
+    float sx = 1;
+    float sy = 1;
+    SDL_RenderGetScale(sdl_, &sx, &sy);
+    return std::max(std::min(sx, sy), 0.25f);
+}
+
+void Renderer::WarnOnce(const std::string& key, const std::string& line) {
+    if (warned_.insert(key).second) {
+        log_.Line(line);
+    }
+}
+
+void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons) {
+    ++frame_;
+    SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
+                           255);
+    SDL_RenderClear(sdl_);
+    DrawBodies(engine);
+    for (const Object* object : engine.Objects()) {
+        if (object->rect && object->activeInHierarchy()) {
+            DrawWidget(*object, buttons);
+        }
+    }
+    Evict();
+}
+
+void Renderer::DrawBodies(const platform::Engine& engine) {
+    const platform::Node* camera = engine.MainCamera();
+    if (camera == nullptr) {
+        return;
+    }
+    DrawSprite("backdrop", {0, 0, kCanvasWidth, kCanvasHeight}, Color{});
+
+    struct Body {
+        const Object* object;
+        const platform::SpriteRenderer* sprite;
+        const platform::Animator* animator;
+    };
+    std::vector<Body> bodies;
+    for (const Object* object : engine.Objects()) {
+        if (object->rect || !object->activeInHierarchy()) {
+            continue;
+        }
+        const auto* sprite = object->GetComponent<platform::SpriteRenderer>();
+        const auto* animator = object->GetComponent<platform::Animator>();
+        if ((sprite != nullptr && sprite->isActiveAndEnabled()) ||
+            (animator != nullptr && animator->isActiveAndEnabled())) {
+            bodies.push_back({object, sprite, animator});
+        }
+    }
+    std::stable_sort(bodies.begin(), bodies.end(), [](const Body& a, const Body& b) {
+        return (a.sprite ? a.sprite->order : 0) < (b.sprite ? b.sprite->order : 0);
+    });
+
+    const float focal =
+        (kCanvasHeight / 2) / std::tan(kFovYDegrees / 2 * std::numbers::pi_v<float> / 180);
+    for (const Body& body : bodies) {
+        const platform::Vec3 at = body.object->node.position;
+        const float depth = at.z - camera->position.z;
+        if (depth < kNearestDepth) {
+            continue;
+        }
+        const float unit = focal / depth;
+        const float w = body.sprite ? body.sprite->width : 1;
+        const float h = body.sprite ? body.sprite->height : 1;
+
+        MotionPose motion;
+        std::string pose;
+        if (body.animator != nullptr && body.animator->isActiveAndEnabled()) {
+            if (const platform::AnimatorState* state = body.animator->state()) {
+                pose = state->pose;
+                if (!MotionAt(state->motion, body.animator->timeInState(), motion)) {
+                    WarnOnce("motion:" + state->motion,
+                             "unknown motion \"" + state->motion + "\" in animator state \"" +
+                                 state->name + "\"; drawn without motion");
+                }
+            }
+        }
+        const float cx = kCanvasWidth / 2 + (at.x + motion.dx * w - camera->position.x) * unit;
+        const float cy = kCanvasHeight / 2 - (at.y + motion.dy * h - camera->position.y) * unit;
+        // Scene angles turn counter-clockwise with y up; SDL turns clockwise with y down.
+        const double degrees = -(body.object->node.EulerAngles().z + motion.degrees);
+        const float pw = w * unit * motion.scale;
+        const float ph = h * unit * motion.scale;
+        if (body.sprite != nullptr && !body.sprite->sprite.empty()) {
+            DrawSprite(body.sprite->sprite, {cx - pw / 2, cy - ph / 2, pw, ph}, body.sprite->color,
+                       degrees);
+        }
+        if (!pose.empty()) {
+            // The hand sits in the middle of the body, a little smaller than it.
+            const float side = std::min(pw, ph) * 0.62f;
+            DrawSprite(pose, {cx - side / 2, cy - side / 2, side, side}, Color{}, degrees);
+        }
+    }
+}
+
+void Renderer::DrawWidget(const Object& object, const ButtonStates& buttons) {
+    const float alpha = GroupAlpha(object);
+    if (alpha <= 0) {
+        return;
+    }
+    Rect rect = CanvasRect(object);
+    // A held-down button's caption and icons sink with it.
+    for (const Object* o = object.parent(); o != nullptr; o = o->parent()) {
+        const auto* holder = o->GetComponent<platform::Button>();
+        if (holder != nullptr && holder == buttons.pressed && holder == buttons.hovered &&
+            holder->interactable) {
+            rect.y += kPressedDrop;
+            break;
+        }
+    }
+    if (const auto* image = object.GetComponent<platform::Image>();
+        image != nullptr && image->isActiveAndEnabled() && !image->sprite.empty()) {
+        Color c = image->color;
+        c.a *= alpha;
+        DrawSprite(image->sprite, ToSdl(rect), c);
+    }
+    if (const auto* button = object.GetComponent<platform::Button>();
+        button != nullptr && button->isActiveAndEnabled()) {
+        DrawButton(button->sprite, button->color, button->interactable, rect, alpha,
+                   buttons.hovered == button, buttons.pressed == button, buttons.focused == button);
+    }
+    if (const auto* text = object.GetComponent<platform::Text>();
+        text != nullptr && text->isActiveAndEnabled() && !text->text.empty()) {
+        Color c = text->color;
+        c.a *= alpha;
+        DrawText(text->text, text->fontSize, c, text->align, rect);
+    }
+}
+
+void Renderer::DrawButton(const std::string& sprite, Color color, bool interactable, Rect rect,
+                          float alpha, bool hovered, bool pressed, bool focused) {
+    Color c = color;
+    if (!interactable) {
+        const float grey = (c.r + c.g + c.b) / 3;
+        c = {grey, grey, grey, c.a * 0.55f};
+    } else if (pressed && hovered) {
+        c = Darker(c, 0.72f);
+        rect.y += kPressedDrop;
+    } else if (hovered) {
+        c = Lighter(c, 0.28f);
+    }
+    c.a *= alpha;
+    const SDL_FRect dst = ToSdl(rect);
+    if (sprite.empty() || !DrawSprite(sprite, dst, c)) {
+        FillRect(dst, c);
+    }
+    if (focused) {
+        FocusRing(dst);
+    }
+}
+
+void Renderer::FillRect(const SDL_FRect& rect, Color color) {
+    SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+    SDL_RenderFillRectF(sdl_, &rect);
+}
+
+void Renderer::FocusRing(const SDL_FRect& r) {
+    constexpr float gap = 4;
+    constexpr float thick = 4;
+    const float x0 = r.x - gap - thick;
+    const float y0 = r.y - gap - thick;
+    const float w = r.w + 2 * (gap + thick);
+    const float h = r.h + 2 * (gap + thick);
+    const SDL_FRect bars[4] = {{x0, y0, w, thick},
+                               {x0, y0 + h - thick, w, thick},
+                               {x0, y0 + thick, thick, h - 2 * thick},
+                               {x0 + w - thick, y0 + thick, thick, h - 2 * thick}};
+    SDL_SetRenderDrawColor(sdl_, Byte(kFocusColor.r), Byte(kFocusColor.g), Byte(kFocusColor.b),
+                           255);
+    SDL_RenderFillRectsF(sdl_, bars, 4);
+}
+
+const Renderer::SvgSource& Renderer::Source(const std::string& sprite) {
+    auto [it, inserted] = sources_.try_emplace(sprite);
+    SvgSource& source = it->second;
+    if (!inserted) {
+        return source;
+    }
+    const std::filesystem::path file = assetsDir_ / (sprite + ".svg");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        WarnOnce("sprite:" + sprite,
+                 "missing picture " + file.string() + " (cannot open it); it is not drawn");
+        return source;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    source.bytes = bytes.str();
+    SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+    SDL_Surface* natural = IMG_LoadSizedSVG_RW(rw, 0, 0);
+    SDL_RWclose(rw);
+    if (natural == nullptr || natural->w <= 0 || natural->h <= 0) {
+        WarnOnce("sprite:" + sprite,
+                 "damaged picture " + file.string() + " (" + IMG_GetError() + "); it is not drawn");
+        SDL_FreeSurface(natural);
+        return source;
+    }
+    source.width = static_cast<float>(natural->w);
+    source.height = static_cast<float>(natural->h);
+    source.ok = true;
+    SDL_FreeSurface(natural);
+    return source;
+}
+
+bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color color,
+                          double degrees) {
+    if (dst.w <= 0.5f || dst.h <= 0.5f || color.a <= 0) {
+        return true;
+    }
+    const SvgSource& source = Source(sprite);
+    if (!source.ok) {
+        return false;
+    }
+    const float pixels = PixelScale();
+    const float wanted = std::max(dst.w * pixels / source.width, dst.h * pixels / source.height);
+    const float step = std::ceil(std::log2(wanted) * kRasterStepsPerOctave);
+    const float scale = std::exp2(step / kRasterStepsPerOctave);
+    const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(static_cast<int>(step));
+
+    auto it = textures_.find(key);
+    if (it == textures_.end()) {
+        const int w = std::max(1, static_cast<int>(std::lround(source.width * scale)));
+        const int h = std::max(1, static_cast<int>(std::lround(source.height * scale)));
+        if (w > 8192 || h > 8192) {
+            return true;
+        }
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
+        SDL_Texture* texture =
+            surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
+        SDL_FreeSurface(surface);
+        if (texture == nullptr) {
+            WarnOnce("raster:" + sprite, "could not draw picture " + sprite + " at " +
+                                             std::to_string(w) + "x" + std::to_string(h) + " (" +
+                                             SDL_GetError() + ")");
+            return false;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        it = textures_.emplace(key, CachedTexture{texture, float(w), float(h), 0}).first;
+    }
+    it->second.lastUsed = frame_;
+    SDL_Texture* texture = it->second.texture;
+    SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(texture, Byte(color.a));
+    SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    return true;
+}
+
+TTF_Font* Renderer::Font(int pixels) {
+    if (fontBroken_) {
+        return nullptr;
+    }
+    if (auto it = fonts_.find(pixels); it != fonts_.end()) {
+        return it->second;
+    }
+    TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), pixels);
+    if (font == nullptr) {
+        log_.Line("cannot open font " + fontFile_ + " (" + TTF_GetError() + "); text is not drawn");
+        fontBroken_ = true;
+        return nullptr;
+    }
+    fonts_.emplace(pixels, font);
+    return font;
+}
+
+void Renderer::DrawText(const std::string& text, float fontSize, Color color,
+                        platform::TextAlign align, Rect rect) {
+    if (color.a <= 0) {
+        return;
+    }
+    const float pixels = PixelScale();
+    const int size = std::clamp(static_cast<int>(std::lround(fontSize * pixels)), 4, 512);
+    const SDL_Color ink{Byte(color.r), Byte(color.g), Byte(color.b), 255};
+    std::string key = "txt\x1f" + text + "\x1f" + std::to_string(size) + "\x1f" +
+                      std::to_string(static_cast<int>(align)) + "\x1f" +
+                      std::to_string((ink.r << 16) | (ink.g << 8) | ink.b);
+
+    auto it = textures_.find(key);
+    if (it == textures_.end()) {
+        TTF_Font* font = Font(size);
+        if (font == nullptr) {
+            return;
+        }
+        TTF_SetFontWrappedAlign(font, align == platform::TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
+                                      : align == platform::TextAlign::Right
+                                          ? TTF_WRAPPED_ALIGN_RIGHT
+                                          : TTF_WRAPPED_ALIGN_CENTER);
+        // A wrap length of 0 breaks lines only at "\n".
+        SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), ink, 0);
+        SDL_Texture* texture =
+            surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
+        SDL_FreeSurface(surface);
+        if (texture == nullptr) {
+            WarnOnce("text:" + text.substr(0, 32),
+                     std::string("could not draw text (") + SDL_GetError() + ")");
+            return;
+        }
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        it = textures_.emplace(std::move(key), CachedTexture{texture, float(w), float(h), 0}).first;
+    }
+    CachedTexture& cached = it->second;
+    cached.lastUsed = frame_;
+    const float w = cached.width / pixels;
+    const float h = cached.height / pixels;
+    float x = rect.x + (rect.w - w) / 2;
+    if (align == platform::TextAlign::Left) {
+        x = rect.x;
+    } else if (align == platform::TextAlign::Right) {
+        x = rect.x + rect.w - w;
+    }
+    const SDL_FRect dst{x, rect.y + (rect.h - h) / 2, w, h};
+    SDL_SetTextureAlphaMod(cached.texture, Byte(color.a));
+    SDL_RenderCopyF(sdl_, cached.texture, nullptr, &dst);
+}
+
+void Renderer::DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look) {
+    FillRect({0, 0, kCanvasWidth, kCanvasHeight}, {0.02f, 0.02f, 0.04f, 0.9f});
+    DrawText(overlay.OverlayTitle(), 56, {1, 1, 1, 1}, platform::TextAlign::Center,
+             {0, 220, kCanvasWidth, 160});
+    DrawButton("button", {0.85f, 0.25f, 0.25f, 1}, true, kOverlayCloseRect, 1, look.closeHovered,
+               look.closePressed, look.closeFocused);
+    Rect caption = kOverlayCloseRect;
+    if (look.closePressed && look.closeHovered) {
+        caption.y += kPressedDrop;
+    }
+    DrawText("Close", 32, {1, 1, 1, 1}, platform::TextAlign::Center, caption);
+}
+
+void Renderer::Evict() {
+    if (textures_.size() <= kTextureBudget) {
+        return;
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.lastUsed < frame_) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace app

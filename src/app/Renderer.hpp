@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/Overlay.hpp"
+#include "platform/Engine.hpp"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace app {
+
+// Drawing conventions, all on the 1280 x 720 logical canvas:
+//  - Widgets (objects with a rect) are drawn at their rect moved by the sum of node.position.x/y
+//    of the object and all its ancestors: +x moves right, +y moves UP the screen, so a roll whose
+//    y rises scrolls up. Their opacity is multiplied by every WidgetGroup.alpha on the way up.
+//  - Scene bodies (no rect; a SpriteRenderer and/or an Animator) are drawn first, under the
+//    widgets, through the main camera: a perspective camera looking along +z, 60 degree vertical
+//    field of view, y up, its x/y at the canvas centre; its rotation is ignored. A body at depth
+//    d = body.z - camera.z shows kCanvasHeight / 2 / (tan(30 deg) * d) pixels per scene unit and
+//    turns by its node's EulerAngles().z (counter-clockwise). Higher SpriteRenderer.order draws
+//    over lower; the sprite "backdrop" fills the canvas under them when a main camera exists.
+//  - A body whose Animator state has a pose also shows that sprite over its body, and both move
+//    by the state's motion: none, bob, shake, pulse, jump, sway, spin, slump.
+
+// How the player is handling the buttons, which changes how they look.
+struct ButtonStates {
+    const platform::Button* hovered = nullptr;
+    const platform::Button* pressed = nullptr;
+    // Only set while the focus is shown (after a keyboard or gamepad use).
+    const platform::Button* focused = nullptr;
+};
+
+// How the overlay's Close button looks this frame.
+struct OverlayLook {
+    bool closeHovered = false;
+    bool closePressed = false;
+    bool closeFocused = false;
+};
+
+// The widget's rect on the canvas, moved by the pixel offset of its node and its ancestors'.
+platform::Rect CanvasRect(const platform::Object& object);
+// The product of the WidgetGroup alphas of the object and its ancestors.
+float GroupAlpha(const platform::Object& object);
+
+// A body's displacement for a motion at a time in its state: offsets in body sizes, degrees, scale.
+struct MotionPose {
+    float dx = 0;
+    float dy = 0;
+    float degrees = 0;
+    float scale = 1;
+};
+// The displacement for a motion name; false for a name this renderer does not know.
+bool MotionAt(std::string_view motion, float seconds, MotionPose& pose);
+
+// The font file fontconfig picks for a pattern such as "DejaVu Sans:bold"; empty if none.
+std::string FindFontFile(const std::string& pattern);
+
+// Draws an engine's objects with SDL2: SVG sprites through SDL2_image, text through SDL2_ttf.
+// Rasterised pictures and text are cached; problems (missing file, font) are reported once.
+class Renderer {
+public:
+    // fontFile empty: DejaVu Sans Bold through fontconfig. A missing font is reported in one line
+    // and text is then not drawn.
+    Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
+             std::string fontFile);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears the canvas and draws the scene bodies, then the widgets; does not present.
+    void Draw(const platform::Engine& engine, const ButtonStates& buttons);
+    // Draws the overlay's dark panel, title and Close button over everything.
+    void DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look);
+
+    SDL_Renderer* sdl() const { return sdl_; }
+
+private:
+    struct SvgSource {
+        bool ok = false;
+        std::string bytes;
+        float width = 0;
+        float height = 0;
+    };
+    struct CachedTexture {
+        SDL_Texture* texture = nullptr;
+        float width = 0; // in output pixels
+        float height = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    void DrawBodies(const platform::Engine& engine);
+    void DrawWidget(const platform::Object& object, const ButtonStates& buttons);
+    void DrawButton(const std::string& sprite, platform::Color color, bool interactable,
+                    platform::Rect rect, float alpha, bool hovered, bool pressed, bool focused);
+    // Draws the sprite stretched into dst, turned by degrees clockwise; false when it is missing.
+    bool DrawSprite(const std::string& sprite, const SDL_FRect& dst, platform::Color color,
+                    double degrees = 0);
+    void DrawText(const std::string& text, float fontSize, platform::Color color,
+                  platform::TextAlign align, platform::Rect rect);
+    void FillRect(const SDL_FRect& rect, platform::Color color);
+    void FocusRing(const SDL_FRect& rect);
+    const SvgSource& Source(const std::string& sprite);
+    TTF_Font* Font(int pixels);
+    void WarnOnce(const std::string& key, const std::string& line);
+    void Evict();
+    float PixelScale() const;
+
+    SDL_Renderer* sdl_;
+    platform::Log& log_;
+    std::filesystem::path assetsDir_;
+    std::string fontFile_;
+    bool fontBroken_ = false;
+    std::map<int, TTF_Font*> fonts_;
+    std::unordered_map<std::string, SvgSource> sources_;
+    std::unordered_map<std::string, CachedTexture> textures_;
+    std::set<std::string> warned_;
+    std::uint64_t frame_ = 0;
+};
+
+} // namespace app

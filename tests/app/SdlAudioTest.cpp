@@ -1,0 +1,69 @@
+#include "app/SdlAudio.hpp"
+
+#include "platform/Engine.hpp"
+
+#include <SDL2/SDL.h>
+#include <cmath>
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SdlAudio, DecibelsBecomeGainWithMinus80AsSilence) {
+    const struct {
+        float decibels;
+        float gain;
+    } cases[] = {{0, 1},   {-6.0206f, 0.5f}, {-20, 0.1f},           {-79.9f, 1.0116e-4f},
+                 {-80, 0}, {-200, 0},        {std::nanf(""), 0.0f}, {6.0206f, 2.0f}};
+    for (const auto& c : cases) {
+        EXPECT_NEAR(app::GainFromDecibels(c.decibels), c.gain, 1e-4f * std::max(c.gain, 1.0f))
+            << c.decibels;
+    }
+}
+
+TEST(SdlAudio, FollowsTheMasterMixerAndWarnsOnceForUnknownClips) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::CapturingLog log;
+    std::unique_ptr<app::SdlAudio> audio = app::SdlAudio::Open(log);
+    ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+
+    platform::Engine engine(
+        {"A",
+         {{"A", [](platform::Engine& e) {
+               platform::AudioMixer& mixer = e.Mixer("Master", {"masterVol", "sfxVol", "musicVol"});
+               mixer.SetFloat("masterVol", -6.0206f);
+               mixer.SetFloat("sfxVol", -6.0206f);
+               mixer.SetFloat("musicVol", -80);
+           }}}});
+    engine.Start();
+    audio->ApplyMixer(engine);
+    EXPECT_NEAR(audio->effectsGain(), 0.25f, 1e-3f);
+    EXPECT_EQ(audio->musicGain(), 0.0f);
+
+    platform::Object& o = engine.CreateObject("Sounds");
+    auto& source = o.AddComponent<platform::AudioSource>();
+    for (const char* clip : {"UI2", "NoSuchCue", "NoSuchCue", "UI2"}) {
+        source.clip = clip;
+        audio->Play(source);
+    }
+    source.group = "music";
+    audio->Play(source);
+    audio->Stop(source);
+    EXPECT_EQ(log.lines,
+              std::vector<std::string>{"no sound named \"NoSuchCue\"; it is not played"});
+    audio.reset();
+    SDL_Quit();
+}
+
+TEST(SdlAudio, NoDeviceIsOneLineAndNoBackend) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    platform::CapturingLog log;
+    EXPECT_EQ(app::SdlAudio::Open(log), nullptr);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].rfind("no audio device (", 0), 0u) << log.lines[0];
+    EXPECT_NE(log.lines[0].find("); the game runs silent"), std::string::npos);
+    SDL_Quit();
+}
+
+} // namespace
