@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ constexpr CueCase kCues[] = {
     {"RPSComputerWinsBit", 0.8, 1.6},
     {"RPSDrawBit", 0.8, 1.6},
 };
+
+void PrintTo(const CueCase& cue, std::ostream* out) {
+    *out << cue.name;
+}
 
 double Seconds(const Pcm& pcm) {
     return static_cast<double>(pcm.Frames()) / static_cast<double>(pcm.sampleRate);
