@@ -9,17 +9,6 @@
 
 namespace app {
 
-const std::vector<std::string> kCueNames{"UI2",
-                                         "UI3",
-                                         "UI4",
-                                         "HitHurt3",
-                                         "explosion1",
-                                         "sword01",
-                                         "RPSComputerWinsBit",
-                                         "RPSDrawBit",
-                                         "RPSPlayerOneWinsBit",
-                                         "RPSPlayerTwoWinsBit"};
-
 namespace {
 
 constexpr int kSampleRate = 44100;
@@ -49,7 +38,8 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log) {
     auto audio = std::make_unique<SdlAudio>(Key{}, log, kSampleRate);
     Mix_AllocateChannels(static_cast<int>(kCueNames.size()) + 1);
     int channel = 0;
-    for (const std::string& name : kCueNames) {
+    for (const std::string_view cue : kCueNames) {
+        const std::string name(cue);
         Sound& sound = audio->cues_[name];
         sound.channel = channel++;
         try {

@@ -17,9 +17,6 @@ class Log;
 
 namespace app {
 
-// The ten effect cues the game plays, each on a channel of its own.
-extern const std::vector<std::string> kCueNames;
-
 // Linear gain for a level in decibels; -80 dB and below are silence.
 float GainFromDecibels(float decibels);
 

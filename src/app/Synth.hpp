@@ -1,22 +1,46 @@
 #pragma once
 
+// The game's sound is made here at start-up rather than shipped as files: every cue and the
+// music are rendered from a few oscillators, noise and envelopes, the same bytes on every run.
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace app {
 
-// A block of 16-bit samples, interleaved by channel.
+// Interleaved signed 16-bit PCM, the layout SDL_mixer takes as a chunk.
 struct Pcm {
     int sampleRate = 44100;
     int channels = 2;
     std::vector<std::int16_t> samples; // interleaved
+
+    // Samples per channel; zero when the channel count is not positive.
+    [[nodiscard]] std::size_t Frames() const {
+        return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
+    }
 };
 
-// The named effect cue: UI2 UI3 UI4 HitHurt3 explosion1 sword01 RPSComputerWinsBit RPSDrawBit
-// RPSPlayerOneWinsBit RPSPlayerTwoWinsBit; an unknown name throws std::invalid_argument.
+// The ten cue names SynthesizeCue accepts, so a caller can build the whole set in one loop.
+inline constexpr std::array<std::string_view, 10> kCueNames = {"UI2",
+                                                               "UI3",
+                                                               "UI4",
+                                                               "HitHurt3",
+                                                               "explosion1",
+                                                               "sword01",
+                                                               "RPSPlayerOneWinsBit",
+                                                               "RPSPlayerTwoWinsBit",
+                                                               "RPSComputerWinsBit",
+                                                               "RPSDrawBit"};
+
+// Renders one cue as stereo PCM that starts and ends in silence; throws std::invalid_argument
+// for a name not in kCueNames or a sample rate outside 8000-192000 Hz.
 Pcm SynthesizeCue(std::string_view cue, int sampleRate = 44100);
-// The game's music, a seamless loop.
+
+// Renders the background music as a stereo loop whose last frame runs on into its first;
+// throws std::invalid_argument for a sample rate outside 8000-192000 Hz.
 Pcm SynthesizeMusic(int sampleRate = 44100);
 
 } // namespace app

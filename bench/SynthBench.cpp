@@ -1,0 +1,18 @@
+#include "app/Synth.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Everything the game synthesises at start-up: the ten cues and the music loop.
+void BM_SynthesizeAll(benchmark::State& state) {
+    for (auto _ : state) {
+        for (const std::string_view cue : app::kCueNames) {
+            benchmark::DoNotOptimize(app::SynthesizeCue(cue));
+        }
+        benchmark::DoNotOptimize(app::SynthesizeMusic());
+    }
+}
+BENCHMARK(BM_SynthesizeAll)->Unit(benchmark::kMillisecond);
+
+} // namespace
