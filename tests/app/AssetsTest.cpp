@@ -30,6 +30,7 @@ constexpr AssetCase kAssetCases[] = {
     {"track.svg", 0.6},        {"backdrop.svg", 0.99},     {"title.svg", 0.7},
     {"icon.svg", 0.9},         {"button.svg", 0.8},        {"speaker_on.svg", 0.25},
     {"speaker_off.svg", 0.2},  {"music_on.svg", 0.2},      {"music_off.svg", 0.25},
+    {"icon_empty.svg", 0.3},
 };
 
 void PrintTo(const AssetCase& asset, std::ostream* out) {
