@@ -38,7 +38,7 @@ constexpr std::array kLines{
 
 constexpr float kFirstLineY = platform::kCanvasHeight + 40;
 constexpr float kLineStep = 70;
-// Fast enough that the whole roll has passed the top edge when the 30 s run out.
+// The last line reaches the top edge as the 30 s run out.
 constexpr float kScrollSpeed = 62;
 
 } // namespace
