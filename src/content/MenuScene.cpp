@@ -1,19 +1,56 @@
+#include "audio/Options.hpp"
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
-#include "match/GameManager.hpp"
 
 namespace content {
 
+namespace {
+
+// A switch control: a picture button without a caption.
+platform::Button& MakeSwitch(platform::Engine& engine, const std::string& name, float x,
+                             const platform::Sprite& sprite, const std::string& command,
+                             std::function<void(const std::string&)> onClick) {
+    auto& button = MakeButton(engine, name, {x, 616, 80, 80}, "", command, std::move(onClick));
+    button.sprite = sprite;
+    button.color = kWhite;
+    return button;
+}
+
+} // namespace
+
 void BuildMenu(platform::Engine& engine) {
     MakeBackdrop(engine);
-    MakeText(engine, "Title", {140, 60, 1000, 140}, "RPS DUEL", 110, kYellow);
-    auto mode = [](bool duo) {
-        return [duo](const std::string&) { rps::GameManager::instance->NumberOfPlayers(duo); };
-    };
-    MakeButton(engine, "OnePlayer", {440, 260, 400, 90}, "ONE PLAYER",
-               "GameManager.NumberOfPlayers(false)", mode(false));
-    MakeButton(engine, "TwoPlayers", {440, 380, 400, 90}, "TWO PLAYERS",
-               "GameManager.NumberOfPlayers(true)", mode(true));
+    MakeText(engine, "Title", {140, 40, 1000, 140}, "RPS DUEL", 110, kYellow);
+
+    auto& options = engine.CreateObject("Options").AddComponent<rps::Options>();
+    using O = rps::Options;
+    MakeButton(engine, "OnePlayer", {440, 210, 400, 84}, "ONE PLAYER",
+               "Options.NumberOfPlayers(false)",
+               Call(options, [](O& o, const std::string&) { o.NumberOfPlayers(false); }));
+    MakeButton(engine, "TwoPlayers", {440, 314, 400, 84}, "TWO PLAYERS",
+               "Options.NumberOfPlayers(true)",
+               Call(options, [](O& o, const std::string&) { o.NumberOfPlayers(true); }));
+    MakeButton(engine, "Stats", {440, 418, 400, 84}, "STATISTICS", "Options.ToStats",
+               Call(options, [](O& o, const std::string&) { o.ToStats(); }));
+    MakeButton(engine, "Credits", {440, 522, 400, 84}, "CREDITS", "Options.ToCredits",
+               Call(options, [](O& o, const std::string&) { o.ToCredits(); }));
+
+    // Each pair shares its place; the scene starts with the audible control of each shown.
+    auto& sfx = MakeSwitch(engine, "SFX", 1064, "speaker_on", "Options.MuteSFX",
+                           Call(options, [](O& o, const std::string&) { o.MuteSFX(); }));
+    auto& muteSfx = MakeSwitch(engine, "muteSFX", 1064, "speaker_off", "Options.UnmuteSFX",
+                               Call(options, [](O& o, const std::string&) { o.UnmuteSFX(); }));
+    auto& music = MakeSwitch(engine, "Music", 1168, "music_on", "Options.MuteMusic",
+                             Call(options, [](O& o, const std::string&) { o.MuteMusic(); }));
+    auto& muteMusic = MakeSwitch(engine, "muteMusic", 1168, "music_off", "Options.UnmuteMusic",
+                                 Call(options, [](O& o, const std::string&) { o.UnmuteMusic(); }));
+    muteSfx.object().SetActive(false);
+    muteMusic.object().SetActive(false);
+
+    options.SFX = &sfx;
+    options.muteSFX = &muteSfx;
+    options.Music = &music;
+    options.muteMusic = &muteMusic;
 }
 
 } // namespace content

@@ -33,6 +33,9 @@ public:
 class WidgetGroup : public Component {
 public:
     float alpha = 1;
+    // Groups with a higher order are drawn over the rest and take the pointer first, whatever
+    // the creation order (a splash kept across loads must lie over the next scene).
+    int sortOrder = 0;
 };
 
 // A pressable control. Presses arrive through Engine::Click and are handled in the next frame;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Component.hpp"
+#include "platform/Ref.hpp"
+#include "platform/Widgets.hpp"
+
+namespace rps {
+
+// The menu's controller: two mute switches, each a pair of controls of which one is shown, and
+// the navigation commands, which it forwards to the match service.
+class Options : public platform::Component {
+public:
+    platform::Ref<platform::Button> Music;
+    platform::Ref<platform::Button> SFX;
+    platform::Ref<platform::Button> muteSFX;
+    platform::Ref<platform::Button> muteMusic;
+    float master = 0;
+    // The volumes the sound service held on the first frame; -80 exactly counts as muted.
+    float sfx = 0;
+    float music = 0;
+
+    static constexpr float kMuted = -80;
+
+    // Shows muteSFX instead of SFX and stores the mute level; plays nothing.
+    void MuteSFX();
+    // Shows SFX instead of muteSFX, stores full level, then plays UI2 so the click is heard.
+    void UnmuteSFX();
+    // Shows muteMusic instead of Music and stores the mute level.
+    void MuteMusic();
+    // Shows Music instead of muteMusic and stores full level; plays nothing.
+    void UnmuteMusic();
+    void PlayUI2();
+    void PlayUI4();
+    // Opens the credits through the match service.
+    void ToCredits();
+    // Opens the statistics screen through the match service.
+    void ToStats();
+    // Starts a duo match when twoPlayer is true, a solo match otherwise.
+    void NumberOfPlayers(bool twoPlayer);
+
+protected:
+    void OnFirstFrame() override;
+};
+
+} // namespace rps

@@ -1,0 +1,21 @@
+#include "frontend/Credits.hpp"
+
+#include "audio/Sound.hpp"
+#include "platform/Engine.hpp"
+
+namespace rps {
+
+void Credits::OnFrame() {
+    creditScrollTime -= engine().deltaTime();
+    // Requested again every frame until the load takes effect; the last request wins.
+    if (creditScrollTime < 0) {
+        engine().LoadScene("Menu");
+    }
+}
+
+void Credits::ToMenu() {
+    Sound::instance->UI4->Play();
+    engine().LoadScene("Menu");
+}
+
+} // namespace rps

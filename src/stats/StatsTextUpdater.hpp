@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Component.hpp"
+#include "platform/Ref.hpp"
+#include "platform/Widgets.hpp"
+
+namespace rps {
+
+// The statistics screen's controller: on its first frame it reloads both statistics files,
+// recomputes the shares and writes the fifteen texts once; they are not refreshed afterwards.
+class StatsTextUpdater : public platform::Component {
+public:
+    platform::Ref<platform::Text> soloGameWin;
+    platform::Ref<platform::Text> soloRoundWin;
+    platform::Ref<platform::Text> soloGameLose;
+    platform::Ref<platform::Text> soloRoundLose;
+    platform::Ref<platform::Text> soloGameDraw;
+    platform::Ref<platform::Text> soloRoundDraw;
+    platform::Ref<platform::Text> playerOneWin;
+    platform::Ref<platform::Text> playerOneRoundWin;
+    platform::Ref<platform::Text> playerTwoWin;
+    platform::Ref<platform::Text> playerTwoRoundWin;
+    platform::Ref<platform::Text> duoDraw;
+    platform::Ref<platform::Text> duoRoundDraw;
+    platform::Ref<platform::Text> rockPer;
+    platform::Ref<platform::Text> paperPer;
+    platform::Ref<platform::Text> scissorPer;
+
+    // Plays UI4, then returns to the menu.
+    void Back();
+
+protected:
+    void OnFirstFrame() override;
+};
+
+} // namespace rps
