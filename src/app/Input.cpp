@@ -35,8 +35,8 @@ bool IsConfirmKey(SDL_Keycode key) {
 
 std::vector<Button*> PressableButtons(const Engine& engine) {
     std::vector<Button*> buttons;
-    for (platform::Object* object : engine.Objects()) {
-        if (!object->rect || object->pendingDestroy() || !object->activeInHierarchy()) {
+    for (platform::Object* object : WidgetDrawOrder(engine)) {
+        if (object->pendingDestroy() || !object->activeInHierarchy()) {
             continue;
         }
         auto* button = object->GetComponent<Button>();

@@ -165,14 +165,40 @@ void Renderer::WarnOnce(const std::string& key, const std::string& line) {
     }
 }
 
+std::vector<platform::Object*> WidgetDrawOrder(const platform::Engine& engine) {
+    auto layer = [](const Object& object) {
+        int highest = 0;
+        for (const Object* o = &object; o != nullptr; o = o->parent()) {
+            if (const auto* group = o->GetComponent<platform::WidgetGroup>()) {
+                highest = std::max(highest, group->sortOrder);
+            }
+        }
+        return highest;
+    };
+    std::vector<std::pair<int, platform::Object*>> layered;
+    for (platform::Object* object : engine.Objects()) {
+        if (object->rect) {
+            layered.emplace_back(layer(*object), object);
+        }
+    }
+    std::stable_sort(layered.begin(), layered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<platform::Object*> order;
+    order.reserve(layered.size());
+    for (const auto& [unused, object] : layered) {
+        order.push_back(object);
+    }
+    return order;
+}
+
 void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons) {
     ++frame_;
     SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
                            255);
     SDL_RenderClear(sdl_);
     DrawBodies(engine);
-    for (const Object* object : engine.Objects()) {
-        if (object->rect && object->activeInHierarchy()) {
+    for (const Object* object : WidgetDrawOrder(engine)) {
+        if (object->activeInHierarchy()) {
             DrawWidget(*object, buttons);
         }
     }

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace app {
 
@@ -46,6 +47,11 @@ struct OverlayLook {
 platform::Rect CanvasRect(const platform::Object& object);
 // The product of the WidgetGroup alphas of the object and its ancestors.
 float GroupAlpha(const platform::Object& object);
+
+// The live widget objects (those with a box) in the order they are drawn: creation order, with
+// everything under a widget group of a higher sortOrder after the rest, so that it lies on top
+// and takes the pointer first.
+std::vector<platform::Object*> WidgetDrawOrder(const platform::Engine& engine);
 
 // A body's displacement for a motion at a time in its state: offsets in body sizes, degrees, scale.
 struct MotionPose {

@@ -1,7 +1,7 @@
+#include "app/Game.hpp"
 #include "app/Options.hpp"
 #include "app/Runner.hpp"
 #include "app/Version.hpp"
-#include "app/Game.hpp"
 
 #include <iostream>
 #include <stdexcept>

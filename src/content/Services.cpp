@@ -16,7 +16,9 @@ platform::AudioMixer& MasterMixer(platform::Engine& engine) {
 
 void AddServices(platform::Engine& engine) {
     engine.CreateObject("GameManager").AddComponent<rps::GameManager>();
-    engine.CreateObject("Stats").AddComponent<rps::Stats>();
+    // Named apart from the menu's "Stats" and "Music" buttons, so that dumps and presses name one
+    // object.
+    engine.CreateObject("StatsService").AddComponent<rps::Stats>();
 
     auto& soundObject = engine.CreateObject("Sound");
     auto& sound = soundObject.AddComponent<rps::Sound>();
@@ -39,7 +41,7 @@ void AddServices(platform::Engine& engine) {
         sound.*field = &source;
     }
 
-    auto& musicObject = engine.CreateObject("Music");
+    auto& musicObject = engine.CreateObject("BackgroundMusic");
     musicObject.AddComponent<rps::MusicPlay>();
     auto& music = musicObject.AddComponent<AudioSource>();
     music.clip = "music";
