@@ -161,7 +161,6 @@ void Engine::SignalDisable(Component& c) {
     }
     c.enableSignalled_ = false;
     Guard("OnDisable", &c, [&c] { c.OnDisable(); });
-    EndTasksOf([&c](const RunningTask& t) { return t.ownerComponent.get() == &c; });
 }
 
 void Engine::OnActiveChanged(Object& object, bool active) {
@@ -176,15 +175,24 @@ void Engine::OnActiveChanged(Object& object, bool active) {
             affected.push_back(o);
         }
     }
+    // A hook may add components to its object, or switch the object back: visit the components
+    // the object had when the change came, and only while the change still holds.
+    auto componentsOf = [](const Object& o) {
+        std::vector<Component*> out;
+        for (const auto& c : o.components_) {
+            out.push_back(c.get());
+        }
+        return out;
+    };
     if (active) {
         ++batchDepth_;
         for (Object* o : affected) {
-            if (!o->activeInHierarchy()) {
-                continue;
-            }
-            for (const auto& c : o->components_) {
+            for (Component* c : componentsOf(*o)) {
+                if (!o->activeInHierarchy()) {
+                    break;
+                }
                 if (!c->created_) {
-                    batch_.push_back(c.get());
+                    batch_.push_back(c);
                 } else if (c->enabled_ && !c->pendingDestroy_) {
                     SignalEnable(*c);
                 }
@@ -195,10 +203,10 @@ void Engine::OnActiveChanged(Object& object, bool active) {
         return;
     }
     for (Object* o : affected) {
-        if (o->activeInHierarchy()) {
-            continue;
-        }
-        for (const auto& c : o->components_) {
+        for (Component* c : componentsOf(*o)) {
+            if (o->activeInHierarchy()) {
+                break;
+            }
             SignalDisable(*c);
         }
     }
@@ -472,6 +480,17 @@ void Engine::DestroyNow(const std::vector<Object*>& roots) {
         if (c->created_) {
             Guard("OnDestroy", c, [c] { c->OnDestroy(); });
         }
+    }
+    // A hook above may have made a child under a doomed object; left behind, it would keep a
+    // parent that is about to be freed. It goes too, with its own hooks.
+    std::vector<Object*> latecomers;
+    for (const auto& o : objects_) {
+        if (!isDoomed(o.get()) && o->parent() != nullptr && isDoomed(o->parent())) {
+            latecomers.push_back(o.get());
+        }
+    }
+    if (!latecomers.empty()) {
+        DestroyNow(latecomers);
     }
     EndTasksOf([&isDoomed](const RunningTask& t) {
         const Object* owner = t.owner.get();

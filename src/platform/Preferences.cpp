@@ -17,6 +17,10 @@ std::map<std::string, float> ParsePreferences(std::string_view text, const std::
     } catch (const nlohmann::json::parse_error& e) {
         throw Error(path + ": not a preferences file: byte " + std::to_string(e.byte) +
                     ": malformed JSON");
+    } catch (const nlohmann::json::exception& e) {
+        // The parser reports a number beyond double range (1e400) as out_of_range, not as a
+        // parse error; it must not escape as anything but a damaged file.
+        throw Error(path + ": not a preferences file: " + e.what());
     }
     if (!doc.is_object()) {
         throw Error(path + ": not a preferences file: expected an object of keys");

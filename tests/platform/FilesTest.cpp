@@ -1,0 +1,141 @@
+#include "platform/Files.hpp"
+
+#include "TempDir.hpp"
+#include "platform/Error.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <set>
+
+namespace {
+
+using namespace platform;
+using rps_test::TempDir;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::span<const std::uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> Listing(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+enum class Step { None, WriteFile, Rename };
+
+// Fails one step of ReplaceAtomically the way a disk does: a write that stops half way, or a
+// rename that is refused.
+class FaultyFiles : public Files {
+public:
+    FaultyFiles(std::filesystem::path dataDir, Step failing)
+        : Files(std::move(dataDir)), failing_(failing) {}
+
+protected:
+    void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        if (failing_ == Step::WriteFile) {
+            Files::WriteFile(path, bytes.first(bytes.size() / 2));
+            throw Error(path + ": cannot write: no space left on device");
+        }
+        Files::WriteFile(path, bytes);
+    }
+    void Rename(const std::string& from, const std::string& to) override {
+        if (failing_ == Step::Rename) {
+            throw Error(to + ": cannot replace: permission denied");
+        }
+        Files::Rename(from, to);
+    }
+
+private:
+    Step failing_;
+};
+
+TEST(Files, PersistentDataPathHasNoTrailingSeparator) {
+    struct Case {
+        const char* dataDir;
+        const char* path;
+    };
+    const Case cases[] = {{"/var/games/rps", "/var/games/rps"},
+                          {"/var/games/rps/", "/var/games/rps"},
+                          {"/var/games/rps//", "/var/games/rps"},
+                          {"data/", "data"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(Files(c.dataDir).PersistentDataPath(), c.path) << c.dataDir;
+    }
+}
+
+TEST(Files, ReplaceAtomicallyCreatesTheFolderAndLeavesOnlyTheFile) {
+    TempDir dir;
+    Files files(dir.path());
+    const std::filesystem::path folder = dir.path() / "a" / "b";
+    const std::string path = (folder / "prefs.json").string();
+
+    files.ReplaceAtomically(path, Bytes("first"));
+    files.ReplaceAtomically(path, Bytes("second, longer"));
+    EXPECT_EQ(ReadText(path), "second, longer");
+    EXPECT_THAT(Listing(folder), ElementsAre("prefs.json"));
+    EXPECT_TRUE(files.Exists(path));
+    const auto bytes = files.ReadAll(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second, longer");
+}
+
+class FilesFailedReplace : public ::testing::TestWithParam<Step> {};
+
+TEST_P(FilesFailedReplace, KeepsTheOldFileWholeAndNoTemporary) {
+    TempDir dir;
+    const std::string path = dir / "prefs.json";
+    Files(dir.path()).ReplaceAtomically(path, Bytes("old content"));
+
+    FaultyFiles faulty(dir.path(), GetParam());
+    EXPECT_THROW(faulty.ReplaceAtomically(path, Bytes("new content that never lands")), Error);
+    EXPECT_EQ(ReadText(path), "old content");
+    EXPECT_THAT(Listing(dir.path()), ElementsAre("prefs.json"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FilesFailedReplace,
+                         ::testing::Values(Step::WriteFile, Step::Rename), [](const auto& test) {
+                             return test.param == Step::WriteFile ? "WriteFile" : "Rename";
+                         });
+
+TEST(Files, KeepAsidePicksAFreshNameEachTime) {
+    TempDir dir;
+    Files files(dir.path());
+    const std::string path = dir / "prefs.json";
+    std::vector<std::string> asides;
+    for (int round = 0; round < 3; ++round) {
+        files.ReplaceAtomically(path, Bytes("round " + std::to_string(round)));
+        asides.push_back(files.KeepAside(path));
+        EXPECT_FALSE(files.Exists(path));
+    }
+    EXPECT_EQ(std::set<std::string>(asides.begin(), asides.end()).size(), asides.size());
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(std::filesystem::path(asides[round]).parent_path(), dir.path());
+        EXPECT_EQ(ReadText(asides[round]), "round " + std::to_string(round));
+    }
+}
+
+TEST(Files, ReadingAMissingFileThrowsNamingIt) {
+    TempDir dir;
+    const std::string path = dir / "missing.json";
+    try {
+        (void)Files(dir.path()).ReadAll(path);
+        FAIL() << "no exception";
+    } catch (const Error& e) {
+        EXPECT_THAT(e.what(), HasSubstr(path));
+    }
+}
+
+} // namespace
