@@ -70,7 +70,7 @@ TEST(EngineHooks, OneFrameRunsItsPhasesInOrderAndComponentsInCreationOrder) {
               victim = &e.CreateObject("victim");
               victim->AddComponent<Recorder>(journal);
               button = &e.CreateObject("button").AddComponent<Button>();
-              button->onClick = [&] { journal.push_back("click"); };
+              button->onClick = [&](const std::string&) { journal.push_back("click"); };
           }},
          {"Next", [&](Engine& e) { e.CreateObject("n").AddComponent<Recorder>(journal); }}}};
     Harness h(std::move(scenes));
@@ -162,7 +162,7 @@ TEST(EngineScenes, LoadTakesEffectAfterTheFramesCode) {
                       {{"Old",
                         [&](Engine& e) {
                             button = &e.CreateObject("button").AddComponent<Button>();
-                            button->onClick = [&e, &journal] {
+                            button->onClick = [&e, &journal](const std::string&) {
                                 e.LoadScene("New");
                                 journal.push_back("command goes on in " + e.activeScene());
                             };
@@ -373,7 +373,7 @@ TEST(EngineButtons, AClickRunsInTheNextFrameBeforeTheFrameHooks) {
     Harness h(OneScene([&](Engine& e) {
         e.CreateObject("a").AddComponent<Recorder>(journal, "", clickOnFirstFrame);
         button = &e.CreateObject("button").AddComponent<Button>();
-        button->onClick = [&] { journal.push_back("click"); };
+        button->onClick = [&](const std::string&) { journal.push_back("click"); };
     }));
     h.engine->Start();
     journal.clear();
@@ -395,7 +395,7 @@ TEST_P(EngineDroppedClick, IsNeverRun) {
     Harness h(OneScene([&](Engine& e) {
         Object& parent = e.CreateObject("panel");
         button = &e.CreateObject("button", &parent).AddComponent<Button>();
-        button->onClick = [&] { ++runs; };
+        button->onClick = [&](const std::string&) { ++runs; };
     }));
     h.Frames(1);
     GetParam().block(*button, true);
@@ -467,7 +467,7 @@ TEST_P(EngineFailure, IsReportedInOneLineAndTheGameGoesOn) {
         thrower = &bad.AddComponent<Thrower>(param.hook);
         button = &bad.AddComponent<Button>();
         button->command = "Menu.Play()";
-        button->onClick = [] { throw Error("boom in command"); };
+        button->onClick = [](const std::string&) { throw Error("boom in command"); };
         e.CreateObject("after").AddComponent<Recorder>(journal);
     }));
     h.Frames(1);
