@@ -1,6 +1,8 @@
 #include "app/Game.hpp"
 
+#include "ads/BannerAdsInitialize.hpp"
 #include "content/Scenes.hpp"
+#include "platform/TestAds.hpp"
 
 namespace app {
 
@@ -18,6 +20,11 @@ platform::EngineServices MakeServices(const Options& options,
     s.audio = audio ? std::move(audio) : std::make_unique<platform::HeadlessAudio>();
     s.random = options.seed ? std::make_unique<platform::Random>(*options.seed)
                             : std::make_unique<platform::Random>();
+    // No network here: the local test-mode provider stands in for the advertising SDK.
+    s.ads = std::make_unique<platform::TestAds>();
+    if (!options.adGameId.empty()) {
+        s.settings[rps::BannerAdsInitialize::kGameIdSetting] = options.adGameId;
+    }
     return s;
 }
 

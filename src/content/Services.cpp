@@ -1,5 +1,6 @@
 #include "content/Services.hpp"
 
+#include "ads/BannerAdsInitialize.hpp"
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
 #include "stats/Stats.hpp"
@@ -17,7 +18,23 @@ platform::AudioMixer& MasterMixer(platform::Engine& engine) {
 void AddServices(platform::Engine& engine) {
     engine.CreateObject("GameManager").AddComponent<rps::GameManager>();
     engine.CreateObject("Stats").AddComponent<rps::Stats>();
+    AddSound(engine);
 
+    auto& musicObject = engine.CreateObject("Music");
+    musicObject.AddComponent<rps::MusicPlay>();
+    auto& music = musicObject.AddComponent<AudioSource>();
+    music.clip = "music";
+    music.group = "music";
+    music.loop = true;
+    music.playOnCreate = true;
+
+    auto& ads = engine.CreateObject("BannerAdsInitialize").AddComponent<rps::BannerAdsInitialize>();
+    if (std::string id = engine.Setting(rps::BannerAdsInitialize::kGameIdSetting); !id.empty()) {
+        ads.gameID = std::move(id);
+    }
+}
+
+rps::Sound& AddSound(platform::Engine& engine) {
     auto& soundObject = engine.CreateObject("Sound");
     auto& sound = soundObject.AddComponent<rps::Sound>();
     sound.soundMix = &MasterMixer(engine);
@@ -38,14 +55,7 @@ void AddServices(platform::Engine& engine) {
         source.clip = name;
         sound.*field = &source;
     }
-
-    auto& musicObject = engine.CreateObject("Music");
-    musicObject.AddComponent<rps::MusicPlay>();
-    auto& music = musicObject.AddComponent<AudioSource>();
-    music.clip = "music";
-    music.group = "music";
-    music.loop = true;
-    music.playOnCreate = true;
+    return sound;
 }
 
 } // namespace content
