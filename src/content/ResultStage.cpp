@@ -24,14 +24,16 @@ constexpr Vec3 kWrestler2Destination{1.25f, -0.3f, 0};
 constexpr Vec3 kTrackOrigin{0, 4.5f, 0}; // out of view above the mat
 constexpr Vec3 kTrackDestination{0, 0.9f, 0};
 constexpr Vec3 kMat{0, 0.25f, 0};
-// The knock-off runs on the drop's clock, so its start lies behind the loser's place on the
-// line of flight: when the outcome cue starts it, the loser is where it stood, and it leaves
-// the view towards its end point over about 0.7 s (knock-off speed 2).
+// The knock-off runs on the drop's clock and path, so at the start value of flySpeed (6) it would
+// be over before it began. At 2 it is about two thirds done when the outcome cue starts it (0.61
+// for fighter one, 0.67 for fighter two at 60 frames a second), so its start point lies behind
+// the loser's place on the line of flight: the loser leaves from where it stood (about 0.08
+// short of its destination, where the arrival test stopped it) and is out of view in 0.7 s.
 constexpr float kFlySpeed = 2;
 constexpr Vec3 kWrestler1LooseEnd{-6.5f, 2.6f, 0};
 constexpr Vec3 kWrestler2LooseEnd{6.5f, 2.6f, 0};
-constexpr Vec3 kWrestler1Loose{6, -5, 0};
-constexpr Vec3 kWrestler2Loose{-6, -5, 0};
+constexpr Vec3 kWrestler1Loose{6.79f, -4.86f, 0};
+constexpr Vec3 kWrestler2Loose{-9, -6.1f, 0};
 constexpr Vec3 kWrestler1Rest{-1, -0.3f, 0};
 constexpr Vec3 kWrestler2Rest{1, -0.3f, 0};
 constexpr Vec3 kCamera{0, -0.1f, -3};
