@@ -200,7 +200,7 @@ void FlightManager::Impact() {
     timeToExplosion1 -= engine().deltaTime();
     // Widened on purpose: the cue plays on every frame strictly inside, so frame times decide
     // how often.
-    const double countdown = static_cast<double>(timeToExplosion1);
+    const auto countdown = static_cast<double>(timeToExplosion1);
     if (countdown > 0.93 && countdown < 0.96) {
         Sound::instance->explosion1->Play();
     }
@@ -279,7 +279,7 @@ void FlightManager::JudgeRound() {
     if (p == q || p == b) {
         SetBoth(*anim, *anim2, "isDraw", true);
         results = 3;
-    } else if (Beats(p, q)) {
+    } else if (Beats(p, q)) { // NOLINT(bugprone-branch-clone): the order of the tests matters
         decide(true);
     } else if (Beats(q, p) || Beats(b, p)) {
         decide(false);
@@ -307,8 +307,7 @@ void FlightManager::EndMatch() {
     // Without a test of the mode: the side that does not play has no rounds.
     const bool otherWon = g.player2Rounds == 2 ||
                           (g.player2Rounds > g.player1Rounds && g.totalRounds == 3) ||
-                          g.botRounds == 2 ||
-                          (g.botRounds > g.player1Rounds && g.totalRounds == 3);
+                          g.botRounds == 2 || (g.botRounds > g.player1Rounds && g.totalRounds == 3);
     if (drawn) {
         if (endMove) {
             SetBoth(*anim, *anim2, "hasWon", true);

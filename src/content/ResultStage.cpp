@@ -63,7 +63,8 @@ struct Hand {
 std::shared_ptr<const platform::AnimatorController> FighterController() {
     auto c = std::make_shared<platform::AnimatorController>();
     c->intParameters = {"choose"};
-    c->boolParameters = {"startAnim", "hitMat", "isDraw", "didWin", "hasWon", "gameWon", "gameLost"};
+    c->boolParameters = {"startAnim", "hitMat",  "isDraw",  "didWin",
+                         "hasWon",    "gameWon", "gameLost"};
     // While flying no hand is shown; the flips come from the node's rotation.
     c->states.push_back({"Idle", "", "none"});
 
@@ -89,7 +90,9 @@ std::shared_ptr<const platform::AnimatorController> FighterController() {
         {"Scissors", "hand_scissors", {{"choose", Op::Equals, 1}}},
         {"NoHand",
          "",
-         {{"choose", Op::NotEquals, 1}, {"choose", Op::NotEquals, 2}, {"choose", Op::NotEquals, 3}}},
+         {{"choose", Op::NotEquals, 1},
+          {"choose", Op::NotEquals, 2},
+          {"choose", Op::NotEquals, 3}}},
     }};
     for (const Phase& phase : phases) {
         for (const Hand& hand : hands) {

@@ -1,4 +1,5 @@
 #include "ads/BannerAdsInitialize.hpp"
+
 #include "platform/Engine.hpp"
 
 #include <gtest/gtest.h>

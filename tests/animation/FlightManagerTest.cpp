@@ -183,16 +183,22 @@ TEST_F(StageTest, RoundJudgeSetsTheOutcomeParameters) {
         {"duo draw", true, {2, -1, -1}, {2, -1, -1}, {-1, -1, -1}, JudgeCase::Draw},
         {"duo win", true, {2, -1, -1}, {3, -1, -1}, {-1, -1, -1}, JudgeCase::Win},
         {"duo loss", true, {2, -1, -1}, {1, -1, -1}, {-1, -1, -1}, JudgeCase::Lose},
-        {"P beats Q before B beats P", false, {3, -1, -1}, {1, -1, -1}, {2, -1, -1},
+        {"P beats Q before B beats P",
+         false,
+         {3, -1, -1},
+         {1, -1, -1},
+         {2, -1, -1},
          JudgeCase::Win},
-        {"Q beats P before P beats B", false, {3, -1, -1}, {2, -1, -1}, {1, -1, -1},
+        {"Q beats P before P beats B",
+         false,
+         {3, -1, -1},
+         {2, -1, -1},
+         {1, -1, -1},
          JudgeCase::Lose},
-        {"a draw with B comes first", true, {3, -1, -1}, {1, -1, -1}, {3, -1, -1},
-         JudgeCase::Draw},
+        {"a draw with B comes first", true, {3, -1, -1}, {1, -1, -1}, {3, -1, -1}, JudgeCase::Draw},
         {"round two", false, {1, 3, -1}, {-1, -1, -1}, {3, 1, -1}, JudgeCase::Win},
         {"round three", false, {1, 3, 2}, {-1, -1, -1}, {3, 1, 1}, JudgeCase::Lose},
-        {"nobody beats anybody", false, {3, -1, -1}, {-1, -1, -1}, {-1, -1, -1},
-         JudgeCase::None},
+        {"nobody beats anybody", false, {3, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, JudgeCase::None},
         {"no round", false, {-1, -1, -1}, {-1, -1, -1}, {3, -1, -1}, JudgeCase::None},
     };
     for (const JudgeCase& c : cases) {
@@ -200,8 +206,10 @@ TEST_F(StageTest, RoundJudgeSetsTheOutcomeParameters) {
         Start();
         GameManager& g = match();
         g.isTwoPlayer = c.duo;
-        std::tie(g.player1Choose, g.player1Choose2, g.player1Choose3) = std::tie(c.p[0], c.p[1], c.p[2]);
-        std::tie(g.player2Choose, g.player2Choose2, g.player2Choose3) = std::tie(c.q[0], c.q[1], c.q[2]);
+        std::tie(g.player1Choose, g.player1Choose2, g.player1Choose3) =
+            std::tie(c.p[0], c.p[1], c.p[2]);
+        std::tie(g.player2Choose, g.player2Choose2, g.player2Choose3) =
+            std::tie(c.q[0], c.q[1], c.q[2]);
         std::tie(g.botChoose, g.botChoose2, g.botChoose3) = std::tie(c.b[0], c.b[1], c.b[2]);
         // Set beforehand, so that a "didWin" left alone shows as true.
         animator("wrestler1").SetBool("didWin", true);
@@ -314,10 +322,8 @@ TEST_F(StageTest, MatchEndStagesTheOutcome) {
     const MatchCase cases[] = {
         {"drawn solo match", false, {1, 2, 3}, {2, 1, 3}, 1, 1, 3, true, 1, true, "draw"},
         {"drawn duo match", true, {1, 2, 3}, {2, 1, 3}, 1, 1, 3, true, 1, true, "draw"},
-        {"won by player one", false, {3, 3, -1}, {3, 1, -1}, 2, 0, 2, true, 0, false,
-         "wrestler1"},
-        {"won by the computer", false, {3, 3, -1}, {3, 2, -1}, 0, 2, 2, true, 1, true,
-         "wrestler2"},
+        {"won by player one", false, {3, 3, -1}, {3, 1, -1}, 2, 0, 2, true, 0, false, "wrestler1"},
+        {"won by the computer", false, {3, 3, -1}, {3, 2, -1}, 0, 2, 2, true, 1, true, "wrestler2"},
         {"won by player two", true, {3, 3, -1}, {3, 2, -1}, 0, 2, 2, true, 1, true, "wrestler2"},
         {"undecided", false, {3, -1, -1}, {3, -1, -1}, 0, 0, 1, false, 0, false, ""},
     };

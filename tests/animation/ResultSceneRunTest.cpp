@@ -65,7 +65,8 @@ TEST_F(ResultSceneRun, ALostSoloMatchFliesKnocksOffAndShowsTheVideo) {
     EXPECT_GT(xs1.size(), 5u) << "fighter one flies and is knocked off";
     EXPECT_GT(xs2.size(), 5u) << "fighter two flies";
     auto at = cues.begin();
-    for (const char* cue : {"HitHurt3", "HitHurt3", "sword01", "explosion1", "RPSComputerWinsBit"}) {
+    for (const char* cue :
+         {"HitHurt3", "HitHurt3", "sword01", "explosion1", "RPSComputerWinsBit"}) {
         at = std::find(at, cues.end(), cue);
         ASSERT_NE(at, cues.end()) << cue << " missing or out of order";
     }

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,10 +49,9 @@ protected:
         platform::EngineServices services;
         services.log = std::move(log);
         services.audio = std::move(audio);
-        platform::SceneTable table{"ResultScene",
-                                   {{"ResultScene", [this, layout](platform::Engine& e) {
-                                         Build(e, layout);
-                                     }}}};
+        platform::SceneTable table{
+            "ResultScene",
+            {{"ResultScene", [this, layout](platform::Engine& e) { Build(e, layout); }}}};
         engine_ = std::make_unique<platform::Engine>(std::move(table), std::move(services));
         engine_->Start();
     }
