@@ -73,6 +73,8 @@ TEST_F(ResultSceneRun, ALostSoloMatchFliesKnocksOffAndShowsTheVideo) {
     EXPECT_FALSE(last["objects"]["wrestler1"]["active"].get<bool>());
     EXPECT_TRUE(last["objects"]["wrestler2"]["active"].get<bool>());
     EXPECT_EQ(last["ads"]["requests"], 0);
+    EXPECT_EQ(last["animators"]["wrestler1"]["state"], "Lose/Paper");
+    EXPECT_EQ(last["animators"]["wrestler2"]["state"], "Win/Scissors");
 
     // The deciding round: the match end requests the video, which the provider has ready.
     Run({"press Reset", "press Paper", "until ResultScene", "frames 600"});
@@ -80,6 +82,8 @@ TEST_F(ResultSceneRun, ALostSoloMatchFliesKnocksOffAndShowsTheVideo) {
     EXPECT_TRUE(matchEnd["FlightManager"]["gameEnd"].get<bool>());
     EXPECT_EQ(matchEnd["ads"]["requests"], 1);
     EXPECT_EQ(matchEnd["ads"]["title"], "Test advertisement");
+    EXPECT_EQ(matchEnd["animators"]["wrestler1"]["state"], "Defeated/Paper");
+    EXPECT_EQ(matchEnd["animators"]["wrestler2"]["state"], "Champion/Scissors");
     Run({"press AdClose"});
     EXPECT_FALSE(runner_->Dump()["ads"]["showing"].get<bool>());
     EXPECT_THROW(Run({"press AdClose"}), std::runtime_error) << "nothing left to close";
