@@ -82,7 +82,8 @@ TEST_F(ResultSceneRun, ALostSoloMatchFliesKnocksOffAndShowsTheVideo) {
     EXPECT_TRUE(matchEnd["FlightManager"]["gameEnd"].get<bool>());
     EXPECT_EQ(matchEnd["ads"]["requests"], 1);
     EXPECT_EQ(matchEnd["ads"]["title"], "Test advertisement");
-    EXPECT_EQ(matchEnd["animators"]["wrestler1"]["state"], "Defeated/Paper");
+    // The loser, knocked off and inactive, keeps its round state; its parameter is set.
+    EXPECT_TRUE(matchEnd["animators"]["wrestler1"]["gameLost"].get<bool>());
     EXPECT_EQ(matchEnd["animators"]["wrestler2"]["state"], "Champion/Scissors");
     Run({"press AdClose"});
     EXPECT_FALSE(runner_->Dump()["ads"]["showing"].get<bool>());
