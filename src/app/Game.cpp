@@ -1,8 +1,10 @@
 #include "app/Game.hpp"
 
+#include "ads/BannerAdsInitialize.hpp"
 #include "app/Autoplay.hpp"
 #include "app/Window.hpp"
 #include "content/Scenes.hpp"
+#include "platform/TestAds.hpp"
 
 #include <iostream>
 
@@ -22,6 +24,11 @@ platform::EngineServices MakeServices(const Options& options,
     s.audio = audio ? std::move(audio) : std::make_unique<platform::HeadlessAudio>();
     s.random = options.seed ? std::make_unique<platform::Random>(*options.seed)
                             : std::make_unique<platform::Random>();
+    // No network here: the local test-mode provider stands in for the advertising SDK.
+    s.ads = std::make_unique<platform::TestAds>();
+    if (!options.adGameId.empty()) {
+        s.settings[rps::BannerAdsInitialize::kGameIdSetting] = options.adGameId;
+    }
     return s;
 }
 

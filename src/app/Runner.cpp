@@ -1,10 +1,12 @@
 #include "app/Runner.hpp"
 
+#include "animation/FlightManager.hpp"
 #include "app/Autoplay.hpp"
 #include "app/Game.hpp"
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Animator.hpp"
+#include "platform/TestAds.hpp"
 #include "stats/Stats.hpp"
 
 #include <charconv>
@@ -114,6 +116,43 @@ ordered_json DumpSound() {
     return {{"master", Num(s->master)}, {"sfx", Num(s->sfx)}, {"music", Num(s->music)}};
 }
 
+ordered_json DumpFlightManager() {
+    const rps::FlightManager* f = rps::FlightManager::Instance().get();
+    if (f == nullptr) {
+        return nullptr;
+    }
+    ordered_json j;
+    j["moveSpeed"] = Num(f->moveSpeed);
+    j["dropSpeed"] = Num(f->dropSpeed);
+    j["flySpeed"] = Num(f->flySpeed);
+    j["numberOfFlips"] = Num(f->numberOfFlips);
+    j["cameraDistance"] = Num(f->cameraDistance);
+    j["cameraTrack"] = f->cameraTrack;
+    j["started"] = f->started;
+    j["wrestler1Done"] = f->wrestler1Done;
+    j["playAnim"] = f->playAnim;
+    j["dropStart"] = f->dropStart;
+    j["hitMat"] = f->hitMat;
+    j["endMove"] = f->endMove;
+    j["timeForAnim"] = Num(f->timeForAnim);
+    j["timeDelay"] = Num(f->timeDelay);
+    j["delayTime"] = Num(f->delayTime);
+    j["ignitionTime"] = Num(f->ignitionTime);
+    j["distanceToCover"] = Num(f->distanceToCover);
+    j["gameEnd"] = f->gameEnd;
+    j["adplayed"] = f->adplayed;
+    return j;
+}
+
+ordered_json DumpAds(const platform::AdService& ads) {
+    ordered_json j = {{"requests", ads.requests()}, {"shown", ads.shown()}};
+    if (const auto* test = dynamic_cast<const platform::TestAds*>(&ads)) {
+        j["showing"] = test->showing();
+        j["title"] = test->showing() ? ordered_json(test->title()) : ordered_json(nullptr);
+    }
+    return j;
+}
+
 ordered_json DumpObject(const platform::Object& o) {
     ordered_json j;
     j["active"] = o.activeSelf();
@@ -160,6 +199,7 @@ ordered_json DumpState(const platform::Engine& engine) {
     j["GameManager"] = DumpGameManager();
     j["Stats"] = DumpStats();
     j["Sound"] = DumpSound();
+    j["FlightManager"] = DumpFlightManager();
     ordered_json mixer = ordered_json::object();
     if (const auto* m = engine.FindMixer("Master")) {
         for (const auto& [name, value] : m->parameters()) {
@@ -187,7 +227,7 @@ ordered_json DumpState(const platform::Engine& engine) {
     }
     j["objects"] = objects;
     j["animators"] = animators;
-    j["ads"] = {{"requests", engine.ads().requests()}, {"shown", engine.ads().shown()}};
+    j["ads"] = DumpAds(engine.ads());
     return j;
 }
 
@@ -247,6 +287,13 @@ void Runner::Execute(const std::string& line) {
         for (int i = 0; i < n; ++i) {
             engine_.Frame(dt);
         }
+    } else if (command == "press" && words.size() == 2 && words[1] == kAdClose) {
+        auto* ads = dynamic_cast<platform::TestAds*>(&engine_.ads());
+        if (ads == nullptr || !ads->showing()) {
+            throw std::runtime_error("no advertisement is showing");
+        }
+        ads->Close();
+        engine_.Frame(kFrame);
     } else if (command == "press") {
         arity(1, 2);
         platform::Button* found = nullptr;

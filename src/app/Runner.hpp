@@ -21,6 +21,7 @@ public:
 // Plays the game from a script, one command a line ('#' starts a comment):
 //   frames N [DT]          N frames of DT seconds (default 1/60)
 //   press NAME [ARG]       press the active button whose object is NAME; the next frame runs
+//   press AdClose          close the test advertisement that is showing; the next frame runs
 //   until SCENE [SECONDS]  frames until SCENE is active; fails after SECONDS of game time (60)
 //   dump                   one line of JSON with the game's state
 class Runner {
@@ -35,6 +36,8 @@ public:
     nlohmann::ordered_json Dump();
 
     static constexpr float kFrame = 1.0f / 60.0f;
+    // The name `press` takes for the test advertisement's close control.
+    static constexpr const char* kAdClose = "AdClose";
 
 private:
     platform::Engine& engine_;

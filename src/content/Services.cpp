@@ -1,5 +1,6 @@
 #include "content/Services.hpp"
 
+#include "ads/BannerAdsInitialize.hpp"
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
 #include "stats/Stats.hpp"
@@ -19,7 +20,23 @@ void AddServices(platform::Engine& engine) {
     // Named apart from the menu's "Stats" and "Music" buttons, so that dumps and presses name one
     // object.
     engine.CreateObject("StatsService").AddComponent<rps::Stats>();
+    AddSound(engine);
 
+    auto& musicObject = engine.CreateObject("BackgroundMusic");
+    musicObject.AddComponent<rps::MusicPlay>();
+    auto& music = musicObject.AddComponent<AudioSource>();
+    music.clip = "music";
+    music.group = "music";
+    music.loop = true;
+    music.playOnCreate = true;
+
+    auto& ads = engine.CreateObject("BannerAdsInitialize").AddComponent<rps::BannerAdsInitialize>();
+    if (std::string id = engine.Setting(rps::BannerAdsInitialize::kGameIdSetting); !id.empty()) {
+        ads.gameID = std::move(id);
+    }
+}
+
+rps::Sound& AddSound(platform::Engine& engine) {
     auto& soundObject = engine.CreateObject("Sound");
     auto& sound = soundObject.AddComponent<rps::Sound>();
     sound.soundMix = &MasterMixer(engine);
@@ -40,14 +57,7 @@ void AddServices(platform::Engine& engine) {
         source.clip = name;
         sound.*field = &source;
     }
-
-    auto& musicObject = engine.CreateObject("BackgroundMusic");
-    musicObject.AddComponent<rps::MusicPlay>();
-    auto& music = musicObject.AddComponent<AudioSource>();
-    music.clip = "music";
-    music.group = "music";
-    music.loop = true;
-    music.playOnCreate = true;
+    return sound;
 }
 
 } // namespace content

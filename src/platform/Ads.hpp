@@ -30,9 +30,18 @@ public:
     // Shows the advertisement; how the showing ends is not reported back.
     virtual void Show(ShowableAd& ad) = 0;
 
-    // For dumps and tests.
-    virtual int requests() const { return 0; }
+    // Advances the service's own clock by a frame's game time; the engine calls it every frame.
+    virtual void Tick(float dt) { (void)dt; }
+
+    // Counts a video request as it starts; the game calls it, the service only keeps the count.
+    void NoteRequest() { ++requests_; }
+    // Video requests started so far, for dumps and tests.
+    int requests() const { return requests_; }
+    // Advertisements shown so far, for dumps and tests.
     virtual int shown() const { return 0; }
+
+private:
+    int requests_ = 0;
 };
 
 // A service that never has anything ready: the state when no provider could start.

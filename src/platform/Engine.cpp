@@ -275,6 +275,11 @@ Node* Engine::MainCamera() const {
     return nullptr;
 }
 
+std::string Engine::Setting(const std::string& name) const {
+    const auto it = services_.settings.find(name);
+    return it == services_.settings.end() ? std::string() : it->second;
+}
+
 void Engine::Click(Button& button, std::optional<std::string> argument) {
     clicks_.push_back({Ref<Button>(button), std::move(argument)});
 }
@@ -301,6 +306,7 @@ void Engine::Frame(float dt) {
     deltaTime_ = dt;
     clock_ += static_cast<double>(dt);
     ++frameCount_;
+    services_.ads->Tick(dt);
 
     // Components made during this frame wait for the next one: iterate over a snapshot.
     // Nothing is freed before phase 7, so the snapshot's pointers stay valid until then.

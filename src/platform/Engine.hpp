@@ -38,12 +38,14 @@ struct EngineServices {
     std::unique_ptr<AudioBackend> audio;
     std::unique_ptr<Random> random;
     std::unique_ptr<AdService> ads;
+    // The program's settings by name, such as those given on the command line; read-only.
+    std::map<std::string, std::string> settings;
 };
 
 // The engine: objects and their components, scenes, the frame clock and tasks.
 //
 // One frame (Frame), in this order; every phase visits components in creation order:
-//   1. the clock advances by the frame's delta time;
+//   1. the clock advances by the frame's delta time, and the ad service's clock with it;
 //   2. OnFirstFrame of each enabled component that has not had its first frame;
 //   3. the button presses queued since the last frame, in the order they came;
 //   4. OnFrame of each enabled component that has had its first frame;
@@ -108,6 +110,8 @@ public:
     AudioBackend& audio() const { return *services_.audio; }
     Random& random() const { return *services_.random; }
     AdService& ads() const { return *services_.ads; }
+    // The program's setting of this name, or an empty string when it has none.
+    std::string Setting(const std::string& name) const;
 
     // Reports a failed hook or command in one line; the game goes on.
     void ReportError(std::string_view what, const std::exception& error, const Component* where);
