@@ -224,6 +224,13 @@ public:
         }
         return errors;
     }
+    // The same lines, which the test has seen: they are no longer reported.
+    std::vector<std::string> TakeErrors() {
+        auto errors = Errors();
+        std::erase_if(log_.lines,
+                      [](const std::string& line) { return line.starts_with("error:"); });
+        return errors;
+    }
     const std::vector<std::string>& LogLines() const { return log_.lines; }
 
 private:
