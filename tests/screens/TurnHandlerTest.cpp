@@ -444,6 +444,39 @@ TEST_F(TurnHandlerTest, LeavingTheResultScreenByAButtonRecordsOnceAndSaves) {
     }
 }
 
+// Two fingers on the screen: both presses arrive in the same frame, before the scene changes.
+TEST_F(TurnHandlerTest, TwoButtonPressesInOneFrameRecordTheResultScreenOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Reset", "Reset"}, {"Reset", "Menu"}, {"Menu", "Reset"}, {"Menu", "Menu"}};
+    for (const auto& [first, second] : cases) {
+        SCOPED_TRACE(testing::Message() << first << " and " << second);
+        Begin(false, {S});
+        PlayRound(R);
+        world->Seconds(9);
+        auto& engine = world->engine();
+        engine.Click(world->Get<platform::Button>(first));
+        engine.Click(world->Get<platform::Button>(second));
+        world->Frames(1);
+        EXPECT_EQ(stats().soloRoundWins, 1);
+        EXPECT_EQ(world->SoloFile().soloRoundWins, 1);
+        EXPECT_THAT(world->Errors(), IsEmpty());
+        world.reset();
+    }
+}
+
+TEST_F(TurnHandlerTest, TwoHandsPressedInOneFrameTakeOnlyTheFirst) {
+    Begin(false, {S});
+    auto& engine = world->engine();
+    engine.Click(world->Get<platform::Button>("Rock"));
+    engine.Click(world->Get<platform::Button>("Paper"));
+    world->Frames(1);
+    ASSERT_EQ(scene(), "PlayerTwoTurn");
+    EXPECT_EQ(match().player1Choose, R);
+    EXPECT_EQ(match().player1Choose2, -1) << "the second press would be round two's choice";
+    EXPECT_EQ(stats().totalCount, 1);
+    EXPECT_EQ(world->TextOf("RoundText"), "Round One");
+}
+
 TEST_F(TurnHandlerTest, TheApplicationEndingOnTheResultScreenRecordsItOnce) {
     Begin(true);
     PlayRound(S, P);
