@@ -101,15 +101,15 @@ Snapshot Take(const Stats& s) {
 }
 
 // Compares, bit for bit, the members of one half (solo or duo) or of both.
-enum class Part { Solo, Duo, Both };
+enum class Which { Solo, Duo, Both };
 
-void ExpectSame(const Snapshot& expected, const Snapshot& actual, Part part) {
+void ExpectSame(const Snapshot& expected, const Snapshot& actual, Which part) {
     for (std::size_t i = 0; i < kFloats.size(); ++i) {
-        if (part == Part::Both || kFloats[i].solo == (part == Part::Solo)) {
+        if (part == Which::Both || kFloats[i].solo == (part == Which::Solo)) {
             EXPECT_EQ(expected.floats[i], actual.floats[i]) << kFloats[i].name;
         }
     }
-    if (part != Part::Duo) {
+    if (part != Which::Duo) {
         for (std::size_t i = 0; i < kDoubles.size(); ++i) {
             EXPECT_EQ(expected.doubles[i], actual.doubles[i]) << kDoubles[i].name;
         }
@@ -262,7 +262,7 @@ protected:
 // One half: its file and its four operations.
 struct Half {
     const char* name;
-    Part part;
+    Which part;
     void (Stats::*save)();
     void (Stats::*load)();
     void (Stats::*reset)();
@@ -270,12 +270,12 @@ struct Half {
 };
 
 constexpr Half kHalves[] = {
-    {"solo", Part::Solo, &Stats::SaveSolo, &Stats::LoadSolo, &Stats::ResetSolo, &World::SoloPath},
-    {"duo", Part::Duo, &Stats::SaveDuo, &Stats::LoadDuo, &Stats::ResetDuo, &World::DuoPath},
+    {"solo", Which::Solo, &Stats::SaveSolo, &Stats::LoadSolo, &Stats::ResetSolo, &World::SoloPath},
+    {"duo", Which::Duo, &Stats::SaveDuo, &Stats::LoadDuo, &Stats::ResetDuo, &World::DuoPath},
 };
 
-Part Other(Part part) {
-    return part == Part::Solo ? Part::Duo : Part::Solo;
+Which Other(Which part) {
+    return part == Which::Solo ? Which::Duo : Which::Solo;
 }
 
 TEST_F(StatsTest, EachHalfGoesToItsFileAndBackBitForBit) {
@@ -290,11 +290,11 @@ TEST_F(StatsTest, EachHalfGoesToItsFileAndBackBitForBit) {
         EXPECT_EQ(bytes.size(), rps::kPlayerDataFileSize);
         const PlayerData file = rps::ReadPlayerData(bytes, half.name);
         for (const auto& m : kFloats) {
-            if (m.solo != (half.part == Part::Solo)) {
+            if (m.solo != (half.part == Which::Solo)) {
                 EXPECT_EQ(Bits(file.*m.member), 0u) << m.name << " belongs to the other file";
             }
         }
-        if (half.part == Part::Duo) {
+        if (half.part == Which::Duo) {
             for (const auto& m : kDoubles) {
                 EXPECT_EQ(Bits(file.*m.member), 0u) << m.name << " belongs to the other file";
             }
@@ -324,7 +324,7 @@ TEST_F(StatsTest, ALoadTakesOnlyItsHalfFromAFileThatHoldsBoth) {
         const Snapshot before = Take(stats);
         (stats.*half.load)();
         ExpectSame(before, Take(stats), Other(half.part));
-        EXPECT_EQ(half.part == Part::Solo ? stats.soloGameWins : stats.playerOneGameWins, 7);
+        EXPECT_EQ(half.part == Which::Solo ? stats.soloGameWins : stats.playerOneGameWins, 7);
     }
 }
 
@@ -336,19 +336,19 @@ TEST_F(StatsTest, ResetWritesAZeroRecordThatMemoryTakesOnlyAtTheNextLoad) {
         const Snapshot before = Take(stats);
         (stats.*half.reset)();
         EXPECT_EQ(rpstest::ReadBytes((world.*half.path)()), rps::WritePlayerData(PlayerData{}));
-        ExpectSame(before, Take(stats), Part::Both);
+        ExpectSame(before, Take(stats), Which::Both);
 
         (stats.*half.load)();
         Snapshot zeros = before;
         for (std::size_t i = 0; i < kFloats.size(); ++i) {
-            if (kFloats[i].solo == (half.part == Part::Solo)) {
+            if (kFloats[i].solo == (half.part == Which::Solo)) {
                 zeros.floats[i] = 0;
             }
         }
-        if (half.part == Part::Solo) {
+        if (half.part == Which::Solo) {
             zeros.doubles = {};
         }
-        ExpectSame(zeros, Take(stats), Part::Both);
+        ExpectSame(zeros, Take(stats), Which::Both);
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(StatsTest, RegistrationLoadsTheDuoFileThenTheSoloFile) {
 TEST_F(StatsTest, MissingFilesAreTheFirstRun) {
     const Stats& stats = Start();
     EXPECT_THAT(files->reads, IsEmpty());
-    ExpectSame(Take(Stats{}), Take(stats), Part::Both);
+    ExpectSame(Take(Stats{}), Take(stats), Which::Both);
 }
 
 TEST_F(StatsTest, ASecondServiceDestroysItsObjectAndLoadsNothing) {
@@ -427,7 +427,7 @@ TEST_F(StatsTest, ADamagedFileFailsTheLoadNamingItAndChangesNothing) {
             } catch (const platform::Error& e) {
                 EXPECT_THAT(e.what(), HasSubstr(path));
             }
-            ExpectSame(before, Take(stats), Part::Both);
+            ExpectSame(before, Take(stats), Which::Both);
         }
     }
 }
@@ -523,7 +523,7 @@ TEST_F(StatsTest, AFailedWriteLeavesThePreviousFileWhole) {
 
             EXPECT_EQ(rpstest::ReadBytes(path), previous);
             EXPECT_FALSE(std::filesystem::exists(path + ".new")) << "no half-written file left";
-            ExpectSame(memory, Take(stats), Part::Both);
+            ExpectSame(memory, Take(stats), Which::Both);
         }
     }
 }
