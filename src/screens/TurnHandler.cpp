@@ -6,6 +6,8 @@
 #include "screens/RoundTracker.hpp"
 #include "stats/Stats.hpp"
 
+#include <utility>
+
 namespace rps {
 
 namespace {
@@ -223,6 +225,11 @@ std::string TurnHandler::AddLine(const std::string& oldString, const std::string
 }
 
 void TurnHandler::Turn1(int choose) {
+    // A second press in the frame that handed the turn over would fill round two's slot and be
+    // counted as well: the hands stay pressable until the scene changes.
+    if (!GameManager::instance->player1Turn) {
+        return;
+    }
     Sound::instance->UI3->Play();
     GameManager::instance->Player1Choose(choose);
 }
@@ -234,7 +241,11 @@ void TurnHandler::Turn2(int choose) {
 }
 
 void TurnHandler::Restart() {
-    UpdateStats();
+    // Both buttons stay pressable until the scene changes; a second press in that frame must
+    // not record the round again, as NewMatch may have kept its slots.
+    if (!didClick) {
+        UpdateStats();
+    }
     didClick = true;
     Stats::instance->SaveDuo();
     Stats::instance->SaveSolo();
@@ -243,11 +254,11 @@ void TurnHandler::Restart() {
 }
 
 void TurnHandler::BackToMenu() {
-    didClick = true;
+    const bool recorded = std::exchange(didClick, true);
     // Only a result screen has a round to record. From player one's turn the slots show the
     // previous round, recorded already when its result screen was left; from the second turn
     // the round has not been shown yet.
-    if (engine().activeScene() == "ResultScene") {
+    if (!recorded && engine().activeScene() == "ResultScene") {
         UpdateStats();
     }
     Stats::instance->SaveDuo();

@@ -1,0 +1,238 @@
+#include "../support/World.hpp"
+#include "stats/PlayerData.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+using rpstest::TempDir;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// One headless run of the program, as a player's script drives it.
+struct ScriptRun {
+    int status = -1;
+    std::vector<std::string> lines; // standard output, one dump a line
+    std::string errors;             // standard error
+    std::vector<json> dumps;
+};
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ScriptRun RunScript(const std::string& script, const TempDir& dir, int seed = 12) {
+    const auto out = dir.path() / "out.txt";
+    const auto err = dir.path() / "err.txt";
+    const std::string command = std::string("'") + RPS_BINARY + "' --headless --seed " +
+                                std::to_string(seed) + " --data-dir '" + dir.path().string() +
+                                "' --script '" + script + "' >'" + out.string() + "' 2>'" +
+                                err.string() + "'";
+    ScriptRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream lines(Slurp(out));
+    for (std::string line; std::getline(lines, line);) {
+        run.lines.push_back(line);
+        run.dumps.push_back(json::parse(line));
+    }
+    run.errors = Slurp(err);
+    return run;
+}
+
+std::string Script(const char* name) {
+    return std::string(RPS_TEST_SCRIPTS) + "/" + name;
+}
+
+rps::PlayerData Record(const TempDir& dir, const char* file) {
+    return rps::ReadPlayerData(rpstest::ReadBytes(dir.File(file)), file);
+}
+
+const json kBlue = {0.0, 0.3, 0.7, 1.0};
+const json kYellow = {1.0, 0.9, 0.0, 1.0};
+const json kClear = {0.0, 0.0, 0.0, 0.0};
+
+// A widget of a dump, as the player sees it.
+struct Widget {
+    std::string text;
+    json color;
+    bool active;
+};
+
+Widget At(const json& dump, const std::string& name) {
+    const json& o = dump.at("objects").at(name);
+    return {o.value("text", ""), o.value("color", json()), o.at("active").get<bool>()};
+}
+
+TEST(RunnerScripts, ASoloMatchPlayedFromTheMenu) {
+    TempDir dir;
+    const ScriptRun run = RunScript(Script("solo_match.rps"), dir);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "") << "no hook or command failed";
+    ASSERT_EQ(run.dumps.size(), 9u);
+    const auto& d = run.dumps;
+    // The computer's hands come from the seed: everything below depends on them.
+    ASSERT_EQ(d[7]["GameManager"]["botChoose"], 1);
+    ASSERT_EQ(d[7]["GameManager"]["botChoose2"], 2);
+    ASSERT_EQ(d[7]["GameManager"]["botChoose3"], 1);
+
+    EXPECT_EQ(d[0]["scene"], "PlayerOneTurn");
+    EXPECT_EQ(At(d[0], "RoundText").text, "Round One");
+    EXPECT_EQ(At(d[0], "Player1Text").text, "It's Your Turn\nMake Your Choice!");
+
+    EXPECT_EQ(d[1]["scene"], "PlayerTwoTurn");
+    for (const char* hand : {"Rock", "Paper", "Scissors"}) {
+        EXPECT_FALSE(At(d[1], hand).active) << hand;
+    }
+    EXPECT_THAT(d[1]["cues"], Contains("UI3"));
+    // Saved on leaving the turn: 1 Rock of 1, so 0 Paper is negative zero.
+    EXPECT_EQ(d[1]["Stats"]["rockPercent"], 100.0);
+    EXPECT_THAT(run.lines[1], HasSubstr("\"paperPercent\":-0.0"));
+    EXPECT_EQ(At(d[2], "Player2Text").text, "Computer's Turn\nComputer Is Choosing...");
+
+    EXPECT_EQ(d[3]["scene"], "ResultScene");
+    EXPECT_EQ(At(d[3], "WinnerText").color, kClear);
+    EXPECT_FALSE(At(d[3], "Reset").active);
+    EXPECT_FALSE(At(d[3], "Menu").active);
+    EXPECT_EQ(d[3]["objects"]["p1round1"]["color"][3], 0.0);
+
+    const struct {
+        std::size_t dump;
+        const char* round;
+        const char* winner;
+        bool buttons;
+    } moments[] = {
+        {4, "ROUND ONE", "PLAYER WINS THIS ROUND!", true},
+        {5, "ROUND TWO", "COMPUTER WINS THIS ROUND!", true},
+        {6, "ROUND THREE", "THIS ROUND IS A DRAW!", false},
+        {7, "ROUND THREE", "THIS GAME IS A DRAW!", true},
+    };
+    for (const auto& m : moments) {
+        SCOPED_TRACE(m.winner);
+        EXPECT_EQ(At(d[m.dump], "RoundText").text, m.round);
+        EXPECT_EQ(At(d[m.dump], "RoundText").color, kYellow);
+        EXPECT_EQ(At(d[m.dump], "WinnerText").text, m.winner);
+        EXPECT_EQ(At(d[m.dump], "WinnerText").color, kBlue);
+        EXPECT_EQ(At(d[m.dump], "Reset").active, m.buttons);
+        EXPECT_EQ(At(d[m.dump], "Menu").active, m.buttons);
+    }
+    EXPECT_EQ(At(d[4], "ResetText").text, "NEXT ROUND");
+    EXPECT_EQ(At(d[7], "ResetText").text, "PLAY AGAIN");
+    EXPECT_EQ(d[4]["objects"]["p1round1"]["sprite"], "icon_win");
+    EXPECT_EQ(d[4]["objects"]["p1round1"]["color"], json({1.0, 1.0, 1.0, 1.0}));
+    EXPECT_EQ(d[7]["objects"]["p2round2"]["sprite"], "icon_win");
+    EXPECT_EQ(d[7]["objects"]["p1round3"]["sprite"], "icon_draw");
+
+    EXPECT_EQ(d[8]["scene"], "Menu");
+    EXPECT_EQ(d[8]["GameManager"]["player1Choose"], -1);
+    EXPECT_THAT(d[8]["cues"], Contains("UI4"));
+
+    const rps::PlayerData solo = Record(dir, "SinglePlayerStats.dat");
+    EXPECT_EQ(solo.soloRoundWins, 1);
+    EXPECT_EQ(solo.soloRoundLosses, 1);
+    EXPECT_EQ(solo.soloRoundDraws, 1);
+    EXPECT_EQ(solo.soloGameDraws, 1);
+    EXPECT_EQ(solo.soloGameWins + solo.soloGameLosses, 0);
+    EXPECT_EQ(solo.rockCount, 2) << "Rock, Rock, then Scissor";
+    EXPECT_EQ(solo.scissorsCount, 1);
+    EXPECT_EQ(solo.totalCount, 3);
+    EXPECT_EQ(solo.rockPercent, 66.7);
+    EXPECT_EQ(solo.scissorsPercent, 33.3);
+    EXPECT_TRUE(std::signbit(solo.paperPercent));
+    EXPECT_EQ(rpstest::ReadBytes(dir.File("MultiplayerStats.dat")),
+              rps::WritePlayerData(rps::PlayerData{}));
+}
+
+TEST(RunnerScripts, ADuoMatchPlayedFromTheMenu) {
+    TempDir dir;
+    const ScriptRun run = RunScript(Script("duo_match.rps"), dir);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    ASSERT_EQ(run.dumps.size(), 6u);
+    const auto& d = run.dumps;
+
+    EXPECT_EQ(d[0]["scene"], "PlayerTwoTurn");
+    EXPECT_EQ(At(d[0], "RoundText").text, "Round One");
+    EXPECT_EQ(At(d[0], "Player2Text").text, "Player Two\nMake Your Choice!");
+    EXPECT_TRUE(At(d[0], "Rock").active);
+    // No solo choice yet: 0 of 0 is not a number, which JSON spells as a string.
+    EXPECT_THAT(run.lines[0], HasSubstr("\"rockPercent\":\"NaN\""));
+    EXPECT_EQ(d[1]["scene"], "PlayerTwoTurn");
+    EXPECT_FALSE(At(d[1], "Rock").active);
+    EXPECT_FALSE(At(d[1], "Scissors").active);
+
+    EXPECT_EQ(At(d[2], "WinnerText").text, "PLAYER ONE WINS ROUND ONE!");
+    EXPECT_TRUE(At(d[2], "Reset").active);
+    EXPECT_EQ(At(d[3], "RoundText").text, "ROUND TWO");
+    EXPECT_EQ(At(d[3], "WinnerText").text, "PLAYER ONE WINS THIS ROUND!");
+    EXPECT_FALSE(At(d[3], "Reset").active);
+    EXPECT_EQ(d[3]["GameManager"]["hasWon"], true);
+    EXPECT_EQ(At(d[4], "WinnerText").text, "PLAYER ONE WINS THE GAME!");
+    EXPECT_EQ(At(d[4], "WinnerText").color, kBlue);
+    EXPECT_TRUE(At(d[4], "Reset").active);
+    EXPECT_EQ(d[4]["objects"]["p1rounds"]["text"], "PLAYER ONE");
+
+    EXPECT_EQ(d[5]["scene"], "PlayerOneTurn");
+    EXPECT_EQ(d[5]["GameManager"]["isTwoPlayer"], true);
+    EXPECT_EQ(d[5]["GameManager"]["totalRounds"], 0);
+
+    const rps::PlayerData duo = Record(dir, "MultiplayerStats.dat");
+    EXPECT_EQ(duo.playerOneRoundWins, 2);
+    EXPECT_EQ(duo.playerOneGameWins, 1);
+    EXPECT_EQ(duo.playerTwoRoundWins + duo.playerTwoGameWins + duo.duoRoundDraws + duo.duoGameDraws,
+              0);
+    const rps::PlayerData solo = Record(dir, "SinglePlayerStats.dat");
+    EXPECT_EQ(solo.totalCount, 0);
+    EXPECT_TRUE(std::isnan(solo.rockPercent));
+}
+
+TEST(RunnerScripts, AFailingLineIsNamedAndTheRunFails) {
+    const struct {
+        const char* name;
+        const char* script;
+        const char* where;
+    } cases[] = {
+        {"unknown command", "until Menu\nfly away\n", "line 2: unknown command \"fly\""},
+        {"unknown button", "# the menu first\nuntil Menu\n\npress Nowhere\n",
+         "line 4: there is no button named \"Nowhere\""},
+        {"inactive button",
+         "until Menu\npress OnePlayer\npress Rock\npress Rock   # the hands are hidden\n",
+         "line 4: the button \"Rock\" is not active"},
+        {"until times out", "until Menu\nuntil ResultScene 2\n",
+         "line 2: scene \"ResultScene\" not reached within 2 s"},
+        {"not a number", "frames ten\n", "line 1: the frame count must be a number"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TempDir dir;
+        const std::string script = dir.File("script.rps");
+        rpstest::WriteText(script, k.script);
+        const ScriptRun run = RunScript(script, dir);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_THAT(run.errors, HasSubstr(k.where));
+        EXPECT_THAT(run.lines, IsEmpty());
+    }
+}
+
+TEST(RunnerScripts, AScriptThatCannotBeOpenedFails) {
+    TempDir dir;
+    const ScriptRun run = RunScript(dir.File("missing.rps"), dir);
+    EXPECT_NE(run.status, 0);
+    EXPECT_THAT(run.errors, HasSubstr("missing.rps"));
+}
+
+} // namespace
