@@ -18,8 +18,25 @@ void Stats::OnEnable() {
     if (!instance) {
         engine().DontDestroyOnLoad(object());
         instance = this;
-        LoadDuo();
-        LoadSolo();
+        // A damaged multiplayer file must not keep the solo file from being read: the first save
+        // would then write this session's empty solo half over the player's intact one.
+        std::string duoError;
+        try {
+            LoadDuo();
+        } catch (const platform::Error& e) {
+            duoError = e.what();
+        }
+        try {
+            LoadSolo();
+        } catch (const platform::Error&) {
+            if (!duoError.empty()) {
+                engine().log().Line("error: " + duoError);
+            }
+            throw;
+        }
+        if (!duoError.empty()) {
+            throw platform::Error(duoError);
+        }
     } else if (instance != this) {
         engine().Destroy(object());
     }

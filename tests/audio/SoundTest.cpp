@@ -175,10 +175,10 @@ TEST_F(SoundTest, ServicesCarriedAgainLeaveTheFirstOnesAndTheMusicPlaysOnce) {
     EXPECT_EQ(Sound::instance.get(), first);
     int musicObjects = 0;
     for (const platform::Object* o : world.engine().Objects()) {
-        musicObjects += o->name() == "Music" ? 1 : 0;
+        musicObjects += o->name() == "BackgroundMusic" ? 1 : 0;
     }
     EXPECT_EQ(musicObjects, 1);
-    EXPECT_EQ(&world.Object("Music"), &music->object());
+    EXPECT_EQ(&world.Object("BackgroundMusic"), &music->object());
 }
 
 TEST(SoundMixer, AParameterTheMixerDoesNotExposeChangesNothing) {

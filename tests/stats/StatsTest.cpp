@@ -432,12 +432,13 @@ TEST_F(StatsTest, ADamagedFileFailsTheLoadNamingItAndChangesNothing) {
     }
 }
 
-TEST_F(StatsTest, AFailingDuoFileAtRegistrationLeavesTheSoloFileUnread) {
+// Left unread, the intact solo file would be overwritten by the first save.
+TEST_F(StatsTest, AFailingDuoFileAtRegistrationStillLetsTheSoloFileBeRead) {
     rpstest::WriteBytes(world.DuoPath(), kDamage[1].make());
     rpstest::WriteBytes(world.SoloPath(), rps::WritePlayerData({.soloRoundWins = 4}));
     const Stats& stats = Start();
-    EXPECT_THAT(files->reads, ElementsAre(world.DuoPath()));
-    EXPECT_EQ(stats.soloRoundWins, 0);
+    EXPECT_THAT(files->reads, ElementsAre(world.DuoPath(), world.SoloPath()));
+    EXPECT_EQ(stats.soloRoundWins, 4);
     const auto errors = world.Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_THAT(errors[0], HasSubstr(world.DuoPath()));
