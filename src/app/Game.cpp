@@ -2,6 +2,7 @@
 
 #include "ads/BannerAdsInitialize.hpp"
 #include "app/Autoplay.hpp"
+#include "app/Overlay.hpp"
 #include "app/Window.hpp"
 #include "content/Scenes.hpp"
 #include "platform/TestAds.hpp"
@@ -25,7 +26,7 @@ platform::EngineServices MakeServices(const Options& options,
     s.random = options.seed ? std::make_unique<platform::Random>(*options.seed)
                             : std::make_unique<platform::Random>();
     // No network here: the local test-mode provider stands in for the advertising SDK.
-    s.ads = std::make_unique<platform::TestAds>();
+    s.ads = std::make_unique<TestAdsWithOverlay>();
     if (!options.adGameId.empty()) {
         s.settings[rps::BannerAdsInitialize::kGameIdSetting] = options.adGameId;
     }
