@@ -18,9 +18,11 @@ std::map<std::string, float> ParsePreferences(std::string_view text, const std::
         throw Error(path + ": not a preferences file: byte " + std::to_string(e.byte) +
                     ": malformed JSON");
     } catch (const nlohmann::json::exception& e) {
-        // The parser reports a number beyond double range (1e400) as out_of_range, not as a
-        // parse error; it must not escape as anything but a damaged file.
-        throw Error(path + ": not a preferences file: " + e.what());
+        // Well-formed but unrepresentable, such as a number beyond double range (1e400).
+        const std::string_view why = e.what();
+        const auto tag = why.find("] ");
+        throw Error(path + ": not a preferences file: " +
+                    std::string(tag == std::string_view::npos ? why : why.substr(tag + 2)));
     }
     if (!doc.is_object()) {
         throw Error(path + ": not a preferences file: expected an object of keys");
@@ -58,7 +60,7 @@ std::string WritePreferences(const std::map<std::string, float>& values) {
 }
 
 Preferences::Preferences(Files& files, Log& log, std::string path)
-    : files_(files), path_(std::move(path)) {
+    : files_(files), log_(log), path_(std::move(path)) {
     if (path_.empty() || !files_.Exists(path_)) {
         return;
     }
@@ -72,8 +74,9 @@ Preferences::Preferences(Files& files, Log& log, std::string path)
             line += ", the damaged file is kept as " + files_.KeepAside(path_);
         } catch (const Error& aside) {
             line += std::string(" (") + aside.what() + ")";
+            damaged_ = true;
         }
-        log.Line(line);
+        log_.Line(line);
     }
 }
 
@@ -90,6 +93,11 @@ void Preferences::Save() {
     if (path_.empty()) {
         return;
     }
+    if (damaged_ && files_.Exists(path_)) {
+        const std::string aside = files_.KeepAside(path_);
+        log_.Line("warning: " + path_ + " could not be read; it is kept as " + aside);
+    }
+    damaged_ = false;
     const std::string text = WritePreferences(values_);
     files_.ReplaceAtomically(
         path_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));

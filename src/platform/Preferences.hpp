@@ -27,8 +27,12 @@ public:
 
 private:
     Files& files_;
+    Log& log_;
     std::string path_;
     std::map<std::string, float> values_;
+    // The damaged store could not be moved aside at start-up; Save tries again before it
+    // writes, so the damaged file is never overwritten.
+    bool damaged_ = false;
 };
 
 // Parses the store's text; throws platform::Error saying what is wrong.

@@ -46,27 +46,31 @@ std::string Stats::PathOf(const char* file) const {
     return engine().files().PersistentDataPath() + file;
 }
 
-PlayerData Stats::Load(const char* file, bool& damaged) {
+PlayerData Stats::Load(const char* file, OnDisk& state) {
     const std::string path = PathOf(file);
     try {
         const auto bytes = engine().files().ReadAll(path);
         PlayerData record = ReadPlayerData(bytes, path);
-        damaged = false;
+        state = OnDisk::InMemory;
         return record;
     } catch (const platform::Error&) {
-        damaged = true;
+        state = OnDisk::Damaged;
         throw;
     }
 }
 
-void Stats::Write(const char* file, const PlayerData& record, bool& damaged) {
+void Stats::Write(const char* file, const PlayerData& record, OnDisk& state) {
     const std::string path = PathOf(file);
     auto& files = engine().files();
-    if (damaged && files.Exists(path)) {
+    if (state != OnDisk::InMemory && files.Exists(path)) {
         const std::string aside = files.KeepAside(path);
-        engine().log().Line("warning: " + path + " could not be read; it is kept as " + aside);
+        engine().log().Line("warning: " + path +
+                            (state == OnDisk::Damaged
+                                 ? " could not be read"
+                                 : " was not read, as an earlier statistics file could not be") +
+                            "; it is kept as " + aside);
     }
-    damaged = false;
+    state = OnDisk::InMemory;
     const auto bytes = WritePlayerData(record);
     files.ReplaceAtomically(path, bytes);
 }
@@ -86,7 +90,7 @@ void Stats::SaveSolo() {
     r.rockPercent = rockPercent;
     r.paperPercent = paperPercent;
     r.scissorsPercent = scissorsPercent;
-    Write(kSoloFile, r, soloDamaged_);
+    Write(kSoloFile, r, solo_);
 }
 
 void Stats::SaveDuo() {
@@ -97,14 +101,15 @@ void Stats::SaveDuo() {
     r.playerTwoRoundWins = playerTwoRoundWins;
     r.duoGameDraws = duoGameDraws;
     r.duoRoundDraws = duoRoundDraws;
-    Write(kDuoFile, r, duoDamaged_);
+    Write(kDuoFile, r, duo_);
 }
 
 void Stats::LoadSolo() {
     if (!engine().files().Exists(PathOf(kSoloFile))) {
+        solo_ = OnDisk::InMemory;
         return;
     }
-    const PlayerData r = Load(kSoloFile, soloDamaged_);
+    const PlayerData r = Load(kSoloFile, solo_);
     soloGameWins = r.soloGameWins;
     soloRoundWins = r.soloRoundWins;
     soloGameLosses = r.soloGameLosses;
@@ -122,9 +127,10 @@ void Stats::LoadSolo() {
 
 void Stats::LoadDuo() {
     if (!engine().files().Exists(PathOf(kDuoFile))) {
+        duo_ = OnDisk::InMemory;
         return;
     }
-    const PlayerData r = Load(kDuoFile, duoDamaged_);
+    const PlayerData r = Load(kDuoFile, duo_);
     playerOneGameWins = r.playerOneGameWins;
     playerOneRoundWins = r.playerOneRoundWins;
     playerTwoGameWins = r.playerTwoGameWins;
@@ -134,11 +140,11 @@ void Stats::LoadDuo() {
 }
 
 void Stats::ResetSolo() {
-    Write(kSoloFile, PlayerData{}, soloDamaged_);
+    Write(kSoloFile, PlayerData{}, solo_);
 }
 
 void Stats::ResetDuo() {
-    Write(kDuoFile, PlayerData{}, duoDamaged_);
+    Write(kDuoFile, PlayerData{}, duo_);
 }
 
 void Stats::CalculatePercents() {

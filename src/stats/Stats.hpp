@@ -75,14 +75,17 @@ protected:
     void OnEnable() override;
 
 private:
-    std::string PathOf(const char* file) const;
-    PlayerData Load(const char* file, bool& damaged);
-    void Write(const char* file, const PlayerData& record, bool& damaged);
+    // Whether a half's file may hold what memory does not: it failed to load, or it was never
+    // read because an earlier load failed. Such a file is moved aside before the next write
+    // replaces it, so nothing the player had is lost.
+    enum class OnDisk { InMemory, Damaged, Unread };
 
-    // A file that failed to load is moved aside before the next write replaces it, so nothing
-    // the player had is lost.
-    bool soloDamaged_ = false;
-    bool duoDamaged_ = false;
+    std::string PathOf(const char* file) const;
+    PlayerData Load(const char* file, OnDisk& state);
+    void Write(const char* file, const PlayerData& record, OnDisk& state);
+
+    OnDisk solo_ = OnDisk::Unread;
+    OnDisk duo_ = OnDisk::Unread;
 };
 
 // count / total * 100 in single precision, widened, then rounded to one decimal place with

@@ -1,0 +1,188 @@
+// A damaged statistics or preferences file at start-up: one line naming it, the game starts,
+// and after later saves the damaged bytes are still there under another name, beside the good
+// data of the other files.
+#include "Robust.hpp"
+#include "app/Game.hpp"
+#include "app/Runner.hpp"
+#include "audio/Sound.hpp"
+#include "platform/Preferences.hpp"
+#include "stats/Stats.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sstream>
+
+namespace {
+
+using robust::Bytes;
+using robust::BytesOf;
+using testing::HasSubstr;
+
+Bytes SoloFile() {
+    rps::PlayerData d;
+    d.soloGameWins = 5;
+    d.rockCount = 2;
+    d.totalCount = 2;
+    return rps::WritePlayerData(d);
+}
+
+Bytes DuoFile() {
+    rps::PlayerData d;
+    d.playerOneGameWins = 7;
+    return rps::WritePlayerData(d);
+}
+
+const std::string kPreferences = R"({"MasterVolume": -5, "SFXVolume": -80, "MusicVolume": 0})";
+
+Bytes Cut(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+Bytes OtherClass(Bytes bytes) {
+    bytes[53] = 'b'; // the class name's last letter: "PlayerDatb"
+    return bytes;
+}
+
+Bytes Trailing(Bytes bytes) {
+    bytes.insert(bytes.end(), {'\r', '\n'});
+    return bytes;
+}
+
+struct Damage {
+    const char* name;
+    const char* file;
+    Bytes content;
+};
+
+const Damage kDamages[] = {
+    {"empty solo file", rps::Stats::kSoloFile, {}},
+    {"solo file cut in the member names", rps::Stats::kSoloFile, Cut(SoloFile(), 200)},
+    {"solo file of another class", rps::Stats::kSoloFile, OtherClass(SoloFile())},
+    {"solo file with trailing bytes", rps::Stats::kSoloFile, Trailing(SoloFile())},
+    {"duo file cut before its end", rps::Stats::kDuoFile, Cut(DuoFile(), 463)},
+    {"duo file of another class", rps::Stats::kDuoFile, OtherClass(DuoFile())},
+    {"preferences cut short", robust::kPreferencesFile, BytesOf(R"({"MasterVolume": -)")},
+    {"preferences with a number beyond double", robust::kPreferencesFile,
+     BytesOf(R"({"MasterVolume": 1e400})")},
+    {"preferences not an object", robust::kPreferencesFile, BytesOf("[-5, -80, 0]")},
+    {"preferences with a text value", robust::kPreferencesFile, BytesOf(R"({"SFXVolume": "x"})")},
+};
+
+// Whether some file in the folder holds a statistics record meeting `test`.
+template <class F> bool SomeRecord(const std::map<std::string, Bytes>& files, F test) {
+    for (const auto& [name, bytes] : files) {
+        try {
+            if (test(rps::ReadPlayerData(bytes, name))) {
+                return true;
+            }
+        } catch (const platform::Error&) {
+        }
+    }
+    return false;
+}
+
+bool SomeKept(const std::map<std::string, Bytes>& files, const std::string& name,
+              const Bytes& content) {
+    for (const auto& [other, bytes] : files) {
+        if (other != name && bytes == content) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(DamagedFiles, OneLineThenTheGameStartsAndNothingIsLost) {
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        robust::TempDir dir;
+        robust::WriteBytes(dir.File(rps::Stats::kSoloFile), SoloFile());
+        robust::WriteBytes(dir.File(rps::Stats::kDuoFile), DuoFile());
+        robust::WriteBytes(dir.File(robust::kPreferencesFile), BytesOf(kPreferences));
+        const std::string damaged = dir.File(damage.file);
+        robust::WriteBytes(damaged, damage.content);
+
+        auto s = robust::MakeServices(dir.path());
+        platform::Engine engine(app::GameScenes(), std::move(s.services));
+        engine.Start();
+        std::ostringstream out;
+        app::Runner runner(engine, *s.audio, out);
+        std::istringstream toMenu("until Menu\n");
+        ASSERT_NO_THROW(runner.Run(toMenu));
+        ASSERT_EQ(s.log->lines.size(), 1u);
+        EXPECT_THAT(s.log->lines[0], HasSubstr(damaged));
+
+        // Leaving player one's turn saves both statistics files; the volume is saved at once.
+        std::istringstream play("press OnePlayer\npress Rock\n");
+        ASSERT_NO_THROW(runner.Run(play));
+        EXPECT_EQ(engine.activeScene(), "PlayerTwoTurn");
+        rps::Sound::instance->SetSFX(-40);
+        rps::Stats::instance->SaveSolo();
+        rps::Stats::instance->SaveDuo();
+        rps::Sound::instance->SetSFX(-30);
+
+        const auto files = robust::Contents(dir.path());
+        const std::string name = damage.file + 1;
+        EXPECT_TRUE(SomeKept(files, name, damage.content)) << "the damaged bytes are kept beside";
+        ASSERT_TRUE(files.contains(name));
+        if (damage.file == robust::kPreferencesFile) {
+            const auto& text = files.at(name);
+            EXPECT_EQ(platform::ParsePreferences(std::string(text.begin(), text.end()), name)
+                          .at("SFXVolume"),
+                      -30.0f);
+        } else {
+            EXPECT_NO_THROW(rps::ReadPlayerData(files.at(name), name));
+            EXPECT_EQ(files.at(name).size(), rps::kPlayerDataFileSize);
+        }
+        if (damage.file != rps::Stats::kSoloFile) {
+            EXPECT_TRUE(SomeRecord(files, [](const rps::PlayerData& d) {
+                return d.soloGameWins == 5 && d.rockCount >= 2;
+            })) << "the good solo statistics survive";
+        }
+        if (damage.file != rps::Stats::kDuoFile) {
+            EXPECT_TRUE(SomeRecord(files, [](const rps::PlayerData& d) {
+                return d.playerOneGameWins == 7;
+            })) << "the good duo statistics survive";
+        }
+        if (damage.file != robust::kPreferencesFile) {
+            const auto& text = files.at(robust::kPreferencesFile + 1);
+            EXPECT_EQ(platform::ParsePreferences(std::string(text.begin(), text.end()), "")
+                          .at("MasterVolume"),
+                      -5.0f)
+                << "the good volumes survive";
+        }
+    }
+}
+
+// When the damaged file cannot be moved aside, the saves that would replace it fail instead.
+TEST(DamagedFiles, OneThatCannotBeMovedAsideIsNotOverwritten) {
+    for (const Damage& damage : kDamages) {
+        SCOPED_TRACE(damage.name);
+        robust::TempDir dir;
+        robust::WriteBytes(dir.File(rps::Stats::kSoloFile), SoloFile());
+        robust::WriteBytes(dir.File(rps::Stats::kDuoFile), DuoFile());
+        robust::WriteBytes(dir.File(robust::kPreferencesFile), BytesOf(kPreferences));
+        robust::WriteBytes(dir.File(damage.file), damage.content);
+
+        auto s = robust::MakeServices(dir.path(), 1);
+        platform::Engine engine(app::GameScenes(), std::move(s.services));
+        engine.Start();
+        std::ostringstream out;
+        app::Runner runner(engine, *s.audio, out);
+        std::istringstream play("until Menu\npress OnePlayer\npress Rock\n");
+        ASSERT_NO_THROW(runner.Run(play));
+        EXPECT_EQ(engine.activeScene(), "PlayerTwoTurn");
+        EXPECT_THAT(s.log->lines, testing::Contains(HasSubstr("cannot replace")));
+        for (int save = 0; save < 2; ++save) {
+            try {
+                rps::Sound::instance->SetSFX(-40);
+                rps::Stats::instance->SaveSolo();
+            } catch (const platform::Error&) {
+            }
+        }
+        EXPECT_TRUE(SomeKept(robust::Contents(dir.path()), "", damage.content));
+    }
+}
+
+} // namespace
