@@ -1,13 +1,9 @@
 #include "app/Game.hpp"
 
 #include "ads/BannerAdsInitialize.hpp"
-#include "app/Autoplay.hpp"
 #include "app/Overlay.hpp"
-#include "app/Window.hpp"
 #include "content/Scenes.hpp"
 #include "platform/TestAds.hpp"
-
-#include <iostream>
 
 namespace app {
 
@@ -35,15 +31,6 @@ platform::EngineServices MakeServices(const Options& options,
 
 platform::SceneTable GameScenes() {
     return content::Scenes();
-}
-
-int RunGame(const Options& options) {
-    std::function<void(platform::Engine&)> beforeFrame;
-    if (options.autoplay) {
-        auto player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
-        beforeFrame = [player](platform::Engine& engine) { player->BeforeFrame(engine); };
-    }
-    return RunWindowed(options, GameScenes(), MakeServices(options, nullptr), beforeFrame);
 }
 
 } // namespace app

@@ -90,7 +90,7 @@ struct Shot {
 // frames; events are pushed before the frames given.
 Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepare = {},
                std::vector<std::pair<std::uint64_t, SDL_Event>> events = {}) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     rpstest::TempDir dir;
     const std::string file = dir.File("shot.png");

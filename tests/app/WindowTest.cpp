@@ -24,7 +24,7 @@ constexpr Rect kBackRect{600, 400, 240, 80};
 constexpr Rect kRollLineRect{880, 400, 300, 60};
 
 void UseHeadlessDrivers() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
@@ -228,6 +228,7 @@ struct ListLog : platform::Log {
 
 TEST(Window, NoDisplayIsOneLineAndExitCodeOne) {
     UseHeadlessDrivers();
+    const std::string driver = std::getenv("SDL_VIDEODRIVER");
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     std::vector<std::string> lines;
     auto log = std::make_unique<ListLog>();
@@ -236,7 +237,7 @@ TEST(Window, NoDisplayIsOneLineAndExitCodeOne) {
     services.log = std::move(log);
     std::vector<std::string> presses;
     const int code = app::RunWindowed({}, TestScene(presses), std::move(services));
-    UseHeadlessDrivers();
+    setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
     EXPECT_EQ(code, 1);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no display available (no-such-driver"), std::string::npos) << lines[0];
