@@ -324,6 +324,10 @@ void Runner::Execute(const std::string& line) {
             throw std::runtime_error("there is no scene named \"" + words[1] + "\"");
         }
         const float limit = words.size() > 2 ? Parse<float>(words[2], "the time limit") : 60.0f;
+        // NaN would never run out and would wait for ever.
+        if (!(limit >= 0) || std::isinf(limit)) {
+            throw std::runtime_error("until needs a time limit of at least 0 seconds");
+        }
         double waited = 0;
         while (engine_.activeScene() != words[1]) {
             if (waited > static_cast<double>(limit)) {

@@ -215,6 +215,8 @@ TEST(RunnerScripts, AFailingLineIsNamedAndTheRunFails) {
         {"until times out", "until Menu\nuntil ResultScene 2\n",
          "line 2: scene \"ResultScene\" not reached within 2 s"},
         {"not a number", "frames ten\n", "line 1: the frame count must be a number"},
+        {"a limit that never runs out", "until Menu nan\n",
+         "line 1: until needs a time limit of at least 0 seconds"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
