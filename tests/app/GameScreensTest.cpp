@@ -192,6 +192,14 @@ SDL_Event Key(SDL_Keycode key) {
     return e;
 }
 
+SDL_Event Pad(Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    e.cbutton.state = SDL_PRESSED;
+    return e;
+}
+
 SDL_Event Mouse(Uint32 type, float x, float y) {
     SDL_Event e{};
     e.type = type;
@@ -215,6 +223,14 @@ TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
 
     const Shot byChoiceKey = RunScreen("PlayerOneTurn", 10, {}, {{3, Key(SDLK_r)}});
     EXPECT_EQ(byChoiceKey.scene, "PlayerTwoTurn");
+
+    // A gamepad alone: the d-pad brings up the focus, A presses, B goes back.
+    const Shot byPad =
+        RunScreen("Menu", 12, {},
+                  {{3, Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN)}, {4, Pad(SDL_CONTROLLER_BUTTON_A)}});
+    EXPECT_EQ(byPad.scene, "PlayerOneTurn");
+    const Shot backByPad = RunScreen("Stats", 10, {}, {{3, Pad(SDL_CONTROLLER_BUTTON_B)}});
+    EXPECT_EQ(backByPad.scene, "Menu");
 }
 
 } // namespace
