@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/Engine.hpp"
+#include "screens/TurnHandler.hpp"
+
+namespace content {
+
+// What both turn screens have: the backdrop, the controller, the round label, the three hands
+// pressing Turn1 (player one's screen) or Turn2 with 3, 2 and 1, the menu button and the pause
+// controls. Each screen adds its prompts.
+rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne);
+
+// A prompt text in the place both turn screens show it.
+platform::Text& MakePrompt(platform::Engine& engine, const std::string& name,
+                           const std::string& text);
+
+} // namespace content
