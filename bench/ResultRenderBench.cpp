@@ -1,3 +1,4 @@
+#include "OffscreenWindow.hpp"
 #include "app/Assets.hpp"
 #include "app/Game.hpp"
 #include "app/Renderer.hpp"
@@ -16,19 +17,11 @@ namespace {
 // Whole frames of the result screen as a player sees them, engine and drawing together, from the
 // fighters' entrance to the announcement: the median and the 99th percentile of the frame time.
 void BM_ResultScreenFrameTimes(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError(SDL_GetError());
-        return;
-    }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl = window != nullptr ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    OffscreenWindow window(state);
+    SDL_Renderer* sdl = window.renderer();
     if (sdl == nullptr) {
-        state.SkipWithError(SDL_GetError());
-        SDL_Quit();
         return;
     }
-    SDL_RenderSetLogicalSize(sdl, 1280, 720);
     const auto dataDir = std::filesystem::temp_directory_path() / "rps-result-render-bench";
     std::vector<double> frameMs;
     {
@@ -64,9 +57,6 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         state.counters["median_ms"] = frameMs[frameMs.size() / 2];
         state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(BM_ResultScreenFrameTimes)->Unit(benchmark::kMillisecond)->Iterations(1800);
