@@ -1,3 +1,4 @@
+#include "../support/Pixels.hpp"
 #include "../support/World.hpp"
 #include "app/Game.hpp"
 #include "app/Renderer.hpp"
@@ -49,15 +50,7 @@ struct Shot {
     std::string scene;
     std::vector<DrawnText> texts;
 
-    SDL_Color At(int x, int y) const {
-        SDL_Color c{};
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-        Uint32 pixel = 0;
-        std::memcpy(&pixel, row + x * surface->format->BytesPerPixel,
-                    surface->format->BytesPerPixel);
-        SDL_GetRGBA(pixel, surface->format, &c.r, &c.g, &c.b, &c.a);
-        return c;
-    }
+    SDL_Color At(int x, int y) const { return rpstest::PixelAt(*surface, x, y); }
     // Pixels of the rect in the text's own colour: the glyphs' solid middles.
     int InColour(const DrawnText& t) const {
         int count = 0;

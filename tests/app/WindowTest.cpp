@@ -1,5 +1,7 @@
 #include "app/Window.hpp"
 
+#include "../support/Pixels.hpp"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <cmath>
@@ -55,9 +57,8 @@ platform::SceneTable TestScene(std::vector<std::string>& presses) {
         for (const auto& [name, rect] : {std::pair{"Rock", kRockRect}, {"Back", kBackRect}}) {
             platform::Object& o = engine.CreateObject(name, &group);
             o.rect = rect;
-            o.AddComponent<platform::Button>().onClick = [&presses, n = std::string(name)](const std::string&) {
-                presses.push_back(n);
-            };
+            o.AddComponent<platform::Button>().onClick =
+                [&presses, n = std::string(name)](const std::string&) { presses.push_back(n); };
         }
     };
     return table;
@@ -66,15 +67,7 @@ platform::SceneTable TestScene(std::vector<std::string>& presses) {
 struct Shot {
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{nullptr, SDL_FreeSurface};
 
-    SDL_Color At(int x, int y) const {
-        SDL_Color c{};
-        const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-        Uint32 pixel = 0;
-        std::memcpy(&pixel, row + x * surface->format->BytesPerPixel,
-                    surface->format->BytesPerPixel);
-        SDL_GetRGBA(pixel, surface->format, &c.r, &c.g, &c.b, &c.a);
-        return c;
-    }
+    SDL_Color At(int x, int y) const { return rpstest::PixelAt(*surface, x, y); }
     // Pixels in the rect that differ from the canvas's clear colour.
     int Inked(Rect r) const {
         const SDL_Color background = At(2, 718);
