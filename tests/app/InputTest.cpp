@@ -11,7 +11,7 @@ using platform::Engine;
 using platform::Rect;
 
 // A scene of named buttons at given rects; every press is recorded by name.
-struct ButtonSpec {
+struct ButtonCase {
     std::string name;
     Rect rect;
 };
@@ -20,14 +20,14 @@ struct Pressed {
     std::vector<std::string> names;
 };
 
-platform::SceneTable Buttons(std::vector<ButtonSpec> specs, Pressed& pressed) {
+platform::SceneTable Buttons(std::vector<ButtonCase> cases, Pressed& pressed) {
     platform::SceneTable table;
     table.firstScene = "A";
-    const auto build = [specs, &pressed](Engine& engine) {
-        for (const ButtonSpec& spec : specs) {
-            platform::Object& o = engine.CreateObject(spec.name);
-            o.rect = spec.rect;
-            o.AddComponent<Button>().onClick = [&pressed, name = spec.name](const std::string&) {
+    const auto build = [cases, &pressed](Engine& engine) {
+        for (const ButtonCase& button : cases) {
+            platform::Object& o = engine.CreateObject(button.name);
+            o.rect = button.rect;
+            o.AddComponent<Button>().onClick = [&pressed, name = button.name](const std::string&) {
                 pressed.names.push_back(name);
             };
         }
@@ -63,7 +63,7 @@ std::string FocusName(const app::Input& input) {
     return input.focus() != nullptr ? input.focus()->object().name() : "";
 }
 
-const std::vector<ButtonSpec> kTurn{{"Rock", {100, 500, 200, 80}},
+const std::vector<ButtonCase> kTurn{{"Rock", {100, 500, 200, 80}},
                                     {"Paper", {400, 500, 200, 80}},
                                     {"Scissors", {700, 500, 200, 80}},
                                     {"Menu", {20, 20, 120, 60}},
@@ -153,7 +153,7 @@ TEST(Input, TabCyclesInCreationOrderAndFocusResetsWithTheScene) {
 
 TEST(Input, PointerPressesTheTopButtonOnReleaseInside) {
     // "Over" is created later, so it is drawn over "Under" where they overlap.
-    const std::vector<ButtonSpec> stacked{{"Under", {100, 100, 200, 100}},
+    const std::vector<ButtonCase> stacked{{"Under", {100, 100, 200, 100}},
                                           {"Over", {250, 150, 200, 100}}};
     const struct {
         int downX, downY, upX, upY;
