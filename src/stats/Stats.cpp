@@ -75,54 +75,79 @@ void Stats::Write(const char* file, const PlayerData& record, OnDisk& state) {
     files.ReplaceAtomically(path, bytes);
 }
 
+namespace {
+
+// A member of a half, as the service and the file record each name it.
+template <class T> struct Member {
+    T Stats::*service;
+    T PlayerData::*record;
+};
+
+constexpr Member<float> kSoloFloats[] = {
+    {&Stats::soloGameWins, &PlayerData::soloGameWins},
+    {&Stats::soloRoundWins, &PlayerData::soloRoundWins},
+    {&Stats::soloGameLosses, &PlayerData::soloGameLosses},
+    {&Stats::soloRoundLosses, &PlayerData::soloRoundLosses},
+    {&Stats::soloGameDraws, &PlayerData::soloGameDraws},
+    {&Stats::soloRoundDraws, &PlayerData::soloRoundDraws},
+    {&Stats::rockCount, &PlayerData::rockCount},
+    {&Stats::paperCount, &PlayerData::paperCount},
+    {&Stats::scissorsCount, &PlayerData::scissorsCount},
+    {&Stats::totalCount, &PlayerData::totalCount},
+};
+constexpr Member<double> kSoloDoubles[] = {
+    {&Stats::rockPercent, &PlayerData::rockPercent},
+    {&Stats::paperPercent, &PlayerData::paperPercent},
+    {&Stats::scissorsPercent, &PlayerData::scissorsPercent},
+};
+constexpr Member<float> kDuoFloats[] = {
+    {&Stats::playerOneGameWins, &PlayerData::playerOneGameWins},
+    {&Stats::playerOneRoundWins, &PlayerData::playerOneRoundWins},
+    {&Stats::playerTwoGameWins, &PlayerData::playerTwoGameWins},
+    {&Stats::playerTwoRoundWins, &PlayerData::playerTwoRoundWins},
+    {&Stats::duoGameDraws, &PlayerData::duoGameDraws},
+    {&Stats::duoRoundDraws, &PlayerData::duoRoundDraws},
+};
+
+template <class T, std::size_t N>
+void ToRecord(const Stats& from, PlayerData& to, const Member<T> (&members)[N]) {
+    for (const auto& m : members) {
+        to.*m.record = from.*m.service;
+    }
+}
+
+template <class T, std::size_t N>
+void FromRecord(const PlayerData& from, Stats& to, const Member<T> (&members)[N]) {
+    for (const auto& m : members) {
+        to.*m.service = from.*m.record;
+    }
+}
+
+} // namespace
+
+// Each save writes a fresh record with only its own half filled; the other half stays 0.
 void Stats::SaveSolo() {
     PlayerData r;
-    r.soloGameWins = soloGameWins;
-    r.soloRoundWins = soloRoundWins;
-    r.soloGameLosses = soloGameLosses;
-    r.soloRoundLosses = soloRoundLosses;
-    r.soloGameDraws = soloGameDraws;
-    r.soloRoundDraws = soloRoundDraws;
-    r.rockCount = rockCount;
-    r.paperCount = paperCount;
-    r.scissorsCount = scissorsCount;
-    r.totalCount = totalCount;
-    r.rockPercent = rockPercent;
-    r.paperPercent = paperPercent;
-    r.scissorsPercent = scissorsPercent;
+    ToRecord(*this, r, kSoloFloats);
+    ToRecord(*this, r, kSoloDoubles);
     Write(kSoloFile, r, solo_);
 }
 
 void Stats::SaveDuo() {
     PlayerData r;
-    r.playerOneGameWins = playerOneGameWins;
-    r.playerOneRoundWins = playerOneRoundWins;
-    r.playerTwoGameWins = playerTwoGameWins;
-    r.playerTwoRoundWins = playerTwoRoundWins;
-    r.duoGameDraws = duoGameDraws;
-    r.duoRoundDraws = duoRoundDraws;
+    ToRecord(*this, r, kDuoFloats);
     Write(kDuoFile, r, duo_);
 }
 
+// Each load takes its own half from the record and leaves the other half in memory alone.
 void Stats::LoadSolo() {
     if (!engine().files().Exists(PathOf(kSoloFile))) {
         solo_ = OnDisk::InMemory;
         return;
     }
     const PlayerData r = Load(kSoloFile, solo_);
-    soloGameWins = r.soloGameWins;
-    soloRoundWins = r.soloRoundWins;
-    soloGameLosses = r.soloGameLosses;
-    soloRoundLosses = r.soloRoundLosses;
-    soloGameDraws = r.soloGameDraws;
-    soloRoundDraws = r.soloRoundDraws;
-    rockCount = r.rockCount;
-    paperCount = r.paperCount;
-    scissorsCount = r.scissorsCount;
-    totalCount = r.totalCount;
-    rockPercent = r.rockPercent;
-    paperPercent = r.paperPercent;
-    scissorsPercent = r.scissorsPercent;
+    FromRecord(r, *this, kSoloFloats);
+    FromRecord(r, *this, kSoloDoubles);
 }
 
 void Stats::LoadDuo() {
@@ -131,12 +156,7 @@ void Stats::LoadDuo() {
         return;
     }
     const PlayerData r = Load(kDuoFile, duo_);
-    playerOneGameWins = r.playerOneGameWins;
-    playerOneRoundWins = r.playerOneRoundWins;
-    playerTwoGameWins = r.playerTwoGameWins;
-    playerTwoRoundWins = r.playerTwoRoundWins;
-    duoGameDraws = r.duoGameDraws;
-    duoRoundDraws = r.duoRoundDraws;
+    FromRecord(r, *this, kDuoFloats);
 }
 
 void Stats::ResetSolo() {
