@@ -33,7 +33,9 @@ long RunToEnd(std::vector<std::string> args) {
 }
 
 // From launch to the first presented frame of the real program on the offscreen driver (it
-// renders one frame, saves it and exits), with its peak resident memory.
+// renders one frame, saves it and exits), with its peak resident memory. The kernel counts a
+// spawned child's peak from the memory it started with, so run the memory figures on their own
+// (--benchmark_filter=FirstFrame) rather than after the drawing benchmarks.
 void BM_StartToFirstFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
