@@ -109,11 +109,19 @@ int RunWindowed(const Options& options, platform::SceneTable scenes,
 
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+    // With no display SDL would fall back to drawing in memory, where a player sees nothing;
+    // that is only wanted for screenshots or when a driver is asked for by name.
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool driverAsked = asked != nullptr && *asked != '\0';
+    if (!screenshot && !driverAsked) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
+    }
     SdlSession session;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         NoDisplay(log);
         return 1;
     }
+
     // Without controller support the game is still playable by mouse and keyboard.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
