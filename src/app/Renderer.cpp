@@ -305,7 +305,7 @@ void Renderer::DrawWidget(const Object& object, const ButtonStates& buttons) {
         text != nullptr && text->isActiveAndEnabled() && !text->text.empty()) {
         Color c = text->color;
         c.a *= alpha;
-        DrawText(text->text, text->fontSize, c, text->align, rect);
+        DrawText(text->text, text->fontSize, c, text->align, rect, text->outline);
     }
 }
 
@@ -447,37 +447,34 @@ TTF_Font* Renderer::Font(int pixels) {
     return font;
 }
 
-void Renderer::DrawText(const std::string& text, float fontSize, Color color,
-                        platform::TextAlign align, Rect rect) {
-    if (color.a <= 0) {
-        return;
-    }
-    const float pixels = PixelScale();
-    const int size = std::clamp(static_cast<int>(std::lround(fontSize * pixels)), 4, 512);
-    const SDL_Color ink{Byte(color.r), Byte(color.g), Byte(color.b), 255};
+Renderer::CachedTexture* Renderer::TextTexture(const std::string& text, int size,
+                                               platform::TextAlign align, SDL_Color ink,
+                                               int outlinePixels) {
     std::string key = "txt\x1f" + text + "\x1f" + std::to_string(size) + "\x1f" +
                       std::to_string(static_cast<int>(align)) + "\x1f" +
-                      std::to_string((ink.r << 16) | (ink.g << 8) | ink.b);
-
+                      std::to_string((ink.r << 16) | (ink.g << 8) | ink.b) + "\x1f" +
+                      std::to_string(outlinePixels);
     auto it = textures_.find(key);
     if (it == textures_.end()) {
         TTF_Font* font = Font(size);
         if (font == nullptr) {
-            return;
+            return nullptr;
         }
         TTF_SetFontWrappedAlign(font, align == platform::TextAlign::Left ? TTF_WRAPPED_ALIGN_LEFT
                                       : align == platform::TextAlign::Right
                                           ? TTF_WRAPPED_ALIGN_RIGHT
                                           : TTF_WRAPPED_ALIGN_CENTER);
+        TTF_SetFontOutline(font, outlinePixels);
         // A wrap length of 0 breaks lines only at "\n".
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), ink, 0);
+        TTF_SetFontOutline(font, 0);
         SDL_Texture* texture =
             surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
         SDL_FreeSurface(surface);
         if (texture == nullptr) {
             WarnOnce("text:" + text.substr(0, 32),
                      std::string("could not draw text (") + SDL_GetError() + ")");
-            return;
+            return nullptr;
         }
         int w = 0;
         int h = 0;
@@ -485,19 +482,49 @@ void Renderer::DrawText(const std::string& text, float fontSize, Color color,
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         it = textures_.emplace(std::move(key), CachedTexture{texture, float(w), float(h), 0}).first;
     }
-    CachedTexture& cached = it->second;
-    cached.lastUsed = frame_;
-    const float w = cached.width / pixels;
-    const float h = cached.height / pixels;
-    float x = rect.x + (rect.w - w) / 2;
-    if (align == platform::TextAlign::Left) {
-        x = rect.x;
-    } else if (align == platform::TextAlign::Right) {
-        x = rect.x + rect.w - w;
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+void Renderer::DrawText(const std::string& text, float fontSize, Color color,
+                        platform::TextAlign align, Rect rect, Color outline) {
+    if (color.a <= 0) {
+        return;
     }
-    const SDL_FRect dst{x, rect.y + (rect.h - h) / 2, w, h};
-    SDL_SetTextureAlphaMod(cached.texture, Byte(color.a));
-    SDL_RenderCopyF(sdl_, cached.texture, nullptr, &dst);
+    const float pixels = PixelScale();
+    const int size = std::clamp(static_cast<int>(std::lround(fontSize * pixels)), 4, 512);
+    const SDL_Color ink{Byte(color.r), Byte(color.g), Byte(color.b), 255};
+    CachedTexture* cached = TextTexture(text, size, align, ink, 0);
+    if (cached == nullptr) {
+        return;
+    }
+    // Too wide for its box: drawn smaller, keeping its proportions.
+    const float fit =
+        rect.w > 0 && cached->width / pixels > rect.w ? rect.w / (cached->width / pixels) : 1.0f;
+    const auto place = [&](const CachedTexture& t, float grow) {
+        const float w = t.width / pixels * fit;
+        const float h = t.height / pixels * fit;
+        float x = rect.x + (rect.w - w) / 2;
+        if (align == platform::TextAlign::Left) {
+            x = rect.x - grow * fit;
+        } else if (align == platform::TextAlign::Right) {
+            x = rect.x + rect.w - w + grow * fit;
+        }
+        return SDL_FRect{x, rect.y + (rect.h - h) / 2, w, h};
+    };
+    if (outline.a > 0) {
+        const int ring =
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * 0.06f)));
+        const SDL_Color edge{Byte(outline.r), Byte(outline.g), Byte(outline.b), 255};
+        if (CachedTexture* around = TextTexture(text, size, align, edge, ring)) {
+            const SDL_FRect dst = place(*around, static_cast<float>(ring) / pixels);
+            SDL_SetTextureAlphaMod(around->texture, Byte(outline.a * color.a));
+            SDL_RenderCopyF(sdl_, around->texture, nullptr, &dst);
+        }
+    }
+    const SDL_FRect dst = place(*cached, 0);
+    SDL_SetTextureAlphaMod(cached->texture, Byte(color.a));
+    SDL_RenderCopyF(sdl_, cached->texture, nullptr, &dst);
 }
 
 void Renderer::DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look) {

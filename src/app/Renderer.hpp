@@ -106,8 +106,13 @@ private:
     // Draws the sprite stretched into dst, turned by degrees clockwise; false when it is missing.
     bool DrawSprite(const std::string& sprite, const SDL_FRect& dst, platform::Color color,
                     double degrees = 0);
+    // A text shrinks to fit its box's width rather than spill out of it.
     void DrawText(const std::string& text, float fontSize, platform::Color color,
-                  platform::TextAlign align, platform::Rect rect);
+                  platform::TextAlign align, platform::Rect rect,
+                  platform::Color outline = {0, 0, 0, 0});
+    // The rendered text at a pixel size, with an outline of outlinePixels when above 0.
+    CachedTexture* TextTexture(const std::string& text, int size, platform::TextAlign align,
+                               SDL_Color ink, int outlinePixels);
     void FillRect(const SDL_FRect& rect, platform::Color color);
     void FocusRing(const SDL_FRect& rect);
     const SvgSource& Source(const std::string& sprite);

@@ -33,7 +33,10 @@ platform::Button& MakeButton(platform::Engine& engine, const std::string& name, 
     button.command = command;
     button.onClick = std::move(onClick);
     button.argument = argument;
-    MakeText(engine, name + "Text", rect, caption, rect.h * 0.45f, kWhite, &object);
+    // The caption keeps clear of the button's rounded ends.
+    const float inset = rect.h * 0.35f;
+    MakeText(engine, name + "Text", {rect.x + inset, rect.y, rect.w - 2 * inset, rect.h}, caption,
+             rect.h * 0.45f, kWhite, &object);
     return button;
 }
 

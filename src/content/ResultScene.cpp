@@ -57,6 +57,9 @@ void BuildResultScene(platform::Engine& engine) {
         (*prompt)->object().SetActive(false);
     }
     turns.WinnerText = MakeText(engine, "WinnerText", {90, 120, 1100, 90}, "", 56, kBlue);
+    // The announcement's dark blue sits over the arena: a light ring keeps it readable.
+    turns.WinnerText->outline = {1, 1, 1, 0.9f};
+    turns.RoundText->outline = {0, 0, 0, 0.7f};
     auto& reset =
         MakeButton(engine, "Reset", {680, 610, 320, 84}, "PLAY AGAIN", "TurnHandler.Restart",
                    Call(turns, [](rps::TurnHandler& t, const std::string&) { t.Restart(); }));

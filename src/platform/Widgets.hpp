@@ -20,6 +20,9 @@ public:
     Color color;
     float fontSize = 36;
     TextAlign align = TextAlign::Center;
+    // A ring drawn around the letters, so a dark text still reads on a busy picture; its alpha
+    // is multiplied by the text's own. Fully transparent: none.
+    Color outline{0, 0, 0, 0};
 };
 
 // A picture drawn in its object's box, tinted by its colour.
