@@ -70,8 +70,8 @@ void MakeBackdrop(platform::Engine& engine) {
               "backdrop");
 }
 
-void MakePauseControls(platform::Engine& engine, std::function<void()> pause,
-                       std::function<void()> resume) {
+void MakePauseControls(platform::Engine& engine, const std::function<void()>& pause,
+                       const std::function<void()>& resume) {
     auto& sign = MakeText(engine, "PausedText", {340, 250, 600, 120}, "PAUSED", 80, kYellow);
     sign.object().SetActive(false);
     const platform::Rect box{1070, 24, 186, 64};

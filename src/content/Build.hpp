@@ -53,7 +53,7 @@ platform::Button& MakeChoiceButton(platform::Engine& engine, const std::string& 
 void MakeBackdrop(platform::Engine& engine);
 
 // "PAUSE" and "RESUME" in one place, each showing the other once pressed, and a "PAUSED" sign.
-void MakePauseControls(platform::Engine& engine, std::function<void()> pause,
-                       std::function<void()> resume);
+void MakePauseControls(platform::Engine& engine, const std::function<void()>& pause,
+                       const std::function<void()>& resume);
 
 } // namespace content

@@ -107,8 +107,9 @@ void GameManager::RoundOracle() {
         if (a == p || a == c) {
             ++totalRounds;
         }
-        // Independent of the draw test above: both slots filled can add twice.
-        if (Beats(a, p)) {
+        // Independent of the draw test above: both slots filled can add twice. The order of the
+        // tests is the rule, so two branches doing the same thing stay apart.
+        if (Beats(a, p)) { // NOLINT(bugprone-branch-clone)
             ++player1Rounds, ++totalRounds;
         } else if (Beats(p, a)) {
             ++player2Rounds, ++totalRounds;

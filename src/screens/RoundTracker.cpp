@@ -31,12 +31,13 @@ void RoundTracker::CheckWinner() {
         if (r.a == -1) {
             continue;
         }
-        // Player two's tests come first: in normal play only one opponent slot is filled.
+        // Player two's tests come first: in normal play only one opponent slot is filled. The
+        // order is the rule, so branches with the same effect stay apart.
         if (r.b == r.a || r.c == r.a) {
             r.p->sprite = draw, r.q->sprite = draw;
-        } else if (Beats(r.a, r.b)) {
+        } else if (Beats(r.a, r.b)) { // NOLINT(bugprone-branch-clone)
             r.p->sprite = win, r.q->sprite = lose;
-        } else if (Beats(r.b, r.a)) {
+        } else if (Beats(r.b, r.a)) { // NOLINT(bugprone-branch-clone)
             r.p->sprite = lose, r.q->sprite = win;
         } else if (Beats(r.c, r.a)) {
             r.p->sprite = lose, r.q->sprite = win;

@@ -84,7 +84,7 @@ void TurnHandler::OnFrame() {
             (g.botChoose == -1 || g.botChoose2 == -1 || g.botChoose3 == -1)) {
             timeToWait -= dt;
             // Widened to double on purpose: the tick plays on the frames strictly inside.
-            const double left = static_cast<double>(timeToWait);
+            const auto left = static_cast<double>(timeToWait);
             if (left < 0.96 && left > 0.93) {
                 Sound::instance->UI3->Play();
             }

@@ -8,7 +8,7 @@ namespace rps {
 
 double PercentOf(float count, float total) {
     const float quotient = count / total;
-    const double v = static_cast<double>(quotient * 100.0f);
+    const auto v = static_cast<double>(quotient * 100.0f);
     const double x = 10.0 * v;
     // NaN takes the second form, like any value that is not >= 0.
     return v >= 0 ? std::ceil(x - 0.5) / 10.0 : std::floor(x + 0.5) / 10.0;
