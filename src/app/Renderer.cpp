@@ -265,12 +265,14 @@ void Renderer::DrawBodies(const platform::Engine& engine) {
         const float ph = h * unit * motion.scale;
         if (body.sprite != nullptr && !body.sprite->sprite.empty()) {
             DrawSprite(body.sprite->sprite, {cx - pw / 2, cy - ph / 2, pw, ph}, body.sprite->color,
-                       degrees);
+                       degrees, body.sprite->flipX);
         }
         if (!pose.empty()) {
-            // The hand sits in the middle of the body, a little smaller than it.
+            // The hand sits in the middle of the body, a little smaller than it, and faces the
+            // way the body does.
             const float side = std::min(pw, ph) * 0.62f;
-            DrawSprite(pose, {cx - side / 2, cy - side / 2, side, side}, Color{}, degrees);
+            DrawSprite(pose, {cx - side / 2, cy - side / 2, side, side}, Color{}, degrees,
+                       body.sprite != nullptr && body.sprite->flipX);
         }
     }
 }
@@ -385,7 +387,7 @@ const Renderer::SvgSource& Renderer::Source(const std::string& sprite) {
 }
 
 bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color color,
-                          double degrees) {
+                          double degrees, bool flipX) {
     if (dst.w <= 0.5f || dst.h <= 0.5f || color.a <= 0) {
         return true;
     }
@@ -426,7 +428,8 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
     SDL_Texture* texture = it->second.texture;
     SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(texture, Byte(color.a));
-    SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr,
+                      flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return true;
 }
 

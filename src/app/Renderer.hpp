@@ -105,7 +105,7 @@ private:
                     platform::Rect rect, float alpha, bool hovered, bool pressed, bool focused);
     // Draws the sprite stretched into dst, turned by degrees clockwise; false when it is missing.
     bool DrawSprite(const std::string& sprite, const SDL_FRect& dst, platform::Color color,
-                    double degrees = 0);
+                    double degrees = 0, bool flipX = false);
     // A text shrinks to fit its box's width rather than spill out of it.
     void DrawText(const std::string& text, float fontSize, platform::Color color,
                   platform::TextAlign align, platform::Rect rect,

@@ -143,6 +143,8 @@ void BuildResultStage(platform::Engine& engine) {
     // Each fighter's object is also its body: wrestler1obj is wrestler1's object.
     auto& one = fighter("wrestler1", kWrestler1Origin, kFighterOne);
     auto& two = fighter("wrestler2", kWrestler2Origin, kFighterTwo);
+    // Fighter two comes from the right and faces fighter one.
+    two.GetComponent<platform::SpriteRenderer>()->flipX = true;
     auto& track = MakeBody(engine, "wrestlerTrack", kTrackOrigin, "track", {}, 0.9f, 0.6f, 1);
     MakeBody(engine, "Mat", kMat, "mat", {}, 3.8f, 2.2f, -1);
 

@@ -64,6 +64,8 @@ public:
     float width = 1;
     float height = 1;
     int order = 0;
+    // Drawn mirrored left to right, so one picture serves two bodies facing each other.
+    bool flipX = false;
 };
 
 } // namespace platform
