@@ -1,0 +1,58 @@
+#include "app/Options.hpp"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(CommandLine, ReadsEveryOption) {
+    const app::Options o =
+        app::ParseOptions({"--headless", "--script", "-", "--data-dir", "/tmp/d", "--seed", "42",
+                           "--windowed", "--font", "/f.ttf", "--ad-game-id", "7654321"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.fullscreen, false);
+    EXPECT_EQ(o.font, "/f.ttf");
+    EXPECT_EQ(o.adGameId, "7654321");
+
+    const app::Options shot = app::ParseOptions({"--screenshot", "x.png", "--frames", "3"});
+    EXPECT_EQ(shot.screenshot, "x.png");
+    EXPECT_EQ(shot.frames, 3);
+    EXPECT_FALSE(shot.fullscreen.has_value()) << "neither flag: the window's last state";
+}
+
+// Each is refused with a reason naming what is wrong; main prints it with the usage line and
+// exits with status 2.
+TEST(CommandLine, RefusesWhatItCannotRun) {
+    const struct {
+        Args args;
+        const char* reason;
+    } cases[] = {
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "x"}, "--seed takes a whole number"},
+        {{"--seed", "-1"}, "--seed takes a whole number"},
+        {{"--frames", "0"}, "--frames takes a number above 0"},
+        {{"--headless"}, "--headless needs --script FILE or --autoplay"},
+        {{"--script", "a.rps"}, "--script goes with --headless"},
+        {{"--screenshot", "x.png"}, "--screenshot needs --frames N"},
+        {{"--data-dir", ""}, "--data-dir needs a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        try {
+            app::ParseOptions(c.args);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
+}
+
+} // namespace
