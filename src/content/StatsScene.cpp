@@ -61,17 +61,24 @@ void BuildStats(platform::Engine& engine) {
 
     MakeButton(engine, "Back", {24, 24, 186, 64}, "BACK", "StatsTextUpdater.Back",
                Call(updater, [](U& u, const std::string&) { u.Back(); }));
-    // A reset reaches the screen only through a load, so the screen is loaded again at once.
-    MakeButton(engine, "ResetSolo", {kSoloX, 636, 320, 64}, "RESET ONE PLAYER", "Stats.ResetSolo",
-               [&engine](const std::string&) {
-                   rps::Stats::instance->ResetSolo();
-                   engine.LoadScene("Stats");
-               });
-    MakeButton(engine, "ResetDuo", {kDuoX, 636, 320, 64}, "RESET TWO PLAYERS", "Stats.ResetDuo",
-               [&engine](const std::string&) {
-                   rps::Stats::instance->ResetDuo();
-                   engine.LoadScene("Stats");
-               });
+    // Years of statistics go with one press, so the first press only asks for a second. A reset
+    // reaches the screen only through a load, so the screen is loaded again at once.
+    const auto resetButton = [&engine](const std::string& name, float x, const std::string& caption,
+                                       void (rps::Stats::*reset)()) {
+        auto& button = MakeButton(engine, name, {x, 636, 320, 64}, caption, "Stats." + name, {});
+        platform::Ref<platform::Text> text(CaptionOf(button));
+        button.onClick = [&engine, text, reset, armed = false](const std::string&) mutable {
+            if (!armed) {
+                armed = true;
+                text->text = "PRESS AGAIN TO CLEAR";
+                return;
+            }
+            ((*rps::Stats::instance).*reset)();
+            engine.LoadScene("Stats");
+        };
+    };
+    resetButton("ResetSolo", kSoloX, "RESET ONE PLAYER", &rps::Stats::ResetSolo);
+    resetButton("ResetDuo", kDuoX, "RESET TWO PLAYERS", &rps::Stats::ResetDuo);
 }
 
 } // namespace content

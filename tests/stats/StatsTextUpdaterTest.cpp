@@ -145,6 +145,10 @@ TEST_F(StatsScreen, ResetSoloReloadsTheScreenWithZeros) {
     WriteFile(rps::Stats::kSoloFile, solo);
     WriteFile(rps::Stats::kDuoFile, duo);
     Open();
+    // The first press only asks for a second one.
+    h.Press("ResetSolo", 0.02f);
+    h.engine->Frame(0.02f);
+    ExpectTexts({{"soloGameWin", "Games Won: 3"}, {"ResetSoloText", "PRESS AGAIN TO CLEAR"}});
     h.Press("ResetSolo", 0.02f);
     h.engine->Frame(0.02f);
     EXPECT_EQ(h.engine->activeScene(), "Stats");
@@ -161,6 +165,7 @@ TEST_F(StatsScreen, ResetDuoReloadsTheScreenWithZeros) {
     WriteFile(rps::Stats::kSoloFile, solo);
     WriteFile(rps::Stats::kDuoFile, duo);
     Open();
+    h.Press("ResetDuo", 0.02f);
     h.Press("ResetDuo", 0.02f);
     h.engine->Frame(0.02f);
     ExpectTexts({{"soloGameWin", "Games Won: 3"}, {"playerOneWin", "P1 Games Won: 0"}});
