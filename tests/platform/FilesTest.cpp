@@ -1,6 +1,6 @@
 #include "platform/Files.hpp"
 
-#include "TempDir.hpp"
+#include "../support/TempDir.hpp"
 #include "platform/Error.hpp"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 namespace {
 
 using namespace platform;
-using rps_test::TempDir;
+using rpstest::TempDir;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 

@@ -1,6 +1,6 @@
 #include "platform/Preferences.hpp"
 
-#include "TempDir.hpp"
+#include "../support/TempDir.hpp"
 #include "platform/Error.hpp"
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
@@ -17,7 +17,7 @@
 namespace {
 
 using namespace platform;
-using rps_test::TempDir;
+using rpstest::TempDir;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

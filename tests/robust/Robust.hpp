@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../support/TempDir.hpp"
+
 // What the crash, fault and damage tests share: a scratch folder, byte helpers, storage that
 // fails on demand, and the game's services on a headless engine over a given folder.
 
@@ -21,21 +23,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr const char* kPreferencesFile = "/preferences.json";
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    // The path of a file in the folder; name starts with '/', like the game's file names.
-    std::string File(const std::string& name) const { return path_.string() + name; }
-
-private:
-    std::filesystem::path path_;
-};
+using rpstest::TempDir;
 
 Bytes ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempDir.hpp"
 #include "platform/Engine.hpp"
 
 #include <filesystem>
@@ -35,25 +36,7 @@ public:
 };
 
 // A scratch data folder, removed with the harness.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("rps-test-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using ScratchDir = rpstest::TempDir;
 
 // A headless engine over a scratch folder, with its cues and log lines kept for the test.
 struct Harness {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TempDir.hpp"
 #include "app/Game.hpp"
 #include "app/Options.hpp"
 #include "content/Services.hpp"
@@ -24,33 +25,6 @@
 namespace rpstest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
-
-// A fresh folder of its own under the system's temporary folder; removed with its content.
-class TempDir {
-public:
-    TempDir() {
-        std::random_device seed;
-        const auto base = std::filesystem::temp_directory_path();
-        for (;;) {
-            path_ = base / ("rps-test-" + std::to_string(seed()));
-            if (std::filesystem::create_directory(path_)) {
-                break;
-            }
-        }
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
