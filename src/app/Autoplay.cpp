@@ -1,6 +1,7 @@
 #include "app/Autoplay.hpp"
 
 #include "match/GameManager.hpp"
+#include "platform/TestAds.hpp"
 
 #include <ostream>
 
@@ -71,8 +72,13 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
     auto chance = [this](int percent) {
         return std::uniform_int_distribution<int>(1, 100)(random_) <= percent;
     };
-    // A test advertisement or the splash may lie over any screen.
-    if (Press(engine, "AdClose") || Press(engine, "Splash")) {
+    // A test advertisement holds the game until it is closed; the splash may lie over any screen.
+    if (auto* ads = dynamic_cast<platform::TestAds*>(&engine.ads()); ads != nullptr && ads->showing()) {
+        ads->Close();
+        wait_ = 0.5f;
+        return;
+    }
+    if (Press(engine, "Splash")) {
         return;
     }
     if (scene_ == "Menu") {

@@ -22,8 +22,12 @@ platform::EngineServices MakeServices(const Options& options,
     s.random = options.seed ? std::make_unique<platform::Random>(*options.seed)
                             : std::make_unique<platform::Random>();
     // No network here: the local test-mode provider stands in for the advertising SDK.
-    s.ads = std::make_unique<TestAdsWithOverlay>();
-    if (!options.adGameId.empty()) {
+    if (options.adGameId == kNoAds) {
+        s.ads = std::make_unique<platform::NoAds>();
+    } else {
+        s.ads = std::make_unique<TestAdsWithOverlay>();
+    }
+    if (!options.adGameId.empty() && options.adGameId != kNoAds) {
         s.settings[rps::BannerAdsInitialize::kGameIdSetting] = options.adGameId;
     }
     return s;

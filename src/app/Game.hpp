@@ -7,6 +7,10 @@
 
 namespace app {
 
+// The advertising game identifier that turns advertisements off, for scripts and tests that
+// are not about them.
+inline constexpr const char* kNoAds = "none";
+
 // The engine's facilities for this game and these options: the data folder, the preferences
 // store in it, the seeded random source and the ad provider. The audio backend and the log are
 // the caller's (headless or SDL2).

@@ -116,7 +116,14 @@ void SdlAudio::Play(const platform::AudioSource& source) {
     if (source.group == "music") {
         if (music_.chunk != nullptr) {
             Mix_PlayChannel(music_.channel, music_.chunk, -1);
+            if (paused_) {
+                Mix_Pause(music_.channel);
+            }
         }
+        return;
+    }
+    // A cue is of its moment: one that comes while the sound is paused is not heard later.
+    if (paused_) {
         return;
     }
     auto it = cues_.find(source.clip);
@@ -139,6 +146,29 @@ void SdlAudio::Stop(const platform::AudioSource& source) {
         Mix_HaltChannel(music_.channel);
     } else if (auto it = cues_.find(source.clip); it != cues_.end()) {
         Mix_HaltChannel(it->second.channel);
+    }
+}
+
+void SdlAudio::SetPaused(bool paused) {
+    heldByGame_ = paused;
+    FollowPause();
+}
+
+void SdlAudio::SetInBackground(bool background) {
+    inBackground_ = background;
+    FollowPause();
+}
+
+void SdlAudio::FollowPause() {
+    const bool paused = heldByGame_ || inBackground_;
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
     }
 }
 

@@ -39,6 +39,12 @@ public:
 
     void Play(const platform::AudioSource& source) override;
     void Stop(const platform::AudioSource& source) override;
+    // The engine's pause (an advertisement is up): every sound holds where it is.
+    void SetPaused(bool paused) override;
+    // The window is minimised or has lost the focus: the same pause, for its own reason, so that
+    // the one ending does not release the other.
+    void SetInBackground(bool background);
+    bool paused() const { return paused_; }
     // Follows the "Master" mixer's masterVol, sfxVol and musicVol; call once a frame.
     void ApplyMixer(const platform::Engine& engine);
 
@@ -53,6 +59,7 @@ private:
     };
 
     void Load(Sound& sound, const Pcm& pcm);
+    void FollowPause();
     static void ScaleChannel(int channel, void* stream, int length, void* gain);
 
     platform::Log& log_;
@@ -60,6 +67,9 @@ private:
     std::map<std::string, Sound> cues_;
     Sound music_;
     std::vector<std::string> unknownClips_;
+    bool heldByGame_ = false;
+    bool inBackground_ = false;
+    bool paused_ = false;
     // Read on the mixer's thread by ScaleChannel.
     std::atomic<float> effectsGain_{1};
     std::atomic<float> musicGain_{1};

@@ -95,6 +95,8 @@ void Engine::BuildScene(const std::string& name) {
     }
     activeScene_ = name;
     buildingScene_ = name;
+    ++sceneLoads_;
+    sceneLoadedAt_ = clock_;
     Batch([&] { it->second(*this); });
     buildingScene_.clear();
 }
@@ -301,8 +303,20 @@ AudioMixer* Engine::FindMixer(const std::string& name) const {
     return nullptr;
 }
 
+void Engine::FollowAdvertisement() {
+    const bool showing = services_.ads->showing();
+    if (showing != soundPausedForAd_) {
+        soundPausedForAd_ = showing;
+        services_.audio->SetPaused(showing);
+    }
+}
+
 void Engine::Frame(float dt) {
     Start();
+    FollowAdvertisement();
+    if (soundPausedForAd_) {
+        return;
+    }
     deltaTime_ = dt;
     clock_ += static_cast<double>(dt);
     ++frameCount_;
@@ -325,6 +339,9 @@ void Engine::Frame(float dt) {
         if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable ||
             !button->onClick) {
             continue;
+        }
+        if (!pendingScene_.empty()) {
+            break;
         }
         const std::string argument = click.argument.value_or(button->argument);
         Guard("button " + button->command, button,
@@ -356,6 +373,8 @@ void Engine::Frame(float dt) {
 
     CarryOutDestructions();
     CarryOutSceneLoad();
+    // An advertisement put up during this frame silences the game at once, not a frame late.
+    FollowAdvertisement();
 }
 
 void Engine::StartTask(Component& owner, Task task) {
@@ -526,6 +545,7 @@ void Engine::CarryOutSceneLoad() {
     }
     // The old scene's hooks see the old scene as the active one.
     DestroyNow(roots);
+    clicks_.clear();
     BuildScene(next);
 }
 

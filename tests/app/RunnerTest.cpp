@@ -35,10 +35,11 @@ std::string Slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
+// These scripts are about matches, not advertisements, so none covers the game.
 ScriptRun RunScript(const std::string& script, const TempDir& dir, int seed = 12) {
     const auto out = dir.path() / "out.txt";
     const auto err = dir.path() / "err.txt";
-    const std::string command = std::string("'") + RPS_BINARY + "' --headless --seed " +
+    const std::string command = std::string("'") + RPS_BINARY + "' --headless --ad-game-id none --seed " +
                                 std::to_string(seed) + " --data-dir '" + dir.path().string() +
                                 "' --script '" + script + "' >'" + out.string() + "' 2>'" +
                                 err.string() + "'";

@@ -55,6 +55,41 @@ TEST(SdlAudio, FollowsTheMasterMixerAndWarnsOnceForUnknownClips) {
     SDL_Quit();
 }
 
+// An advertisement and a window in the background each pause the sound; it goes on only once
+// neither holds it, and a cue that comes meanwhile is not heard later.
+TEST(SdlAudio, PausesForEitherReasonAndResumesWhenNeitherHolds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::CapturingLog log;
+    std::unique_ptr<app::SdlAudio> audio = app::SdlAudio::Open(log);
+    ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+    platform::Engine engine({"A", {{"A", [](platform::Engine&) {}}}});
+    engine.Start();
+    auto& music = engine.CreateObject("Music").AddComponent<platform::AudioSource>();
+    music.clip = "music";
+    music.group = "music";
+    music.loop = true;
+    audio->Play(music);
+    ASSERT_EQ(Mix_Playing(-1), 1);
+    ASSERT_EQ(Mix_Paused(-1), 0);
+
+    audio->SetPaused(true);
+    audio->SetInBackground(true);
+    audio->SetPaused(false);
+    EXPECT_TRUE(audio->paused()) << "the window is still in the background";
+    EXPECT_EQ(Mix_Paused(-1), 1);
+    auto& cue = engine.CreateObject("Cue").AddComponent<platform::AudioSource>();
+    cue.clip = "UI2";
+    audio->Play(cue);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the cue did not start while paused";
+
+    audio->SetInBackground(false);
+    EXPECT_FALSE(audio->paused());
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the music goes on";
+    audio.reset();
+    SDL_Quit();
+}
+
 TEST(SdlAudio, NoDeviceIsOneLineAndNoBackend) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     platform::CapturingLog log;

@@ -53,6 +53,8 @@ protected:
         WorldOptions options;
         options.scenes = app::GameScenes();
         options.computerHands = std::move(computerHands);
+        // The video after a lost or drawn match would hold the announcement behind it.
+        options.adverts = false;
         world = std::make_unique<World>(std::move(options));
         world->Until("Menu");
         world->Press(duo ? "TwoPlayers" : "OnePlayer");
