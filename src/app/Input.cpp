@@ -31,6 +31,62 @@ bool IsConfirmKey(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
 }
 
+constexpr Control kPointer{Control::Kind::Pointer, SDL_BUTTON_LEFT};
+constexpr Control kFastKey{Control::Kind::Key, SDLK_f};
+constexpr Control kFastPad{Control::Kind::Pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
+
+// The modal group the object lies in, if it is shown.
+const platform::WidgetGroup* ModalOf(const platform::Object& object) {
+    for (const platform::Object* o = &object; o != nullptr; o = o->parent()) {
+        const auto* group = o->GetComponent<platform::WidgetGroup>();
+        if (group != nullptr && group->modal && group->isActiveAndEnabled()) {
+            return group;
+        }
+    }
+    return nullptr;
+}
+
+// The topmost shown modal group that has a button to press, or nullptr.
+const platform::WidgetGroup* TopModal(const std::vector<Button*>& pressable) {
+    const platform::WidgetGroup* top = nullptr;
+    for (const Button* button : pressable) {
+        if (const auto* group = ModalOf(button->object())) {
+            top = group; // draw order: the later one lies on top
+        }
+    }
+    return top;
+}
+
+// What keys reach by name: the reachable buttons and, unless a modal group is up, the buttons
+// without a box, which nobody can see or point at.
+std::vector<Button*> KeyButtons(const Engine& engine) {
+    std::vector<Button*> buttons = ReachableButtons(engine);
+    if (TopModal(PressableButtons(engine)) != nullptr) {
+        return buttons;
+    }
+    for (platform::Object* object : engine.Objects()) {
+        if (object->rect || object->pendingDestroy() || !object->activeInHierarchy()) {
+            continue;
+        }
+        auto* button = object->GetComponent<Button>();
+        if (button != nullptr && button->interactable && button->isActiveAndEnabled() &&
+            button->onClick && GroupAlpha(*object) > 0) {
+            buttons.push_back(button);
+        }
+    }
+    return buttons;
+}
+
+// The button of a modal group that has only one, such as the splash: any input presses it.
+Button* SoleModalButton(const Engine& engine) {
+    const std::vector<Button*> pressable = PressableButtons(engine);
+    if (TopModal(pressable) == nullptr) {
+        return nullptr;
+    }
+    const std::vector<Button*> reachable = ReachableButtons(engine);
+    return reachable.size() == 1 ? reachable.front() : nullptr;
+}
+
 } // namespace
 
 std::vector<Button*> PressableButtons(const Engine& engine) {
@@ -48,29 +104,72 @@ std::vector<Button*> PressableButtons(const Engine& engine) {
     return buttons;
 }
 
+std::vector<Button*> ReachableButtons(const Engine& engine) {
+    std::vector<Button*> buttons = PressableButtons(engine);
+    if (const platform::WidgetGroup* modal = TopModal(buttons)) {
+        std::erase_if(buttons, [modal](const Button* b) { return ModalOf(b->object()) != modal; });
+    }
+    return buttons;
+}
+
 Input::~Input() {
     for (SDL_GameController* pad : pads_) {
         SDL_GameControllerClose(pad);
     }
 }
 
-void Input::Update(const Engine& engine) {
-    if (engine.activeScene() != focusScene_) {
-        focusScene_ = engine.activeScene();
+void Input::Follow(const Engine& engine) {
+    gate_.Follow(engine);
+    if (engine.sceneLoads() != focusLoad_) {
+        focusLoad_ = engine.sceneLoads();
         focus_ = nullptr;
         pressed_ = nullptr;
+        known_.clear();
     }
-    const std::vector<Button*> buttons = PressableButtons(engine);
-    const auto pressable = [&](const Button* b) {
+}
+
+void Input::Update(const Engine& engine) {
+    Follow(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
+    const auto reachable = [&](const Button* b) {
         return b != nullptr && std::find(buttons.begin(), buttons.end(), b) != buttons.end();
     };
-    if (!pressable(focus_.get())) {
-        focus_ = nullptr;
+    const bool lost = focus_.get() != nullptr && !reachable(focus_.get());
+    const auto isNew = [this](const Button* b) {
+        return std::none_of(known_.begin(), known_.end(),
+                            [b](const auto& known) { return known.get() == b; });
+    };
+    const bool appeared = std::any_of(buttons.begin(), buttons.end(), isNew);
+    if (lost || appeared) {
+        // A primary button that has just appeared is where the player goes next (RESUME once
+        // paused); otherwise the screen's standing one.
+        Button* primary = nullptr;
+        for (Button* b : buttons) {
+            if (b->primary && (primary == nullptr || isNew(b) || !isNew(primary))) {
+                primary = b;
+            }
+        }
+        if (primary != nullptr) {
+            focus_ = primary;
+        } else if (lost) {
+            focus_ = nullptr;
+        }
     }
-    if (!pressable(pressed_.get())) {
+    if (!reachable(pressed_.get())) {
         pressed_ = nullptr;
     }
+    known_.assign(buttons.begin(), buttons.end());
     hovered_ = HitTest(engine, mouseX_, mouseY_);
+}
+
+bool Input::FastForwarding(const Engine& engine) {
+    Follow(engine);
+    if (engine.activeScene() != kFastScene || overlayUp_ || engine.heldByAdvertisement() ||
+        TopModal(PressableButtons(engine)) != nullptr) {
+        return false;
+    }
+    return gate_.Held(kFastKey) || gate_.Held(kFastPad) ||
+           (gate_.Held(kPointer) && !pointerOnButton_);
 }
 
 ButtonStates Input::buttons() const {
@@ -85,7 +184,7 @@ OverlayLook Input::overlayLook() const {
 }
 
 Button* Input::HitTest(const Engine& engine, float x, float y) const {
-    const std::vector<Button*> buttons = PressableButtons(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
     // Later objects are drawn over earlier ones, so they take the pointer first.
     for (Button* button : std::views::reverse(buttons)) {
         if (Inside(CanvasRect(button->object()), x, y)) {
@@ -106,6 +205,9 @@ void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* over
     case SDL_KEYDOWN:
         Key(event.key, engine, overlayUp_ ? overlay : nullptr);
         break;
+    case SDL_KEYUP:
+        gate_.Up({Control::Kind::Key, event.key.keysym.sym});
+        break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
             pads_.push_back(pad);
@@ -123,6 +225,9 @@ void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* over
         break;
     case SDL_CONTROLLERBUTTONDOWN:
         Pad(event.cbutton, engine, overlayUp_ ? overlay : nullptr);
+        break;
+    case SDL_CONTROLLERBUTTONUP:
+        gate_.Up({Control::Kind::Pad, event.cbutton.button});
         break;
     default:
         break;
@@ -156,12 +261,18 @@ void Input::Pointer(const SDL_Event& event, Engine& engine, OverlayProvider* ove
         }
         return;
     }
+    Follow(engine);
     Button* hit = HitTest(engine, mouseX_, mouseY_);
     hovered_ = hit;
     if (down) {
-        pressed_ = hit;
+        const bool counts = gate_.Down(kPointer, engine);
+        pointerOnButton_ = hit != nullptr;
+        // A modal group was there before the screen under it changed: it takes the press.
+        pressed_ = counts || (hit != nullptr && ModalOf(hit->object()) != nullptr) ? hit : nullptr;
         return;
     }
+    gate_.Up(kPointer);
+    pointerOnButton_ = false;
     if (hit != nullptr && pressed_ == hit) {
         engine.Click(*hit);
     }
@@ -175,6 +286,14 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
             overlay->CloseOverlay();
         }
         showFocus_ = true;
+        return;
+    }
+    Follow(engine);
+    const bool counts = key.repeat == 0 && gate_.Down({Control::Kind::Key, code}, engine);
+    if (Button* only = SoleModalButton(engine)) {
+        if (key.repeat == 0) {
+            engine.Click(*only);
+        }
         return;
     }
     switch (code) {
@@ -196,13 +315,17 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
     default:
         break;
     }
-    // Holding a key down must not press a button over and over.
-    if (key.repeat != 0) {
+    // Holding a key down must not press a button over and over, and a screen that has just come
+    // takes no press.
+    if (!counts) {
         return;
     }
     if (IsConfirmKey(code)) {
         Activate(engine);
-    } else if (code == SDLK_ESCAPE) {
+        return;
+    }
+    showFocus_ = true;
+    if (code == SDLK_ESCAPE) {
         Back(engine);
     } else if (code == SDLK_1 || code == SDLK_KP_1 || code == SDLK_r) {
         PressNamed("Rock", engine);
@@ -219,6 +342,18 @@ void Input::Pad(const SDL_ControllerButtonEvent& pad, Engine& engine, OverlayPro
             overlay->CloseOverlay();
         }
         showFocus_ = true;
+        return;
+    }
+    Follow(engine);
+    const bool counts = gate_.Down({Control::Kind::Pad, pad.button}, engine);
+    if (Button* only = SoleModalButton(engine)) {
+        engine.Click(*only);
+        return;
+    }
+    const bool press = pad.button == SDL_CONTROLLER_BUTTON_A ||
+                       pad.button == SDL_CONTROLLER_BUTTON_START ||
+                       pad.button == SDL_CONTROLLER_BUTTON_B;
+    if (press && !counts) {
         return;
     }
     switch (pad.button) {
@@ -239,6 +374,7 @@ void Input::Pad(const SDL_ControllerButtonEvent& pad, Engine& engine, OverlayPro
         Activate(engine);
         break;
     case SDL_CONTROLLER_BUTTON_B:
+        showFocus_ = true;
         Back(engine);
         break;
     default:
@@ -248,7 +384,7 @@ void Input::Pad(const SDL_ControllerButtonEvent& pad, Engine& engine, OverlayPro
 
 void Input::Step(int by, const Engine& engine) {
     showFocus_ = true;
-    const std::vector<Button*> buttons = PressableButtons(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
     if (buttons.empty()) {
         return;
     }
@@ -263,7 +399,7 @@ void Input::Step(int by, const Engine& engine) {
 
 void Input::Move(Direction direction, const Engine& engine) {
     showFocus_ = true;
-    const std::vector<Button*> buttons = PressableButtons(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
     if (focus_.get() == nullptr) {
         if (!buttons.empty()) {
             focus_ = buttons.front();
@@ -310,15 +446,16 @@ void Input::Activate(Engine& engine) {
         }
         return;
     }
-    const std::vector<Button*> buttons = PressableButtons(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
     if (!buttons.empty()) {
         focus_ = buttons.front();
     }
 }
 
 void Input::Back(Engine& engine) {
-    for (const char* name : {"Back", "Menu", "BackToMenu"}) {
-        for (Button* button : PressableButtons(engine)) {
+    const std::vector<Button*> buttons = KeyButtons(engine);
+    for (const char* name : kBackNames) {
+        for (Button* button : buttons) {
             if (button->object().name() == name) {
                 engine.Click(*button);
                 return;
@@ -328,7 +465,7 @@ void Input::Back(Engine& engine) {
 }
 
 void Input::PressNamed(const std::string& name, Engine& engine) {
-    for (Button* button : PressableButtons(engine)) {
+    for (Button* button : KeyButtons(engine)) {
         if (button->object().name() == name) {
             engine.Click(*button);
             return;

@@ -77,6 +77,7 @@ void MakePauseControls(platform::Engine& engine, const std::function<void()>& pa
     const platform::Rect box{1070, 24, 186, 64};
     auto& pauseButton = MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {});
     auto& resumeButton = MakeButton(engine, "Resume", box, "RESUME", "TurnHandler.Resume", {});
+    resumeButton.primary = true;
     resumeButton.object().SetActive(false);
     platform::Ref<platform::Object> pauseObject(pauseButton.object());
     platform::Ref<platform::Object> resumeObject(resumeButton.object());

@@ -3,6 +3,7 @@
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 #include "screens/RoundTracker.hpp"
+#include "screens/SpeedUpHint.hpp"
 #include "screens/TurnHandler.hpp"
 
 namespace content {
@@ -63,6 +64,7 @@ void BuildResultScene(platform::Engine& engine) {
     auto& reset =
         MakeButton(engine, "Reset", {680, 610, 320, 84}, "PLAY AGAIN", "TurnHandler.Restart",
                    Call(turns, [](rps::TurnHandler& t, const std::string&) { t.Restart(); }));
+    reset.primary = true;
     turns.Reset = reset;
     turns.ResetText = CaptionOf(reset);
     turns.Menu =
@@ -78,6 +80,12 @@ void BuildResultScene(platform::Engine& engine) {
     platform::Ref<rps::TurnHandler> ref(turns);
     MakePauseControls(
         engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); });
+
+    // Small, at the bottom centre, out of the fight's way; gone once the buttons show.
+    auto& hint = controller.AddComponent<rps::SpeedUpHint>();
+    hint.hint = MakeText(engine, "SpeedUpHint", {440, 672, 400, 36}, "HOLD TO SPEED UP", 24, kWhite);
+    hint.hint->outline = {0, 0, 0, 0.7f};
+    hint.waitFor = reset;
 }
 
 } // namespace content

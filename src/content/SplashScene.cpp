@@ -11,13 +11,14 @@ namespace {
 constexpr platform::Color kShadow{0.05f, 0.05f, 0.15f, 0.8f};
 constexpr platform::Color kClear{0, 0, 0, 0};
 
-// The splash: kept across loads by its controller, it lies over the menu until a tap anywhere
-// fades it out.
+// The splash: kept across loads by its controller, it lies over the menu until a tap anywhere,
+// or any key or gamepad button, fades it out; until it has faded nothing under it takes input.
 void MakeSplash(platform::Engine& engine) {
     auto& root = engine.CreateObject("Splash");
     root.rect = platform::Rect{0, 0, platform::kCanvasWidth, platform::kCanvasHeight};
     auto& group = root.AddComponent<platform::WidgetGroup>();
     group.sortOrder = 1;
+    group.modal = true;
     auto& control = root.AddComponent<rps::SplashScreenControl>();
     auto& tap = root.AddComponent<platform::Button>();
     tap.command = "SplashScreenControl.FadeOut";

@@ -39,6 +39,8 @@ public:
     // Groups with a higher order are drawn over the rest and take the pointer first, whatever
     // the creation order (a splash kept across loads must lie over the next scene).
     int sortOrder = 0;
+    // While shown, the group takes all input: nothing beneath it can be pressed or focused.
+    bool modal = false;
 };
 
 // A pressable control. Presses arrive through Engine::Click and are handled in the next frame;
@@ -50,6 +52,9 @@ public:
     // What the button calls, for people reading dumps: "TurnHandler.Turn1(3)".
     std::string command;
     bool interactable = true;
+    // The screen's main way on: the focus moves to it when buttons appear or the focused one
+    // goes away.
+    bool primary = false;
     // Background picture and tint; the caption is a Text on a child object.
     Sprite sprite = "button";
     Color color{0.16f, 0.45f, 0.85f, 1};

@@ -209,27 +209,34 @@ SDL_Event Mouse(Uint32 type, float x, float y) {
     return e;
 }
 
-// The menu's buttons work by mouse and by keyboard alone, and a choice key works on a turn.
+// The menu's buttons work by mouse and by keyboard alone, and a choice key works on a turn. The
+// screen under test loads in frame 1 and takes presses once it has settled, 0.3 s later.
 TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
+    constexpr std::uint64_t kSettled = 21;
     // The one-player button's centre, from the menu's layout.
-    const Shot byMouse = RunScreen(
-        "Menu", 10, {},
-        {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 255)}, {4, Mouse(SDL_MOUSEBUTTONUP, 640, 255)}});
+    const Shot byMouse = RunScreen("Menu", 30, {},
+                                   {{kSettled, Mouse(SDL_MOUSEBUTTONDOWN, 640, 255)},
+                                    {kSettled + 1, Mouse(SDL_MOUSEBUTTONUP, 640, 255)}});
     EXPECT_EQ(byMouse.scene, "PlayerOneTurn");
 
-    const Shot byKeys = RunScreen("Menu", 10, {}, {{3, Key(SDLK_TAB)}, {4, Key(SDLK_RETURN)}});
+    const Shot byKeys =
+        RunScreen("Menu", 30, {}, {{kSettled, Key(SDLK_TAB)}, {kSettled + 1, Key(SDLK_RETURN)}});
     EXPECT_EQ(byKeys.scene, "PlayerOneTurn");
 
-    const Shot byChoiceKey = RunScreen("PlayerOneTurn", 10, {}, {{3, Key(SDLK_r)}});
+    const Shot byChoiceKey = RunScreen("PlayerOneTurn", 30, {}, {{kSettled, Key(SDLK_r)}});
     EXPECT_EQ(byChoiceKey.scene, "PlayerTwoTurn");
 
     // A gamepad alone: the d-pad brings up the focus, A presses, B goes back.
-    const Shot byPad =
-        RunScreen("Menu", 12, {},
-                  {{3, Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN)}, {4, Pad(SDL_CONTROLLER_BUTTON_A)}});
+    const Shot byPad = RunScreen("Menu", 32, {},
+                                 {{kSettled, Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN)},
+                                  {kSettled + 1, Pad(SDL_CONTROLLER_BUTTON_A)}});
     EXPECT_EQ(byPad.scene, "PlayerOneTurn");
-    const Shot backByPad = RunScreen("Stats", 10, {}, {{3, Pad(SDL_CONTROLLER_BUTTON_B)}});
+    const Shot backByPad = RunScreen("Stats", 30, {}, {{kSettled, Pad(SDL_CONTROLLER_BUTTON_B)}});
     EXPECT_EQ(backByPad.scene, "Menu");
+
+    // Pressed too soon, the same keys do nothing: the press was meant for the screen before.
+    const Shot tooSoon = RunScreen("PlayerOneTurn", 30, {}, {{3, Key(SDLK_r)}});
+    EXPECT_EQ(tooSoon.scene, "PlayerOneTurn");
 }
 
 } // namespace
