@@ -293,10 +293,15 @@ void Renderer::DrawWidget(const Object& object, const ButtonStates& buttons) {
         }
     }
     if (const auto* image = object.GetComponent<platform::Image>();
-        image != nullptr && image->isActiveAndEnabled() && !image->sprite.empty()) {
+        image != nullptr && image->isActiveAndEnabled()) {
         Color c = image->color;
         c.a *= alpha;
-        DrawSprite(image->sprite, ToSdl(rect), c);
+        // Without a picture an image is a plain panel of its colour, such as a dimming veil.
+        if (image->sprite.empty()) {
+            FillRect(ToSdl(rect), c);
+        } else {
+            DrawSprite(image->sprite, ToSdl(rect), c);
+        }
     }
     if (const auto* button = object.GetComponent<platform::Button>();
         button != nullptr && button->isActiveAndEnabled()) {

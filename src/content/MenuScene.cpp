@@ -47,6 +47,15 @@ void BuildMenu(platform::Engine& engine) {
     muteSfx.object().SetActive(false);
     muteMusic.object().SetActive(false);
 
+    // A desktop player's way out, also under Esc; closing the window still quits at once.
+    auto& question = MakeQuestion(engine, "QuitQuestion", "Quit RPS Duel?", "Engine.Quit",
+                                  [&engine](const std::string&) { engine.Quit(); });
+    platform::Ref<platform::Object> ask(question);
+    auto& quit = MakeButton(
+        engine, "Quit", {24, 640, 150, 56}, "QUIT", "QuitQuestion.Show",
+        [ask](const std::string&) { ask->SetActive(true); });
+    quit.color = {0.35f, 0.38f, 0.5f, 1};
+
     options.SFX = &sfx;
     options.muteSFX = &muteSfx;
     options.Music = &music;

@@ -32,10 +32,11 @@ void MakeSplash(platform::Engine& engine) {
               "backdrop", &root);
     MakeImage(engine, "TitleImage", {490, 70, 300, 230}, "title", &root);
     MakeText(engine, "Title", {140, 310, 1000, 150}, "RPS DUEL", 130, kYellow, &root);
+    const std::string invite =
+        engine.Setting(kPointerSetting) == kMouseDevice ? "CLICK OR PRESS ANY KEY" : "TAP TO START";
     // The shadow first, so that the text is drawn over it.
-    auto& shadow =
-        MakeText(engine, "textShadow", {344, 544, 600, 80}, "TAP TO START", 56, kShadow, &root);
-    auto& text = MakeText(engine, "text", {340, 540, 600, 80}, "TAP TO START", 56, kWhite, &root);
+    auto& shadow = MakeText(engine, "textShadow", {244, 544, 800, 80}, invite, 56, kShadow, &root);
+    auto& text = MakeText(engine, "text", {240, 540, 800, 80}, invite, 56, kWhite, &root);
 
     control.splash = &group;
     control.text = &text;

@@ -25,7 +25,8 @@ public:
     Color outline{0, 0, 0, 0};
 };
 
-// A picture drawn in its object's box, tinted by its colour.
+// A picture drawn in its object's box, tinted by its colour; without a picture, the box is
+// filled with the colour.
 class Image : public Component {
 public:
     Sprite sprite;

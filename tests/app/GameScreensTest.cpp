@@ -81,8 +81,10 @@ struct Shot {
 
 // Runs the real game in a window on the offscreen driver, starting on `scene`, for `frames`
 // frames; events are pushed before the frames given.
+// The picture kept under RPS_SHOTS_DIR is named after the scene unless shotName is given.
 Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepare = {},
-               std::vector<std::pair<std::uint64_t, SDL_Event>> events = {}) {
+               std::vector<std::pair<std::uint64_t, SDL_Event>> events = {},
+               const std::string& shotName = "") {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     rpstest::TempDir dir;
@@ -124,7 +126,8 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     // RPS_SHOTS_DIR keeps every screen's picture for a person to look at.
     if (const char* keep = std::getenv("RPS_SHOTS_DIR"); keep != nullptr && *keep != '\0') {
         std::error_code ec;
-        std::filesystem::copy_file(file, std::filesystem::path(keep) / (scene + ".png"),
+        std::filesystem::copy_file(file, std::filesystem::path(keep) /
+                                                     ((shotName.empty() ? scene : shotName) + ".png"),
                                    std::filesystem::copy_options::overwrite_existing, ec);
     }
     shot.surface.reset(IMG_Load(file.c_str()));
@@ -141,8 +144,8 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
         std::vector<std::string> mustShow;
     } cases[] = {
         {"Menu", 3, false, {"OnePlayerText", "TwoPlayersText", "StatsText", "CreditsText"}},
-        {"PlayerOneTurn", 3, false, {"RoundText", "Player1Text", "RockText"}},
-        {"PlayerTwoTurn", 3, true, {"RoundText", "Player2Text", "ScissorsText"}},
+        {"PlayerOneTurn", 3, false, {"RoundText", "Player1Text", "RockText", "RockKey", "ScoreText"}},
+        {"PlayerTwoTurn", 3, true, {"RoundText", "Player2Text", "ScissorsText", "ScissorsKey"}},
         {"PlayerTwoTurn", 70, false, {"RoundText", "Player2Text"}},
         {"ResultScene", 60 * 10, false, {"RoundText", "WinnerText", "ResetText", "MenuText"}},
         {"Stats", 3, false, {"soloGameWin", "rockPer", "duoRoundDraw"}},
@@ -207,6 +210,48 @@ SDL_Event Mouse(Uint32 type, float x, float y) {
     e.button.x = static_cast<Sint32>(x);
     e.button.y = static_cast<Sint32>(y);
     return e;
+}
+
+// Esc brings up the menu's quit question and a turn screen's question before leaving; the
+// result screen shows its speed-up hint while the fight plays.
+TEST(GameScreens, QuestionsAndHintsAreDrawnOverTheirScreens) {
+    const struct {
+        const char* scene;
+        int frames;
+        bool escape;
+        const char* shot;
+        std::vector<std::string> mustShow;
+    } cases[] = {
+        {"Menu", 30, true, "QuitQuestion", {"QuitQuestionText", "YesText", "NoText"}},
+        {"PlayerOneTurn", 30, true, "LeaveQuestion", {"LeaveQuestionText", "YesText", "NoText"}},
+        {"ResultScene", 180, false, "SpeedUpHint", {"SpeedUpHint"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const std::string scene = c.scene;
+        std::vector<std::pair<std::uint64_t, SDL_Event>> events;
+        if (c.escape) {
+            events.emplace_back(25, Key(SDLK_ESCAPE));
+        }
+        const Shot shot = RunScreen(
+            c.scene, c.frames,
+            [scene] {
+                if (scene == "ResultScene") {
+                    auto& g = *rps::GameManager::instance;
+                    g.player1Choose = 3;
+                    g.botChoose = 1;
+                    g.player1Turn = false;
+                }
+            },
+            events, c.shot);
+        ASSERT_NE(shot.surface, nullptr);
+        for (const auto& name : c.mustShow) {
+            const auto drawn = std::find_if(shot.texts.begin(), shot.texts.end(),
+                                            [&](const DrawnText& t) { return t.name == name; });
+            ASSERT_NE(drawn, shot.texts.end()) << name << " is not showing";
+            EXPECT_GT(shot.InColour(*drawn), 20) << name << " is not drawn";
+        }
+    }
 }
 
 // The menu's buttons work by mouse and by keyboard alone, and a choice key works on a turn. The
