@@ -257,18 +257,11 @@ void FlightManager::CheckWinner() {
 
 void FlightManager::JudgeRound() {
     const GameManager& g = *GameManager::instance;
-    std::int32_t p = 0;
-    std::int32_t q = 0;
-    std::int32_t b = 0;
-    if (g.player1Choose != -1 && g.player1Choose2 == -1) {
-        p = g.player1Choose, q = g.player2Choose, b = g.botChoose;
-    } else if (g.player1Choose2 != -1 && g.player1Choose3 == -1) {
-        p = g.player1Choose2, q = g.player2Choose2, b = g.botChoose2;
-    } else if (g.player1Choose3 != -1) {
-        p = g.player1Choose3, q = g.player2Choose3, b = g.botChoose3;
-    } else {
+    const int round = CurrentRound(g);
+    if (round == 0) {
         return;
     }
+    const auto [p, q, b] = HandsIn(g, round);
     auto decide = [this](bool playerOneWins) {
         anim->SetBool("didWin", playerOneWins);
         anim2->SetBool("didWin", !playerOneWins);

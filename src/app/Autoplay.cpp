@@ -1,5 +1,6 @@
 #include "app/Autoplay.hpp"
 
+#include "app/Pressable.hpp"
 #include "match/GameManager.hpp"
 
 #include <ostream>
@@ -7,19 +8,6 @@
 namespace app {
 
 namespace {
-
-platform::Button* ActiveButton(platform::Engine& engine, const std::string& name) {
-    for (platform::Object* o : engine.Objects()) {
-        if (o->name() != name) {
-            continue;
-        }
-        if (auto* b = o->GetComponent<platform::Button>();
-            b != nullptr && b->isActiveAndEnabled() && b->interactable && b->onClick) {
-            return b;
-        }
-    }
-    return nullptr;
-}
 
 std::string TextOf(platform::Engine& engine, const std::string& name) {
     const platform::Object* o = engine.Find(name);
@@ -32,7 +20,7 @@ std::string TextOf(platform::Engine& engine, const std::string& name) {
 Autoplayer::Autoplayer(std::uint64_t seed, std::ostream& out) : random_(seed), out_(out) {}
 
 bool Autoplayer::Press(platform::Engine& engine, const std::string& name) {
-    platform::Button* button = ActiveButton(engine, name);
+    platform::Button* button = PressableButton(engine, name);
     if (button == nullptr) {
         return false;
     }
@@ -85,7 +73,7 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
         static const char* const kHands[] = {"Rock", "Paper", "Scissors"};
         Press(engine, kHands[std::uniform_int_distribution<int>(0, 2)(random_)]);
     } else if (scene_ == "ResultScene") {
-        if (ActiveButton(engine, "Reset") != nullptr) {
+        if (PressableButton(engine, "Reset") != nullptr) {
             OnResult(engine);
             const auto* match = rps::GameManager::instance.get();
             const bool decided = match != nullptr && match->hasWon;
