@@ -25,9 +25,13 @@ bool Autoplayer::Press(platform::Engine& engine, const std::string& name) {
         return false;
     }
     engine.Click(*button);
+    Pause();
+    return true;
+}
+
+void Autoplayer::Pause() {
     // A person takes a moment on each screen.
     wait_ = std::uniform_real_distribution<float>(0.3f, 0.9f)(random_);
-    return true;
 }
 
 void Autoplayer::OnResult(platform::Engine& engine) {
@@ -59,8 +63,13 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
     auto chance = [this](int percent) {
         return std::uniform_int_distribution<int>(1, 100)(random_) <= percent;
     };
-    // A test advertisement or the splash may lie over any screen.
-    if (Press(engine, "AdClose") || Press(engine, "Splash")) {
+    // A test advertisement or the splash may lie over any screen. The advertisement is no
+    // button of the game: it is closed the way its own Close control does.
+    if (CloseAdvertisement(engine)) {
+        Pause();
+        return;
+    }
+    if (Press(engine, "Splash")) {
         return;
     }
     if (scene_ == "Menu") {
