@@ -1,5 +1,7 @@
 #include "app/Input.hpp"
 
+#include "app/Pressable.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -57,24 +59,11 @@ const platform::WidgetGroup* TopModal(const std::vector<Button*>& pressable) {
     return top;
 }
 
-// What keys reach by name: the reachable buttons and, unless a modal group is up, the buttons
-// without a box, which nobody can see or point at.
-std::vector<Button*> KeyButtons(const Engine& engine) {
-    std::vector<Button*> buttons = ReachableButtons(engine);
-    if (TopModal(PressableButtons(engine)) != nullptr) {
-        return buttons;
-    }
-    for (platform::Object* object : engine.Objects()) {
-        if (object->rect || object->pendingDestroy() || !object->activeInHierarchy()) {
-            continue;
-        }
-        auto* button = object->GetComponent<Button>();
-        if (button != nullptr && button->interactable && button->isActiveAndEnabled() &&
-            button->onClick && GroupAlpha(*object) > 0) {
-            buttons.push_back(button);
-        }
-    }
-    return buttons;
+// Whether keys reach this button by its name: not while a modal group it is not in lies over it.
+// A button without a box, which nobody can see or point at, is reached this way only.
+bool Reachable(const Engine& engine, const Button& button) {
+    const platform::WidgetGroup* top = TopModal(PressableButtons(engine));
+    return top == nullptr || ModalOf(button.object()) == top;
 }
 
 // The button of a modal group that has only one, such as the splash: any input presses it.
@@ -92,12 +81,8 @@ Button* SoleModalButton(const Engine& engine) {
 std::vector<Button*> PressableButtons(const Engine& engine) {
     std::vector<Button*> buttons;
     for (platform::Object* object : WidgetDrawOrder(engine)) {
-        if (object->pendingDestroy() || !object->activeInHierarchy()) {
-            continue;
-        }
-        auto* button = object->GetComponent<Button>();
-        if (button != nullptr && button->interactable && button->isActiveAndEnabled() &&
-            GroupAlpha(*object) > 0) {
+        if (auto* button = object->GetComponent<Button>();
+            button != nullptr && IsPressable(*button)) {
             buttons.push_back(button);
         }
     }
@@ -453,23 +438,19 @@ void Input::Activate(Engine& engine) {
 }
 
 void Input::Back(Engine& engine) {
-    const std::vector<Button*> buttons = KeyButtons(engine);
     for (const char* name : kBackNames) {
-        for (Button* button : buttons) {
-            if (button->object().name() == name) {
-                engine.Click(*button);
-                return;
-            }
+        if (Button* button = PressableButton(engine, name);
+            button != nullptr && Reachable(engine, *button)) {
+            engine.Click(*button);
+            return;
         }
     }
 }
 
 void Input::PressNamed(const std::string& name, Engine& engine) {
-    for (Button* button : KeyButtons(engine)) {
-        if (button->object().name() == name) {
-            engine.Click(*button);
-            return;
-        }
+    if (Button* button = PressableButton(engine, name);
+        button != nullptr && Reachable(engine, *button)) {
+        engine.Click(*button);
     }
 }
 

@@ -20,7 +20,7 @@ std::vector<platform::Button*> ReachableButtons(const platform::Engine& engine);
 
 // The names Esc and gamepad B try, first to last: a question's NO, a screen's way back, a turn
 // screen's question before leaving the match, the menu button, the menu's QUIT.
-inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "BackToMenu", "Quit"};
+inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "Quit"};
 
 // Turns mouse, touch, keyboard and gamepad events into button presses (Engine::Click):
 //  - mouse/touch: a press is a release inside the button the pointer went down on; the topmost

@@ -1,6 +1,7 @@
 #include "../support/World.hpp"
 #include "app/DisplayedFrame.hpp"
-#include "app/Runner.hpp"
+#include "app/StateDump.hpp"
+#include "content/Scenes.hpp"
 #include "screens/SpeedUpHint.hpp"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ SDL_Event KeyEvent(Uint32 type, SDL_Keycode key) {
 // A solo round up to its result screen, half a second in, so that a press is taken.
 std::unique_ptr<World> ResultScreen(bool speedUpUsed) {
     rpstest::WorldOptions options;
-    options.scenes = app::GameScenes();
+    options.scenes = content::Scenes();
     options.computerHands = {1, 2, 1};
     options.adverts = false;
     auto world = std::make_unique<World>(std::move(options));

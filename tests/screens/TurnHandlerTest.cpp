@@ -2,6 +2,7 @@
 
 #include "../support/World.hpp"
 #include "app/Game.hpp"
+#include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 #include "stats/Stats.hpp"
 
@@ -51,7 +52,7 @@ protected:
     // Opens player one's turn of a new match in the mode.
     void Begin(bool duo, std::vector<int> computerHands = {}) {
         WorldOptions options;
-        options.scenes = app::GameScenes();
+        options.scenes = content::Scenes();
         options.computerHands = std::move(computerHands);
         // The video after a lost or drawn match would hold the announcement behind it.
         options.adverts = false;
