@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/Layout.hpp"
 #include "app/Overlay.hpp"
 #include "app/PressGate.hpp"
-#include "app/Renderer.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>

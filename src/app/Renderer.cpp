@@ -54,15 +54,6 @@ float Wave(float seconds, float hertz) {
 
 } // namespace
 
-Rect CanvasRect(const Object& object) {
-    Rect r = object.rect.value_or(Rect{});
-    for (const Object* o = &object; o != nullptr; o = o->parent()) {
-        r.x += o->node.position.x;
-        r.y -= o->node.position.y;
-    }
-    return r;
-}
-
 bool MotionAt(std::string_view motion, float seconds, MotionPose& pose) {
     const float t = std::max(seconds, 0.0f);
     pose = {};
@@ -153,32 +144,6 @@ void Renderer::WarnOnce(const std::string& key, const std::string& line) {
     if (warned_.insert(key).second) {
         log_.Line(line);
     }
-}
-
-std::vector<platform::Object*> WidgetDrawOrder(const platform::Engine& engine) {
-    auto layer = [](const Object& object) {
-        int highest = 0;
-        for (const Object* o = &object; o != nullptr; o = o->parent()) {
-            if (const auto* group = o->GetComponent<platform::WidgetGroup>()) {
-                highest = std::max(highest, group->sortOrder);
-            }
-        }
-        return highest;
-    };
-    std::vector<std::pair<int, platform::Object*>> layered;
-    for (platform::Object* object : engine.Objects()) {
-        if (object->rect) {
-            layered.emplace_back(layer(*object), object);
-        }
-    }
-    std::stable_sort(layered.begin(), layered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<platform::Object*> order;
-    order.reserve(layered.size());
-    for (const auto& [unused, object] : layered) {
-        order.push_back(object);
-    }
-    return order;
 }
 
 void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons) {

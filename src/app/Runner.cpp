@@ -1,5 +1,7 @@
 #include "app/Runner.hpp"
 
+#include "app/DisplayedFrame.hpp"
+#include "app/Layout.hpp"
 #include "app/Pressable.hpp"
 #include "app/StateDump.hpp"
 
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace app {
 
@@ -36,6 +39,50 @@ template <class T> T Parse(const std::string& text, const char* what) {
 
 } // namespace
 
+void Runner::DisplayedFrame(float dt) {
+    auto* overlay = dynamic_cast<OverlayProvider*>(&engine_.ads());
+    for (const SDL_Event& event : std::exchange(queued_, {})) {
+        input_.Handle(event, engine_, overlay);
+    }
+    RunDisplayedFrame(engine_, input_, dt);
+}
+
+void Runner::QueuePointer(Uint32 type, const std::vector<std::string>& words) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    const float x = Parse<float>(words[1], "x");
+    const float y = Parse<float>(words[2], "y");
+    if (!(x >= 0 && x < platform::kCanvasWidth && y >= 0 && y < platform::kCanvasHeight)) {
+        throw std::runtime_error("the point " + words[1] + " " + words[2] +
+                                 " is off the 1280 x 720 canvas");
+    }
+    event.button.x = static_cast<Sint32>(x);
+    event.button.y = static_cast<Sint32>(y);
+    queued_.push_back(event);
+}
+
+void Runner::QueueKey(Uint32 type, const std::string& name) {
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) {
+        throw std::runtime_error("there is no key named \"" + name + "\"");
+    }
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    queued_.push_back(event);
+}
+
+void Runner::RefuseBehindAdvertisement(const std::string& what) const {
+    if (engine_.heldByAdvertisement()) {
+        throw std::runtime_error("an advertisement is showing: " + what +
+                                 " would wait behind it; press AdClose first");
+    }
+}
+
 void Runner::Execute(const std::string& line) {
     const auto words = Words(line);
     if (words.empty()) {
@@ -57,15 +104,16 @@ void Runner::Execute(const std::string& line) {
             throw std::runtime_error("frames needs a count and a frame time of at least 0");
         }
         for (int i = 0; i < n; ++i) {
-            engine_.Frame(dt);
+            DisplayedFrame(dt);
         }
     } else if (command == "press" && words.size() == 2 && words[1] == kAdClose) {
         if (!CloseAdvertisement(engine_)) {
             throw std::runtime_error("no advertisement is showing");
         }
-        engine_.Frame(kFrame);
+        DisplayedFrame(kFrame);
     } else if (command == "press") {
         arity(1, 2);
+        RefuseBehindAdvertisement("pressing \"" + words[1] + "\"");
         platform::Button* found = PressableButton(engine_, words[1]);
         if (found == nullptr) {
             const platform::Object* named = engine_.Find(words[1]);
@@ -76,9 +124,10 @@ void Runner::Execute(const std::string& line) {
                                                "\" in scene \"" + engine_.activeScene() + "\"");
         }
         engine_.Click(*found, words.size() > 2 ? std::optional(words[2]) : std::nullopt);
-        engine_.Frame(kFrame);
+        DisplayedFrame(kFrame);
     } else if (command == "until") {
         arity(1, 2);
+        RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
         if (!engine_.HasScene(words[1])) {
             throw std::runtime_error("there is no scene named \"" + words[1] + "\"");
         }
@@ -93,12 +142,36 @@ void Runner::Execute(const std::string& line) {
                 throw std::runtime_error("scene \"" + words[1] + "\" not reached within " +
                                          (words.size() > 2 ? words[2] : "60") + " s");
             }
-            engine_.Frame(kFrame);
-            waited += static_cast<double>(kFrame);
+            const std::uint64_t before = engine_.frameCount();
+            DisplayedFrame(kFrame);
+            RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
+            waited += static_cast<double>(kFrame) * static_cast<double>(engine_.frameCount() - before);
+        }
+    } else if (command == "click" || command == "down" || command == "up") {
+        arity(2, 2);
+        if (command != "up") {
+            QueuePointer(SDL_MOUSEBUTTONDOWN, words);
+        }
+        if (command != "down") {
+            QueuePointer(SDL_MOUSEBUTTONUP, words);
+        }
+    } else if (command == "key" || command == "keydown" || command == "keyup") {
+        arity(1, 1);
+        if (command != "keyup") {
+            QueueKey(SDL_KEYDOWN, words[1]);
+        }
+        if (command != "keydown") {
+            QueueKey(SDL_KEYUP, words[1]);
         }
     } else if (command == "dump") {
         arity(0, 0);
-        out_ << DumpStateAndCues(engine_, audio_).dump() << '\n';
+        nlohmann::ordered_json dump = DumpStateAndCues(engine_, audio_);
+        const platform::Button* focus = input_.focus();
+        dump["focus"] = focus != nullptr ? nlohmann::ordered_json(focus->object().name())
+                                         : nlohmann::ordered_json(nullptr);
+        dump["inputHeldBack"] = input_.HoldingBack(engine_);
+        dump["fastForward"] = input_.FastForwarding(engine_);
+        out_ << dump.dump() << '\n';
     } else {
         throw std::runtime_error("unknown command \"" + command + "\"");
     }
@@ -114,6 +187,9 @@ void Runner::Run(std::istream& script) {
             Execute(line);
         } catch (const std::exception& e) {
             throw ScriptError(number, e.what());
+        }
+        if (engine_.quitRequested()) {
+            return;
         }
     }
 }

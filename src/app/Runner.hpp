@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/Input.hpp"
 #include "platform/Engine.hpp"
 
+#include <SDL2/SDL_events.h>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -17,11 +19,20 @@ public:
 };
 
 // Plays the game from a script, one command a line ('#' starts a comment):
-//   frames N [DT]          N frames of DT seconds (default 1/60)
+//   frames N [DT]          N displayed frames of DT seconds (default 1/60); each runs one engine
+//                          frame, or four while the result screen's fast-forward is held
 //   press NAME [ARG]       press the active button whose object is NAME; the next frame runs
 //   press AdClose          close the test advertisement that is showing; the next frame runs
 //   until SCENE [SECONDS]  frames until SCENE is active; fails after SECONDS of game time (60)
+//   click X Y              a press and release at logical canvas coordinates
+//   down X Y / up X Y      the pointer goes down or comes up there
+//   key NAME               a key pressed and released, by its SDL name ("Return", "Escape", "1")
+//   keydown NAME / keyup NAME
 //   dump                   one line of JSON with the game's state
+// The input commands go through the same input layer as the window's events and are handled at
+// the start of the next frame. While the test advertisement shows, frames run nothing of the
+// game, and `until` or a `press` of anything but AdClose is an error, so that a script never
+// waits behind it unawares. A quit asked for by the game ends the script.
 class Runner {
 public:
     Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out);
@@ -36,9 +47,17 @@ public:
     static constexpr const char* kAdClose = "AdClose";
 
 private:
+    // One displayed frame, after handing the queued input events to the input layer.
+    void DisplayedFrame(float dt);
+    void QueuePointer(Uint32 type, const std::vector<std::string>& words);
+    void QueueKey(Uint32 type, const std::string& name);
+    void RefuseBehindAdvertisement(const std::string& what) const;
+
     platform::Engine& engine_;
     platform::HeadlessAudio& audio_;
     std::ostream& out_;
+    Input input_;
+    std::vector<SDL_Event> queued_;
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "app/StateDump.hpp"
 
 #include "animation/FlightManager.hpp"
+#include "app/Layout.hpp"
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Animator.hpp"
@@ -165,6 +166,12 @@ ordered_json DumpObject(const platform::Object& o) {
     if (!o.rect || o.node.position != platform::Vec3{}) {
         j["position"] = Vec(o.node.position);
         j["rotation"] = Vec(o.node.EulerAngles());
+    }
+    // Where a player sees a button, so that a script can click there.
+    if (o.rect && o.GetComponent<platform::Button>() != nullptr && o.activeInHierarchy() &&
+        platform::GroupAlpha(o) > 0) {
+        const platform::Rect r = CanvasRect(o);
+        j["rect"] = ordered_json::array({Num(r.x), Num(r.y), Num(r.w), Num(r.h)});
     }
     return j;
 }
