@@ -1,10 +1,12 @@
 #include "app/Window.hpp"
 
 #include "app/Assets.hpp"
+#include "app/DisplayedFrame.hpp"
 #include "app/Input.hpp"
 #include "app/Overlay.hpp"
 #include "app/Renderer.hpp"
 #include "app/SdlAudio.hpp"
+#include "content/Scenes.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -98,6 +100,17 @@ void SaveWindowState(platform::Preferences& preferences, const WindowState& stat
     preferences.SetFloat("WindowFullscreen", state.fullscreen ? 1.0f : 0.0f);
 }
 
+WindowState FitToDisplay(WindowState state, int usableWidth, int usableHeight) {
+    if (usableWidth <= 0 || usableHeight <= 0 ||
+        (state.width <= usableWidth && state.height <= usableHeight)) {
+        return state;
+    }
+    const int width = std::max(std::min(usableWidth, usableHeight * 16 / 9), kMinWidth);
+    state.width = width;
+    state.height = std::max(width * 9 / 16, kMinHeight);
+    return state;
+}
+
 int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
                 platform::EngineServices services,
                 const std::function<void(platform::Engine&)>& beforeFrame) {
@@ -125,6 +138,10 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     // Without controller support the game is still playable by mouse and keyboard.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
+    // The splash invites what the player can do: tap a touch screen, or click or press a key.
+    services.settings[content::kPointerSetting] =
+        SDL_GetNumTouchDevices() > 0 ? content::kTouchDevice : content::kMouseDevice;
+
     SdlAudio* sound = nullptr;
     if (auto audio = SdlAudio::Open(log)) {
         sound = audio.get();
@@ -133,6 +150,11 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     auto* overlay = dynamic_cast<OverlayProvider*>(services.ads.get());
     platform::Engine engine(std::move(scenes), std::move(services));
     WindowState state = LoadWindowState(engine.preferences(), options);
+    // A first window, or one remembered from a larger screen, must not hang off this one.
+    if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        state = FitToDisplay(state, usable.w, usable.h);
+    }
+    const bool soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= screenshot ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -184,6 +206,8 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     int framesLeft = std::max(options.frames, 1);
     int exitCode = 0;
     bool running = true;
+    bool minimised = false;
+    bool unfocused = false;
     while (running) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         SDL_Event event;
@@ -196,6 +220,21 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state.fullscreen) {
                 state.width = event.window.data1;
                 state.height = event.window.data2;
+                continue;
+            }
+            if (event.type == SDL_WINDOWEVENT) {
+                // Away from the window the sound pauses; the game's timers go on as they are.
+                const Uint8 what = event.window.event;
+                if (what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_RESTORED ||
+                    what == SDL_WINDOWEVENT_MAXIMIZED) {
+                    minimised = what == SDL_WINDOWEVENT_MINIMIZED;
+                } else if (what == SDL_WINDOWEVENT_FOCUS_LOST ||
+                           what == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    unfocused = what == SDL_WINDOWEVENT_FOCUS_LOST;
+                }
+                if (sound != nullptr && !soundInBackground) {
+                    sound->SetInBackground(minimised || unfocused);
+                }
                 continue;
             }
             if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
@@ -227,12 +266,13 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
                 : std::min(static_cast<float>(static_cast<double>(now - last) / ticksPerSecond),
                            kLongestStep);
         last = now;
-        engine.Frame(dt);
+        RunDisplayedFrame(engine, input, dt);
         if (sound != nullptr) {
             sound->ApplyMixer(engine);
         }
-
-        input.Update(engine);
+        if (engine.quitRequested()) {
+            break;
+        }
         renderer.Draw(engine, input.buttons());
         if (overlay != nullptr && overlay->OverlayShowing()) {
             renderer.DrawOverlay(*overlay, input.overlayLook());

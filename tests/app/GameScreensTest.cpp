@@ -255,6 +255,35 @@ TEST(GameScreens, QuestionsAndHintsAreDrawnOverTheirScreens) {
     }
 }
 
+// With no touch screen, as on the offscreen driver, the splash asks for a click or a key; the
+// headless game, which has no device, keeps "TAP TO START".
+TEST(GameScreens, TheSplashInvitesTheInputTheDeviceHas) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    rpstest::TempDir dir;
+    app::CommandLine options;
+    options.screenshot = dir.File("splash.png");
+    options.frames = 2;
+    options.dataDir = dir.path().string();
+    std::string invite;
+    ASSERT_EQ(app::RunWindowed(options, content::Scenes(),
+                               app::MakeServices(options, nullptr,
+                                                 std::make_unique<platform::CapturingLog>()),
+                               [&](Engine& engine) {
+                                   if (const auto* o = engine.Find("text")) {
+                                       invite = o->GetComponent<platform::Text>()->text;
+                                   }
+                               }),
+              0);
+    EXPECT_EQ(invite, "CLICK OR PRESS ANY KEY");
+
+    rpstest::WorldOptions headless;
+    headless.scenes = content::Scenes();
+    rpstest::World world(std::move(headless));
+    world.Frames(1);
+    EXPECT_EQ(world.TextOf("text"), "TAP TO START");
+}
+
 // The menu's buttons work by mouse and by keyboard alone, and a choice key works on a turn. The
 // screen under test loads in frame 1 and takes presses once it has settled, 0.3 s later.
 TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
