@@ -112,7 +112,7 @@ ordered_json DumpSound() {
 }
 
 ordered_json DumpFlightManager() {
-    const rps::FlightManager* f = rps::FlightManager::Instance().get();
+    const rps::FlightManager* f = rps::FlightManager::instance.get();
     if (f == nullptr) {
         return nullptr;
     }

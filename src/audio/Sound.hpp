@@ -57,10 +57,9 @@ private:
 // gone in the frame it appears, and the music plays on across scene loads.
 class MusicPlay : public platform::Component {
 public:
-    static platform::Ref<MusicPlay> Instance() { return instance; }
+    static inline platform::Ref<MusicPlay> instance;
 
 protected:
-    static inline platform::Ref<MusicPlay> instance;
     void OnCreate() override;
 };
 
