@@ -10,6 +10,10 @@ target_compile_definitions(rps_tests PRIVATE
     RPS_TEST_SCRIPTS="${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts"
     RPS_BINARY="$<TARGET_FILE:rps-duel>")
 target_compile_definitions(rps_tests PRIVATE RPS_ASSETS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
+target_compile_definitions(rps_tests PRIVATE
+    RPS_DESKTOP_FILE="${CMAKE_CURRENT_SOURCE_DIR}/data/${RPS_APP_ID}.desktop"
+    RPS_METAINFO_FILE="${CMAKE_BINARY_DIR}/${RPS_APP_ID}.metainfo.xml"
+    RPS_MAN_PAGE="${RPS_MAN_PAGE}")
 add_dependencies(rps_tests rps-duel)
 include(GoogleTest)
 gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
