@@ -1,7 +1,5 @@
 # What `cmake --install` and the Debian package put where, and the files made for them: the
 # icons in the usual sizes, the AppStream metadata and the manual page with the version filled in.
-set(RPS_APP_ID io.github.rpsduel.RpsDuel)
-
 install(TARGETS rps-duel RUNTIME DESTINATION ${RPS_INSTALL_BINDIR})
 install(DIRECTORY assets/ DESTINATION ${RPS_INSTALL_ASSETSDIR})
 install(FILES data/${RPS_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

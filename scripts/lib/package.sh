@@ -15,8 +15,10 @@ rps_package() {
     ls "$RPS_RELEASE_BUILD"/rps-duel_*.deb
 }
 
+# Says what is wrong and takes the package off the machine again, if it got on.
 rps_package_fail() {
     echo "package: $*" >&2
+    dpkg --purge rps-duel >/dev/null 2>&1 || true
     exit 1
 }
 
