@@ -26,7 +26,7 @@ rps_package_fail() {
 rps_package_expected_files() {
     local size
     echo usr/games/rps-duel
-    (cd "$RPS_ROOT/assets" && ls | sed 's|^|usr/share/games/rps-duel/|')
+    (cd "$RPS_ROOT/assets" && find . -type f | sed 's|^\./|usr/share/games/rps-duel/|')
     echo "usr/share/applications/$RPS_APP_ID.desktop"
     echo "usr/share/metainfo/$RPS_APP_ID.metainfo.xml"
     for size in 48 64 128 256 512; do
@@ -41,7 +41,7 @@ rps_package_expected_files() {
 # Builds the package, checks it, installs it with apt-get, plays the installed game, removes
 # and purges it, and checks that nothing of it is left and that the player's data is untouched.
 rps_package_test() {
-    local deb work version arch field files data before after path
+    local deb work version arch field data before after path
     export DEBIAN_FRONTEND=noninteractive
     deb=$(rps_package) || exit 1
     work=$(mktemp -d)
