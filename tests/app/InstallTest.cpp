@@ -58,7 +58,7 @@ fs::path InstallProgram(const fs::path& prefix) {
 void InstallMagentaPictures(const fs::path& prefix) {
     const fs::path pictures = prefix / "share" / "games" / "rps-duel";
     fs::create_directories(pictures.parent_path());
-    fs::copy(RPS_SOURCE_ASSETS, pictures, fs::copy_options::recursive);
+    fs::copy(RPS_ASSETS_DIR, pictures, fs::copy_options::recursive);
     std::ofstream(pictures / "backdrop.svg", std::ios::trunc)
         << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="9" viewBox="0 0 16 9">)"
         << R"(<rect width="16" height="9" fill="#ff00ff"/></svg>)";
@@ -96,7 +96,7 @@ TEST(InstalledProgram, WithoutItsPicturesNamesTheInstalledFolderAndNeverReadsThe
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("missing picture " +
                                       (prefix / "share/games/rps-duel/backdrop.svg").string()));
-    EXPECT_THAT(run.output, Not(HasSubstr(RPS_SOURCE_ASSETS)));
+    EXPECT_THAT(run.output, Not(HasSubstr(RPS_ASSETS_DIR)));
 }
 
 TEST(BuildTreeProgram, DrawsTheSourceTreesPictures) {
