@@ -222,6 +222,10 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     if (!screenshot && !driverAsked) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
     }
+    // Desktops match the window to its launcher, and so to its name and icon, by this class;
+    // one the player set is kept.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", RPS_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", RPS_APP_ID, 0);
     SdlSession session;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         NoDisplay(log);
