@@ -149,7 +149,7 @@ void Input::Update(const Engine& engine) {
 
 bool Input::FastForwarding(const Engine& engine) {
     Follow(engine);
-    if (engine.activeScene() != kFastScene || overlayUp_ || engine.heldByAdvertisement() ||
+    if (engine.activeScene() != rps::scene::kResult || overlayUp_ || engine.heldByAdvertisement() ||
         TopModal(PressableButtons(engine)) != nullptr) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include "app/Layout.hpp"
 #include "app/Overlay.hpp"
 #include "app/PressGate.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>
@@ -59,8 +60,6 @@ public:
     // from the buttons, F, or the gamepad's right shoulder.
     bool FastForwarding(const platform::Engine& engine);
 
-    // The scene whose screen can be sped up.
-    static constexpr const char* kFastScene = "ResultScene";
 
 private:
     enum class Direction { Left, Right, Up, Down };

@@ -45,7 +45,7 @@ public:
     // the one ending does not release the other.
     void SetInBackground(bool background);
     bool paused() const { return paused_; }
-    // Follows the "Master" mixer's masterVol, sfxVol and musicVol; call once a frame.
+    // Follows the game mixer's three volumes (audio/Sound.hpp); call once a frame.
     void ApplyMixer(const platform::Engine& engine);
 
     float effectsGain() const { return effectsGain_.load(); }
