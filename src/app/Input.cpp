@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <ranges>
 
 namespace app {
 
@@ -149,12 +148,13 @@ void Input::Update(const Engine& engine) {
 
 bool Input::FastForwarding(const Engine& engine) {
     Follow(engine);
-    if (engine.activeScene() != rps::scene::kResult || overlayUp_ || engine.heldByAdvertisement() ||
-        TopModal(PressableButtons(engine)) != nullptr) {
+    if (engine.activeScene() != rps::scene::kResult || overlayUp_ ||
+        engine.heldByAdvertisement()) {
         return false;
     }
-    return gate_.Held(kFastKey) || gate_.Held(kFastPad) ||
-           (gate_.Held(kPointer) && !pointerOnButton_);
+    const bool held = gate_.Held(kFastKey) || gate_.Held(kFastPad) ||
+                      (gate_.Held(kPointer) && !pointerOnButton_);
+    return held && TopModal(PressableButtons(engine)) == nullptr;
 }
 
 ButtonStates Input::buttons() const {
@@ -171,12 +171,12 @@ OverlayLook Input::overlayLook() const {
 Button* Input::HitTest(const Engine& engine, float x, float y) const {
     const std::vector<Button*> buttons = ReachableButtons(engine);
     // Later objects are drawn over earlier ones, so they take the pointer first.
-    for (Button* button : std::views::reverse(buttons)) {
-        if (Inside(CanvasRect(button->object()), x, y)) {
-            return button;
-        }
-    }
-    return nullptr;
+    // Reverse iterators rather than a reversed view: clang with GCC 12's library, as the fuzz
+    // build has it, cannot compile the view over a const vector.
+    const auto top = std::find_if(buttons.rbegin(), buttons.rend(), [x, y](const Button* b) {
+        return Inside(CanvasRect(b->object()), x, y);
+    });
+    return top != buttons.rend() ? *top : nullptr;
 }
 
 void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* overlay) {

@@ -60,7 +60,6 @@ public:
     // from the buttons, F, or the gamepad's right shoulder.
     bool FastForwarding(const platform::Engine& engine);
 
-
 private:
     enum class Direction { Left, Right, Up, Down };
 

@@ -11,8 +11,7 @@ void PressGate::Follow(const platform::Engine& engine) {
 }
 
 bool PressGate::HoldingBack(const platform::Engine& engine) const {
-    return engine.sceneLoads() > 1 &&
-           engine.time() - engine.sceneLoadedAt() < kSettleSeconds;
+    return engine.sceneLoads() > 1 && engine.time() - engine.sceneLoadedAt() < kSettleSeconds;
 }
 
 bool PressGate::Down(Control control, const platform::Engine& engine) {

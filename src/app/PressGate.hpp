@@ -2,9 +2,9 @@
 
 #include "platform/Engine.hpp"
 
-#include <compare>
 #include <cstdint>
 #include <set>
+#include <tuple>
 
 namespace app {
 
@@ -14,7 +14,9 @@ struct Control {
     enum class Kind { Key, Pointer, Pad };
     Kind kind = Kind::Key;
     int code = 0;
-    auto operator<=>(const Control&) const = default;
+    bool operator<(const Control& other) const {
+        return std::tie(kind, code) < std::tie(other.kind, other.code);
+    }
 };
 
 // Keeps input meant for one screen from reaching the next:

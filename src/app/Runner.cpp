@@ -52,8 +52,8 @@ void Runner::QueuePointer(Uint32 type, const std::vector<std::string>& words) {
     event.type = type;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    const float x = Parse<float>(words[1], "x");
-    const float y = Parse<float>(words[2], "y");
+    const auto x = Parse<float>(words[1], "x");
+    const auto y = Parse<float>(words[2], "y");
     if (!(x >= 0 && x < platform::kCanvasWidth && y >= 0 && y < platform::kCanvasHeight)) {
         throw std::runtime_error("the point " + words[1] + " " + words[2] +
                                  " is off the 1280 x 720 canvas");
@@ -145,7 +145,8 @@ void Runner::Execute(const std::string& line) {
             const std::uint64_t before = engine_.frameCount();
             DisplayedFrame(kFrame);
             RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
-            waited += static_cast<double>(kFrame) * static_cast<double>(engine_.frameCount() - before);
+            waited +=
+                static_cast<double>(kFrame) * static_cast<double>(engine_.frameCount() - before);
         }
     } else if (command == "click" || command == "down" || command == "up") {
         arity(2, 2);

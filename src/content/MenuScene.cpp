@@ -51,9 +51,8 @@ void BuildMenu(platform::Engine& engine) {
     auto& question = MakeQuestion(engine, "QuitQuestion", "Quit RPS Duel?", "Engine.Quit",
                                   [&engine](const std::string&) { engine.Quit(); });
     platform::Ref<platform::Object> ask(question);
-    auto& quit = MakeButton(
-        engine, "Quit", {24, 640, 150, 56}, "QUIT", "QuitQuestion.Show",
-        [ask](const std::string&) { ask->SetActive(true); });
+    auto& quit = MakeButton(engine, "Quit", {24, 640, 150, 56}, "QUIT", "QuitQuestion.Show",
+                            [ask](const std::string&) { ask->SetActive(true); });
     quit.color = {0.35f, 0.38f, 0.5f, 1};
 
     options.SFX = &sfx;

@@ -83,7 +83,8 @@ void BuildResultScene(platform::Engine& engine) {
 
     // Small, at the bottom centre, out of the fight's way; gone once the buttons show.
     auto& hint = controller.AddComponent<rps::SpeedUpHint>();
-    hint.hint = MakeText(engine, "SpeedUpHint", {440, 672, 400, 36}, "HOLD TO SPEED UP", 24, kWhite);
+    hint.hint =
+        MakeText(engine, "SpeedUpHint", {440, 672, 400, 36}, "HOLD TO SPEED UP", 24, kWhite);
     hint.hint->outline = {0, 0, 0, 0.7f};
     hint.waitFor = reset;
 }

@@ -31,8 +31,8 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
     for (const auto& [card, key] : keys) {
         platform::Object& object = (*card)->object();
         const platform::Rect box = *object.rect;
-        MakeText(engine, object.name() + "Key", {box.x + 14, box.y + 12, 44, 44}, key, 30,
-                 kKeyHint, &object);
+        MakeText(engine, object.name() + "Key", {box.x + 14, box.y + 12, 44, 44}, key, 30, kKeyHint,
+                 &object);
     }
     const auto backToMenu =
         Call(turns, [](rps::TurnHandler& t, const std::string&) { t.BackToMenu(); });
@@ -51,9 +51,8 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
 
     // Esc asks before the match is lost by leaving; the MENU button itself leaves at once. The
     // question's opener has no box: only Esc reaches it.
-    auto& leaveQuestion =
-        MakeQuestion(engine, "LeaveQuestion", "Leave this match?", "TurnHandler.BackToMenu",
-                     backToMenu);
+    auto& leaveQuestion = MakeQuestion(engine, "LeaveQuestion", "Leave this match?",
+                                       "TurnHandler.BackToMenu", backToMenu);
     platform::Ref<platform::Object> ask(leaveQuestion);
     auto& leave = engine.CreateObject("Leave").AddComponent<platform::Button>();
     leave.command = "LeaveQuestion.Show";

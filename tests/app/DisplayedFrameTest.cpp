@@ -1,5 +1,6 @@
-#include "../support/World.hpp"
 #include "app/DisplayedFrame.hpp"
+
+#include "../support/World.hpp"
 #include "app/StateDump.hpp"
 #include "content/Scenes.hpp"
 #include "screens/SpeedUpHint.hpp"

@@ -127,9 +127,9 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     // RPS_SHOTS_DIR keeps every screen's picture for a person to look at.
     if (const char* keep = std::getenv("RPS_SHOTS_DIR"); keep != nullptr && *keep != '\0') {
         std::error_code ec;
-        std::filesystem::copy_file(file, std::filesystem::path(keep) /
-                                                     ((shotName.empty() ? scene : shotName) + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(
+            file, std::filesystem::path(keep) / ((shotName.empty() ? scene : shotName) + ".png"),
+            std::filesystem::copy_options::overwrite_existing, ec);
     }
     shot.surface.reset(IMG_Load(file.c_str()));
     EXPECT_NE(shot.surface, nullptr) << IMG_GetError();
@@ -145,7 +145,10 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
         std::vector<std::string> mustShow;
     } cases[] = {
         {"Menu", 3, false, {"OnePlayerText", "TwoPlayersText", "StatsText", "CreditsText"}},
-        {"PlayerOneTurn", 3, false, {"RoundText", "Player1Text", "RockText", "RockKey", "ScoreText"}},
+        {"PlayerOneTurn",
+         3,
+         false,
+         {"RoundText", "Player1Text", "RockText", "RockKey", "ScoreText"}},
         {"PlayerTwoTurn", 3, true, {"RoundText", "Player2Text", "ScissorsText", "ScissorsKey"}},
         {"PlayerTwoTurn", 70, false, {"RoundText", "Player2Text"}},
         {"ResultScene", 60 * 10, false, {"RoundText", "WinnerText", "ResetText", "MenuText"}},
@@ -266,14 +269,14 @@ TEST(GameScreens, TheSplashInvitesTheInputTheDeviceHas) {
     options.frames = 2;
     options.dataDir = dir.path().string();
     std::string invite;
-    ASSERT_EQ(app::RunWindowed(options, content::Scenes(),
-                               app::MakeServices(options, nullptr,
-                                                 std::make_unique<platform::CapturingLog>()),
-                               [&](Engine& engine) {
-                                   if (const auto* o = engine.Find("text")) {
-                                       invite = o->GetComponent<platform::Text>()->text;
-                                   }
-                               }),
+    ASSERT_EQ(app::RunWindowed(
+                  options, content::Scenes(),
+                  app::MakeServices(options, nullptr, std::make_unique<platform::CapturingLog>()),
+                  [&](Engine& engine) {
+                      if (const auto* o = engine.Find("text")) {
+                          invite = o->GetComponent<platform::Text>()->text;
+                      }
+                  }),
               0);
     EXPECT_EQ(invite, "CLICK OR PRESS ANY KEY");
 

@@ -210,7 +210,6 @@ TEST(Input, OverlayTakesEveryPressUntilClosed) {
     EXPECT_TRUE(pressed.names.empty());
 }
 
-
 // Two screens with a button at the same place: "Go" on the first leaves for the second, whose
 // "Card" lies under it, as the menu's TWO PLAYERS lies over the next screen's PAPER card.
 platform::SceneTable TwoScreens(Pressed& pressed) {
@@ -401,7 +400,7 @@ TEST(Input, AModalGroupTakesAllInput) {
     engine.Find("Question")->SetActive(true);
     input.Update(engine);
     pressed.names.clear();
-    Click(input, engine, 150, 540);    // Rock, under the question
+    Click(input, engine, 150, 540); // Rock, under the question
     input.Handle(KeyDown(SDLK_1), engine, nullptr);
     input.Handle(KeyDown(SDLK_ESCAPE), engine, nullptr);
     input.Handle(KeyDown(SDLK_RETURN), engine, nullptr);

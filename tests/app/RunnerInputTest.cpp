@@ -90,10 +90,16 @@ TEST_F(RunnerInput, ADoublePressActsOnlyOnTheScreenWhereItBegan) {
         const char* scene;              // where it ends
         int player1Choose;              // the one hand chosen, if any
     } cases[] = {
-        {"double click on TWO PLAYERS", "TwoPlayers", {"click 640 356", "click 640 356"},
-         "PlayerOneTurn", -1},
-        {"double click on ROCK in duo", "TwoPlayers", {"click 270 450", "click 270 450"},
-         "PlayerTwoTurn", 3},
+        {"double click on TWO PLAYERS",
+         "TwoPlayers",
+         {"click 640 356", "click 640 356"},
+         "PlayerOneTurn",
+         -1},
+        {"double click on ROCK in duo",
+         "TwoPlayers",
+         {"click 270 450", "click 270 450"},
+         "PlayerTwoTurn",
+         3},
         {"2 2 in duo", "TwoPlayers", {"key 2", "key 2"}, "PlayerTwoTurn", 2},
     };
     for (const auto& c : cases) {

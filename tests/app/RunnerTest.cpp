@@ -39,10 +39,10 @@ std::string Slurp(const std::filesystem::path& path) {
 ScriptRun RunScript(const std::string& script, const TempDir& dir, int seed = 12) {
     const auto out = dir.path() / "out.txt";
     const auto err = dir.path() / "err.txt";
-    const std::string command = std::string("'") + RPS_BINARY + "' --headless --ad-game-id none --seed " +
-                                std::to_string(seed) + " --data-dir '" + dir.path().string() +
-                                "' --script '" + script + "' >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+    const std::string command = std::string("'") + RPS_BINARY +
+                                "' --headless --ad-game-id none --seed " + std::to_string(seed) +
+                                " --data-dir '" + dir.path().string() + "' --script '" + script +
+                                "' >'" + out.string() + "' 2>'" + err.string() + "'";
     ScriptRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -274,12 +274,12 @@ TEST(WindowState, ShrinksToTheDisplaysUsableAreaAt16By9) {
         int usableWidth, usableHeight; // the display without its panels
         int fitWidth, fitHeight;
     } cases[] = {
-        {1280, 720, 800, 600, 800, 450},     // the first window on an 800 x 600 display
-        {1280, 720, 1920, 1040, 1280, 720},  // fits as it is
+        {1280, 720, 800, 600, 800, 450},      // the first window on an 800 x 600 display
+        {1280, 720, 1920, 1040, 1280, 720},   // fits as it is
         {2560, 1440, 1920, 1040, 1848, 1039}, // kept from a larger screen: the height decides
-        {1000, 900, 1024, 768, 1024, 576},   // not 16:9 and too tall
-        {1000, 600, 1024, 768, 1000, 600},   // not 16:9 but fits: the player's own shape
-        {1280, 720, 0, 0, 1280, 720},        // no display size known
+        {1000, 900, 1024, 768, 1024, 576},    // not 16:9 and too tall
+        {1000, 600, 1024, 768, 1000, 600},    // not 16:9 but fits: the player's own shape
+        {1280, 720, 0, 0, 1280, 720},         // no display size known
     };
     for (const auto& c : cases) {
         const app::WindowState fit =
