@@ -228,6 +228,12 @@ void Input::Pointer(const SDL_Event& event, Engine& engine, OverlayProvider* ove
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) {
+        // Any click dismisses the splash, whichever the mouse button.
+        if (event.type == SDL_MOUSEBUTTONDOWN && overlay == nullptr) {
+            if (Button* only = SoleModalButton(engine)) {
+                engine.Click(*only);
+            }
+        }
         return;
     }
     mouseX_ = static_cast<float>(event.button.x);

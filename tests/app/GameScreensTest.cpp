@@ -229,6 +229,8 @@ TEST(GameScreens, QuestionsAndHintsAreDrawnOverTheirScreens) {
         {"Menu", 30, true, "QuitQuestion", {"QuitQuestionText", "YesText", "NoText"}},
         {"PlayerOneTurn", 30, true, "LeaveQuestion", {"LeaveQuestionText", "YesText", "NoText"}},
         {"ResultScene", 180, false, "SpeedUpHint", {"SpeedUpHint"}},
+        {"PlayerOneTurn", 3, false, "TurnKeysAndScore",
+         {"RockKey", "PaperKey", "ScissorsKey", "ScoreText"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shot);
@@ -240,11 +242,17 @@ TEST(GameScreens, QuestionsAndHintsAreDrawnOverTheirScreens) {
         const Shot shot = RunScreen(
             c.scene, c.frames,
             [scene] {
+                auto& g = *rps::GameManager::instance;
                 if (scene == "ResultScene") {
-                    auto& g = *rps::GameManager::instance;
                     g.player1Choose = 3;
                     g.botChoose = 1;
                     g.player1Turn = false;
+                } else if (scene == "PlayerOneTurn") {
+                    // Round two, after a won round one.
+                    g.player1Choose = 3;
+                    g.botChoose = 1;
+                    g.player1Rounds = 1;
+                    g.totalRounds = 1;
                 }
             },
             events, c.shot);
@@ -254,6 +262,9 @@ TEST(GameScreens, QuestionsAndHintsAreDrawnOverTheirScreens) {
                                             [&](const DrawnText& t) { return t.name == name; });
             ASSERT_NE(drawn, shot.texts.end()) << name << " is not showing";
             EXPECT_GT(shot.InColour(*drawn), 20) << name << " is not drawn";
+            if (name == "ScoreText") {
+                EXPECT_EQ(drawn->text, "1 \u2013 0");
+            }
         }
     }
 }

@@ -392,8 +392,11 @@ TEST(Input, AModalGroupTakesAllInput) {
         input.Handle(KeyDown(key), engine, nullptr);
     }
     Click(input, engine, 150, 540);
+    SDL_Event right = Mouse(SDL_MOUSEBUTTONDOWN, 150, 540);
+    right.button.button = SDL_BUTTON_RIGHT;
+    input.Handle(right, engine, nullptr);
     engine.Frame(1.0f / 60);
-    EXPECT_EQ(pressed.names, std::vector<std::string>(6, "Splash"));
+    EXPECT_EQ(pressed.names, std::vector<std::string>(7, "Splash"));
     EXPECT_EQ(input.focus(), nullptr);
 
     engine.Find("Splash")->SetActive(false);
