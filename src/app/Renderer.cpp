@@ -1,5 +1,6 @@
 #include "app/Renderer.hpp"
 
+#include "app/ResultEffects.hpp"
 #include "platform/Animator.hpp"
 
 #include <SDL2/SDL_image.h>
@@ -233,11 +234,15 @@ void Renderer::DrawBodies(const platform::Engine& engine) {
         return (a.sprite ? a.sprite->order : 0) < (b.sprite ? b.sprite->order : 0);
     });
 
-    const float focal =
-        (kCanvasHeight / 2) / std::tan(kFovYDegrees / 2 * std::numbers::pi_v<float> / 180);
+    const StageEffects effects = ComputeStageEffects(engine);
+    const SceneView view{camera->position + effects.cameraShift,
+                         (kCanvasHeight / 2) /
+                             std::tan(kFovYDegrees / 2 * std::numbers::pi_v<float> / 180)};
+    const float focal = view.focal;
+    const platform::Vec3 eye = view.camera;
     for (const Body& body : bodies) {
-        const platform::Vec3 at = body.object->node.position;
-        const float depth = at.z - camera->position.z;
+        const platform::Vec3 at = body.object->node.position + effects.ShiftOf(body.object->node);
+        const float depth = at.z - eye.z;
         if (depth < kNearestDepth) {
             continue;
         }
@@ -257,8 +262,8 @@ void Renderer::DrawBodies(const platform::Engine& engine) {
                 }
             }
         }
-        const float cx = kCanvasWidth / 2 + (at.x + motion.dx * w - camera->position.x) * unit;
-        const float cy = kCanvasHeight / 2 - (at.y + motion.dy * h - camera->position.y) * unit;
+        const float cx = kCanvasWidth / 2 + (at.x + motion.dx * w - eye.x) * unit;
+        const float cy = kCanvasHeight / 2 - (at.y + motion.dy * h - eye.y) * unit;
         // Scene angles turn counter-clockwise with y up; SDL turns clockwise with y down.
         const double degrees = -(body.object->node.EulerAngles().z + motion.degrees);
         const float pw = w * unit * motion.scale;
@@ -275,6 +280,7 @@ void Renderer::DrawBodies(const platform::Engine& engine) {
                        body.sprite != nullptr && body.sprite->flipX);
         }
     }
+    DrawStageEffects(effects, view);
 }
 
 void Renderer::DrawWidget(const Object& object, const ButtonStates& buttons) {

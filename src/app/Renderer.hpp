@@ -15,6 +15,8 @@
 
 namespace app {
 
+struct StageEffects;
+
 // Drawing conventions, all on the 1280 x 720 logical canvas:
 //  - Widgets (objects with a rect) are drawn at their rect moved by the sum of node.position.x/y
 //    of the object and all its ancestors: +x moves right, +y moves UP the screen, so a roll whose
@@ -86,6 +88,12 @@ public:
     SDL_Renderer* sdl() const { return sdl_; }
 
 private:
+    // Where the camera is drawn from this frame and its pixels per unit at depth 1.
+    struct SceneView {
+        platform::Vec3 camera;
+        float focal = 1;
+    };
+
     struct SvgSource {
         bool ok = false;
         std::string bytes;
@@ -100,6 +108,8 @@ private:
     };
 
     void DrawBodies(const platform::Engine& engine);
+    // The result screen's sparks, rings and flash over its bodies (ResultEffectsDraw.cpp).
+    void DrawStageEffects(const StageEffects& effects, const SceneView& view);
     void DrawWidget(const platform::Object& object, const ButtonStates& buttons);
     void DrawButton(const std::string& sprite, platform::Color color, bool interactable,
                     platform::Rect rect, float alpha, bool hovered, bool pressed, bool focused);

@@ -4,6 +4,7 @@
 #include "app/Input.hpp"
 #include "app/Overlay.hpp"
 #include "app/Renderer.hpp"
+#include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
 
 #include <SDL2/SDL.h>
@@ -177,6 +178,7 @@ int RunWindowed(const Options& options, platform::SceneTable scenes,
 
     Renderer renderer(sdl.get(), log, AssetsDir(), options.font);
     Input input;
+    MatchStingWatch matchSting;
     engine.Start();
 
     const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -230,6 +232,9 @@ int RunWindowed(const Options& options, platform::SceneTable scenes,
         engine.Frame(dt);
         if (sound != nullptr) {
             sound->ApplyMixer(engine);
+        }
+        if (matchSting.Update(engine) && sound != nullptr) {
+            sound->PlayOwn(kMatchSting);
         }
 
         input.Update(engine);
