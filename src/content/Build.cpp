@@ -72,7 +72,13 @@ void MakeBackdrop(platform::Engine& engine) {
 
 void MakePauseControls(platform::Engine& engine, const std::function<void()>& pause,
                        const std::function<void()>& resume) {
-    auto& sign = MakeText(engine, "PausedText", {340, 250, 600, 120}, "PAUSED", 80, kYellow);
+    // The scene dims behind the sign, which sits above the turn screens' cards (y 300 on).
+    auto& shade = MakeImage(engine, "PauseShade",
+                            {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, "shade");
+    shade.color = {1, 1, 1, 0.62f};
+    shade.object().SetActive(false);
+    auto& sign = MakeText(engine, "PausedText", {340, 186, 600, 100}, "PAUSED", 76, kYellow);
+    sign.outline = {0, 0, 0, 0.8f};
     sign.object().SetActive(false);
     const platform::Rect box{1070, 24, 186, 64};
     auto& pauseButton = MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {});
@@ -81,16 +87,19 @@ void MakePauseControls(platform::Engine& engine, const std::function<void()>& pa
     platform::Ref<platform::Object> pauseObject(pauseButton.object());
     platform::Ref<platform::Object> resumeObject(resumeButton.object());
     platform::Ref<platform::Object> signObject(sign.object());
+    platform::Ref<platform::Object> shadeObject(shade.object());
     pauseButton.onClick = [=](const std::string&) {
         pause();
         pauseObject->SetActive(false);
         resumeObject->SetActive(true);
+        shadeObject->SetActive(true);
         signObject->SetActive(true);
     };
     resumeButton.onClick = [=](const std::string&) {
         resume();
         resumeObject->SetActive(false);
         pauseObject->SetActive(true);
+        shadeObject->SetActive(false);
         signObject->SetActive(false);
     };
 }
