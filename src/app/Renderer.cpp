@@ -102,6 +102,27 @@ bool MotionAt(std::string_view motion, float seconds, MotionPose& pose) {
     return true;
 }
 
+std::optional<Rect> BodyCanvasRect(const platform::Engine& engine, const Object& body) {
+    const platform::Node* camera = engine.MainCamera();
+    const auto* sprite = body.GetComponent<platform::SpriteRenderer>();
+    if (camera == nullptr || sprite == nullptr) {
+        return std::nullopt;
+    }
+    const StageEffects effects = ComputeStageEffects(engine);
+    const platform::Vec3 eye = camera->position + effects.cameraShift;
+    const platform::Vec3 at = body.node.position + effects.ShiftOf(body.node);
+    const float depth = at.z - eye.z;
+    if (depth < kNearestDepth) {
+        return std::nullopt;
+    }
+    const float unit =
+        (kCanvasHeight / 2) / std::tan(kFovYDegrees / 2 * std::numbers::pi_v<float> / 180) / depth;
+    const float w = sprite->width * unit;
+    const float h = sprite->height * unit;
+    return Rect{kCanvasWidth / 2 + (at.x - eye.x) * unit - w / 2,
+                kCanvasHeight / 2 - (at.y - eye.y) * unit - h / 2, w, h};
+}
+
 std::string FindFontFile(const std::string& pattern) {
     std::string file;
     if (FcInit() == FcFalse) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -64,6 +65,11 @@ struct MotionPose {
 };
 // The displacement for a motion name; false for a name this renderer does not know.
 bool MotionAt(std::string_view motion, float seconds, MotionPose& pose);
+
+// The box a scene body's sprite is drawn in this frame, before its animator's motion; nothing
+// when the scene has no camera or the body is not in front of it.
+std::optional<platform::Rect> BodyCanvasRect(const platform::Engine& engine,
+                                             const platform::Object& body);
 
 // The font file fontconfig picks for a pattern such as "DejaVu Sans:bold"; empty if none.
 std::string FindFontFile(const std::string& pattern);

@@ -238,9 +238,13 @@ int RunWindowed(const Options& options, platform::SceneTable scenes,
         }
 
         input.Update(engine);
-        renderer.Draw(engine, input.buttons());
-        if (overlay != nullptr && overlay->OverlayShowing()) {
-            renderer.DrawOverlay(*overlay, input.overlayLook());
+        // A screenshot keeps only its last frame, and nothing drawn carries over from one frame
+        // to the next, so the frames before it are not drawn.
+        if (!screenshot || framesLeft == 1) {
+            renderer.Draw(engine, input.buttons());
+            if (overlay != nullptr && overlay->OverlayShowing()) {
+                renderer.DrawOverlay(*overlay, input.overlayLook());
+            }
         }
         if (screenshot) {
             if (--framesLeft == 0) {

@@ -22,8 +22,8 @@ constexpr float kBoardTop = 196;
 constexpr float kIconSize = 68;
 constexpr float kIconStep = 80;
 constexpr platform::Rect kPlateRect{210, 508, 860, 98};
-constexpr platform::Rect kWinnerRect{226, 512, 828, 54};
-constexpr platform::Rect kHandsRect{226, 566, 828, 36};
+constexpr platform::Rect kWinnerRect{226, 516, 828, 50};
+constexpr platform::Rect kHandsRect{226, 566, 828, 34};
 
 // One side of the round board: its label and three icons, one per round.
 void MakeBoardSide(platform::Engine& engine, rps::RoundTracker& board, bool playerOne,
