@@ -71,18 +71,23 @@ void MakeBackdrop(platform::Engine& engine) {
 }
 
 void MakePauseControls(platform::Engine& engine, const std::function<void()>& pause,
-                       const std::function<void()>& resume) {
-    // The scene dims behind the sign, which sits above the turn screens' cards (y 300 on).
+                       const std::function<void()>& resume, platform::Rect signRect) {
+    // Everything of the pause lies over the rest of the screen, whatever was made after it.
+    auto& layer = engine.CreateObject("PauseLayer");
+    layer.AddComponent<platform::WidgetGroup>().sortOrder = 1;
     auto& shade = MakeImage(engine, "PauseShade",
-                            {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, "shade");
+                            {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, "shade",
+                            &layer);
     shade.color = {1, 1, 1, 0.62f};
     shade.object().SetActive(false);
-    auto& sign = MakeText(engine, "PausedText", {340, 186, 600, 100}, "PAUSED", 76, kYellow);
+    auto& sign = MakeText(engine, "PausedText", signRect, "PAUSED", 76, kYellow, &layer);
     sign.outline = {0, 0, 0, 0.8f};
     sign.object().SetActive(false);
     const platform::Rect box{1070, 24, 186, 64};
-    auto& pauseButton = MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {});
-    auto& resumeButton = MakeButton(engine, "Resume", box, "RESUME", "TurnHandler.Resume", {});
+    auto& pauseButton = MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {}, "",
+                                   &layer);
+    auto& resumeButton = MakeButton(engine, "Resume", box, "RESUME", "TurnHandler.Resume", {},
+                                    "", &layer);
     resumeButton.object().SetActive(false);
     platform::Ref<platform::Object> pauseObject(pauseButton.object());
     platform::Ref<platform::Object> resumeObject(resumeButton.object());

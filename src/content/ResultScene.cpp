@@ -115,8 +115,9 @@ void BuildResultScene(platform::Engine& engine) {
     plateBacking.image = plate;
 
     platform::Ref<rps::TurnHandler> ref(turns);
+    // On the canvas between the fighters, clear of the track and the announcement.
     MakePauseControls(
-        engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); });
+        engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); }, {480, 300, 320, 90});
 }
 
 } // namespace content

@@ -52,6 +52,8 @@ struct Shot {
     std::vector<DrawnText> texts;
     // Where the result screen's track is drawn, when there is one.
     std::optional<platform::Rect> track;
+    // The box of every active widget, by its object's name.
+    std::map<std::string, platform::Rect> boxes;
 
     SDL_Color At(int x, int y) const { return rpstest::PixelAt(*surface, x, y); }
     // Pixels of the rect in the text's own colour: the glyphs' solid middles.
@@ -117,6 +119,12 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
             shot.texts.clear();
             const platform::Object* track = engine.Find("wrestlerTrack");
             shot.track = track != nullptr ? app::BodyCanvasRect(engine, *track) : std::nullopt;
+            shot.boxes.clear();
+            for (const platform::Object* o : engine.Objects()) {
+                if (o->rect && o->activeInHierarchy()) {
+                    shot.boxes[o->name()] = app::CanvasRect(*o);
+                }
+            }
             for (const platform::Object* o : engine.Objects()) {
                 const auto* text = o->GetComponent<platform::Text>();
                 if (o->rect && o->activeInHierarchy() && text != nullptr && !text->text.empty() &&
@@ -353,6 +361,35 @@ TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
     EXPECT_EQ(byPad.scene, "PlayerOneTurn");
     const Shot backByPad = RunScreen("Stats", 10, {}, {{3, Pad(SDL_CONTROLLER_BUTTON_B)}});
     EXPECT_EQ(backByPad.scene, "Menu");
+}
+
+} // namespace
+
+namespace {
+
+// Paused, the scene behind is dimmed and the sign keeps off the cards.
+TEST(GameScreens, PausingDimsTheTurnAndItsSignCoversNoCard) {
+    // The pause button's centre, from its layout.
+    const Shot paused = RunScreen(
+        "PlayerOneTurn", 8, {},
+        {{3, Mouse(SDL_MOUSEBUTTONDOWN, 1163, 56)}, {4, Mouse(SDL_MOUSEBUTTONUP, 1163, 56)}});
+    const Shot playing = RunScreen("PlayerOneTurn", 8);
+    ASSERT_NE(paused.surface, nullptr);
+    ASSERT_NE(playing.surface, nullptr);
+    ASSERT_TRUE(std::any_of(paused.texts.begin(), paused.texts.end(),
+                            [](const DrawnText& t) { return t.name == "PausedText"; }));
+    const platform::Rect sign = paused.boxes.at("PausedText");
+    for (const char* card : {"Rock", "Paper", "Scissors"}) {
+        SCOPED_TRACE(card);
+        const platform::Rect box = paused.boxes.at(card);
+        EXPECT_FALSE(Overlap(sign, box));
+        const int x = static_cast<int>(box.x + box.w / 2);
+        const int y = static_cast<int>(box.y + 40);
+        const SDL_Color dim = paused.At(x, y);
+        const SDL_Color lit = playing.At(x, y);
+        EXPECT_LT(Luminance(dim.r / 255.0, dim.g / 255.0, dim.b / 255.0),
+                  0.6 * Luminance(lit.r / 255.0, lit.g / 255.0, lit.b / 255.0));
+    }
 }
 
 } // namespace
