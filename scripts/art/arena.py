@@ -10,8 +10,8 @@ def X(x): return (x+35)*S
 o=[]
 o.append(f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">')
 o.append('''<defs>
-<linearGradient id="roof" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#0b0e1f"/><stop offset="0.55" stop-color="#171c3a"/><stop offset="1" stop-color="#231f45"/></linearGradient>
-<linearGradient id="beam" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff3c8" stop-opacity="0.22"/><stop offset="1" stop-color="#fff3c8" stop-opacity="0"/></linearGradient>
+<linearGradient id="roof" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="#0b0e1f"/><stop offset="0.55" stop-color="#171c3a"/><stop offset="1" stop-color="#231f45"/></linearGradient>
+<linearGradient id="beam" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="#fff3c8" stop-opacity="0.22"/><stop offset="1" stop-color="#fff3c8" stop-opacity="0"/></linearGradient>
 <radialGradient id="glow"><stop offset="0" stop-color="#fff8dc" stop-opacity="0.9"/><stop offset="1" stop-color="#fff8dc" stop-opacity="0"/></radialGradient>
 </defs>''')
 o.append(f'<rect width="{W}" height="{H}" fill="url(#roof)"/>')
@@ -60,8 +60,8 @@ def X(x): return (x+19)*S
 o=[]
 o.append(f'<svg xmlns="http://www.w3.org/2000/svg" width="{W}" height="{H}" viewBox="0 0 {W} {H}">')
 o.append('''<defs>
-<linearGradient id="tier" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#1d2146"/><stop offset="1" stop-color="#2b2a55"/></linearGradient>
-<linearGradient id="floor" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#1b1a36"/><stop offset="1" stop-color="#0f0f22"/></linearGradient>
+<linearGradient id="tier" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="#1d2146"/><stop offset="1" stop-color="#2b2a55"/></linearGradient>
+<linearGradient id="floor" x1="0%" y1="0%" x2="0%" y2="100%"><stop offset="0" stop-color="#1b1a36"/><stop offset="1" stop-color="#0f0f22"/></linearGradient>
 </defs>''')
 top=2.9; rail=-0.55
 o.append(f'<path d="M0 {Y(top)+14:.0f} Q{W/2:.0f} {Y(top)-10:.0f} {W} {Y(top)+14:.0f} V{Y(rail):.0f} H0 Z" fill="url(#tier)"/>')
