@@ -5,6 +5,7 @@
 #include "app/Window.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
+#include "stats/Stats.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -176,6 +177,14 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
             }
             if (scene == "ResultScene") {
                 (duo ? g.player2Choose : g.botChoose) = 1;
+            }
+            if (scene == "Stats") {
+                // No files: the screen keeps these, and draws the hands' bars from them.
+                auto& stats = *rps::Stats::instance;
+                stats.rockCount = 3;
+                stats.paperCount = 1;
+                stats.scissorsCount = 2;
+                stats.totalCount = 6;
             }
         });
         ASSERT_NE(shot.surface, nullptr);
