@@ -23,21 +23,10 @@ const char* HandName(std::int32_t hand) {
 }
 
 // The hands of the round the announcement names: player one's and the other side's, which is
-// player two's in duo mode and the computer's in solo mode (the unused side's slots hold -1).
+// player two's in duo mode and the computer's in solo mode.
 std::string CurrentHands(const GameManager& g) {
-    std::int32_t a = -1;
-    std::int32_t other = -1;
-    if (g.player1Choose != -1 && g.player1Choose2 == -1) {
-        a = g.player1Choose;
-        other = g.isTwoPlayer ? g.player2Choose : g.botChoose;
-    } else if (g.player1Choose2 != -1 && g.player1Choose3 == -1) {
-        a = g.player1Choose2;
-        other = g.isTwoPlayer ? g.player2Choose2 : g.botChoose2;
-    } else if (g.player1Choose3 != -1) {
-        a = g.player1Choose3;
-        other = g.isTwoPlayer ? g.player2Choose3 : g.botChoose3;
-    }
-    return HandsLineText(a, other);
+    const RoundHands hands = HandsIn(g, CurrentRound(g));
+    return HandsLineText(hands.playerOne, g.isTwoPlayer ? hands.playerTwo : hands.computer);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "../support/World.hpp"
-#include "app/Game.hpp"
+#include "content/Scenes.hpp"
 #include "app/Mixdown.hpp"
 #include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
@@ -69,7 +69,7 @@ std::vector<std::int16_t> Alone(std::string_view sound, double seconds) {
 // every sound the window would play, mixed offline at the mixer's volumes.
 TEST(Mixdown, AWholeSoloMatchStaysBelowMinusOneDecibelFullScale) {
     rpstest::WorldOptions options;
-    options.scenes = app::GameScenes();
+    options.scenes = content::Scenes();
     options.computerHands = {1, 2, 1}; // Scissor, Paper, Scissor against Rock
     rpstest::World world(std::move(options));
     platform::Engine& engine = world.engine();
