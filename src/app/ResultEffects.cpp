@@ -57,7 +57,8 @@ Look LookOf(const platform::Animator* animator) {
 // A fixed, well spread pseudo-random value in [0, 1) for spark i, so every run and every frame
 // rate shows the same burst.
 float Scatter(int i, int salt) {
-    const auto h = static_cast<std::uint32_t>(i * 2654435761u + static_cast<unsigned>(salt) * 40503u);
+    const auto h =
+        static_cast<std::uint32_t>(i * 2654435761u + static_cast<unsigned>(salt) * 40503u);
     return static_cast<float>((h >> 8) & 0xffffu) / 65536.0f;
 }
 
@@ -92,8 +93,8 @@ void AddImpact(StageEffects& fx, Vec3 contact, float since) {
     if (since >= kSparkSeconds) {
         return;
     }
-    constexpr std::array<Color, 3> kColours = {
-        Color{1, 0.95f, 0.55f, 1}, Color{1, 0.62f, 0.15f, 1}, Color{1, 1, 1, 1}};
+    constexpr std::array<Color, 3> kColours = {Color{1, 0.95f, 0.55f, 1}, Color{1, 0.62f, 0.15f, 1},
+                                               Color{1, 1, 1, 1}};
     const float life = since / kSparkSeconds;
     for (int i = 0; i < kSparks; ++i) {
         const float angle = 2 * kPi * (static_cast<float>(i) + 0.6f * Scatter(i, 1)) / kSparks;

@@ -562,14 +562,13 @@ Pcm MatchSting(int sampleRate) {
                   .vibratoDepth = 0.004f});
     constexpr Note kRoot[] = {{0.0f, 0.12f, 36}, {0.16f, 1.1f, 36}};
     AddNotes(out, rate, kRoot, Tone{.wave = Wave::Triangle, .gain = 0.6f, .envelope = stab});
-    AddNoise(
-        out, rate, Samples(0.16f, rate), Samples(1.2f, rate),
-        Burst{.gain = 0.5f,
-              .envelope = {.attack = 0.002f, .decay = 0.45f, .sustain = 0.0f, .release = 0.3f},
-              .lowHz = 11000.0f,
-              .lowEndHz = 6000.0f,
-              .highHz = 3000.0f},
-        noise);
+    AddNoise(out, rate, Samples(0.16f, rate), Samples(1.2f, rate),
+             Burst{.gain = 0.5f,
+                   .envelope = {.attack = 0.002f, .decay = 0.45f, .sustain = 0.0f, .release = 0.3f},
+                   .lowHz = 11000.0f,
+                   .lowEndHz = 6000.0f,
+                   .highHz = 3000.0f},
+             noise);
     return FinishCue(std::move(out), sampleRate, 0.7f);
 }
 
@@ -697,12 +696,12 @@ constexpr int kArpeggio[kBars][4] = {
 
 // The bridge's melody: longer notes over Am F C G Am F Dm G, climbing back to the theme.
 constexpr StepNote kBridgeLead[] = {
-    {0, 4, 69},    {4, 2, 72},    {6, 2, 71},    {8, 6, 69},    {14, 2, 67},   {16, 4, 65},
-    {20, 2, 69},   {22, 2, 72},   {24, 8, 77},   {32, 4, 76},   {36, 2, 74},   {38, 2, 72},
-    {40, 6, 74},   {46, 2, 76},   {48, 6, 79},   {54, 2, 77},   {56, 4, 76},   {60, 4, 74},
-    {64, 4, 72},   {68, 2, 76},   {70, 2, 79},   {72, 6, 81},   {78, 2, 79},   {80, 4, 77},
-    {84, 2, 76},   {86, 2, 77},   {88, 8, 81},   {96, 4, 77},   {100, 2, 76},  {102, 2, 74},
-    {104, 6, 77},  {110, 2, 74},  {112, 4, 79},  {116, 4, 83},  {120, 4, 86},  {124, 2, 83},
+    {0, 4, 69},   {4, 2, 72},   {6, 2, 71},   {8, 6, 69},   {14, 2, 67},  {16, 4, 65},
+    {20, 2, 69},  {22, 2, 72},  {24, 8, 77},  {32, 4, 76},  {36, 2, 74},  {38, 2, 72},
+    {40, 6, 74},  {46, 2, 76},  {48, 6, 79},  {54, 2, 77},  {56, 4, 76},  {60, 4, 74},
+    {64, 4, 72},  {68, 2, 76},  {70, 2, 79},  {72, 6, 81},  {78, 2, 79},  {80, 4, 77},
+    {84, 2, 76},  {86, 2, 77},  {88, 8, 81},  {96, 4, 77},  {100, 2, 76}, {102, 2, 74},
+    {104, 6, 77}, {110, 2, 74}, {112, 4, 79}, {116, 4, 83}, {120, 4, 86}, {124, 2, 83},
 };
 
 // The bridge's bass leaps to the octave and the fifth instead of rocking on the root.
@@ -742,7 +741,7 @@ constexpr Hit kBeat[] = {
 constexpr Hit kFill[] = {{10, Drum::Kick}, {13, Drum::Snare}, {14, Drum::Snare}};
 // The bridge's half-time beat: the snare only on the bar's third beat.
 constexpr Hit kHalfTime[] = {
-    {0, Drum::Kick}, {2, Drum::Hat},  {4, Drum::Hat},   {6, Drum::Hat},
+    {0, Drum::Kick},  {2, Drum::Hat},  {4, Drum::Hat},   {6, Drum::Hat},
     {8, Drum::Snare}, {10, Drum::Hat}, {11, Drum::Kick}, {14, Drum::Hat},
 };
 
@@ -846,7 +845,7 @@ Pcm SynthesizeMusic(int sampleRate) {
         .gain = 0.1f,
         .envelope = {.attack = 0.002f, .decay = 0.03f, .sustain = 0.3f, .release = 0.01f}};
     // One section's bass, arpeggio and drums from its tables, starting at sample `at`.
-    const auto addBand = [&](std::size_t at, const auto& bassOf, const int (&chords)[kBars][4],
+    const auto addBand = [&](std::size_t at, const auto& bassOf, const int(&chords)[kBars][4],
                              std::span<const Hit> beat, bool fill) {
         for (int bar = 0; bar < kBars; ++bar) {
             const std::size_t barStart = at + static_cast<std::size_t>(bar * kStepsPerBar) * step;

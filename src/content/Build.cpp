@@ -75,19 +75,19 @@ void MakePauseControls(platform::Engine& engine, const std::function<void()>& pa
     // Everything of the pause lies over the rest of the screen, whatever was made after it.
     auto& layer = engine.CreateObject("PauseLayer");
     layer.AddComponent<platform::WidgetGroup>().sortOrder = 1;
-    auto& shade = MakeImage(engine, "PauseShade",
-                            {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, "shade",
-                            &layer);
+    auto& shade =
+        MakeImage(engine, "PauseShade", {0, 0, platform::kCanvasWidth, platform::kCanvasHeight},
+                  "shade", &layer);
     shade.color = {1, 1, 1, 0.62f};
     shade.object().SetActive(false);
     auto& sign = MakeText(engine, "PausedText", signRect, "PAUSED", 76, kYellow, &layer);
     sign.outline = {0, 0, 0, 0.8f};
     sign.object().SetActive(false);
     const platform::Rect box{1070, 24, 186, 64};
-    auto& pauseButton = MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {}, "",
-                                   &layer);
-    auto& resumeButton = MakeButton(engine, "Resume", box, "RESUME", "TurnHandler.Resume", {},
-                                    "", &layer);
+    auto& pauseButton =
+        MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {}, "", &layer);
+    auto& resumeButton =
+        MakeButton(engine, "Resume", box, "RESUME", "TurnHandler.Resume", {}, "", &layer);
     resumeButton.object().SetActive(false);
     platform::Ref<platform::Object> pauseObject(pauseButton.object());
     platform::Ref<platform::Object> resumeObject(resumeButton.object());

@@ -12,8 +12,9 @@ namespace {
 
 // Where things sit once the track has landed, on the 1280 x 720 canvas: the round label over
 // the ring, the board's two sides on their panels left and right of the ring's far posts
-// (which stand at x 262-291 and 989-1018, y 80-150), the track between the posts at y 90-214, the fighters at y 308-495, the announcement on its plate under them, and
-// the buttons at the bottom. Nothing overlaps at any moment of the timeline.
+// (which stand at x 262-291 and 989-1018, y 80-150), the track between the posts at y 90-214, the
+// fighters at y 308-495, the announcement on its plate under them, and the buttons at the bottom.
+// Nothing overlaps at any moment of the timeline.
 constexpr platform::Rect kRoundRect{340, 6, 600, 72};
 constexpr float kBoardLeft = 20;
 constexpr float kBoardRight = 1034;
@@ -30,10 +31,10 @@ void MakeBoardSide(platform::Engine& engine, rps::RoundTracker& board, bool play
                    const std::string& label) {
     const float x = playerOne ? kBoardLeft : kBoardRight;
     // A dark panel keeps the yellow label and the icons clear of the crowd behind them.
-    auto& panel = MakeImage(engine, playerOne ? "p1panel" : "p2panel",
-                            {x - kPanelMargin, kBoardTop - 6,
-                             2 * kIconStep + kIconSize + 2 * kPanelMargin, 136},
-                            "panel");
+    auto& panel = MakeImage(
+        engine, playerOne ? "p1panel" : "p2panel",
+        {x - kPanelMargin, kBoardTop - 6, 2 * kIconStep + kIconSize + 2 * kPanelMargin, 136},
+        "panel");
     panel.color.a = 0;
     auto& text = MakeText(engine, playerOne ? "p1rounds" : "p2rounds",
                           {x, kBoardTop, 2 * kIconStep + kIconSize, 46}, label, 32, kYellow);
@@ -51,10 +52,10 @@ void MakeBoardSide(platform::Engine& engine, rps::RoundTracker& board, bool play
     };
     for (int i = 0; i < 3; ++i) {
         // Before a round is played its icon shows an empty slot.
-        *icons[i] = MakeImage(engine, prefix + std::to_string(i + 1),
-                              {x + static_cast<float>(i) * kIconStep, kBoardTop + 52, kIconSize,
-                               kIconSize},
-                              "icon_empty");
+        *icons[i] =
+            MakeImage(engine, prefix + std::to_string(i + 1),
+                      {x + static_cast<float>(i) * kIconStep, kBoardTop + 52, kIconSize, kIconSize},
+                      "icon_empty");
     }
 }
 

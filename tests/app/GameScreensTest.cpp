@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -233,7 +233,8 @@ double ContrastBehind(const Shot& shot, const DrawnText& t) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const SDL_Color c = shot.At(x0 + x, y0 + y);
-            ink[y * w + x] = std::abs(c.r - channel(t.color.r)) + std::abs(c.g - channel(t.color.g)) +
+            ink[y * w + x] = std::abs(c.r - channel(t.color.r)) +
+                                 std::abs(c.g - channel(t.color.g)) +
                                  std::abs(c.b - channel(t.color.b)) <
                              90;
         }
@@ -264,7 +265,7 @@ double ContrastBehind(const Shot& shot, const DrawnText& t) {
     // The worst of the background for this text: its lightest part behind a light text, its
     // darkest behind a dark one.
     const double nearest = text > behind[behind.size() / 2] ? behind[behind.size() * 98 / 100]
-                                                             : behind[behind.size() * 2 / 100];
+                                                            : behind[behind.size() * 2 / 100];
     return (std::max(text, nearest) + 0.05) / (std::min(text, nearest) + 0.05);
 }
 
@@ -281,7 +282,9 @@ TEST(GameScreens, TheAnnouncementsTextsKeepClearAndReadable) {
         bool decided;
         std::vector<std::string> mustShow;
     } cases[] = {
-        {"match announced", 60 * 12 + 30, true,
+        {"match announced",
+         60 * 12 + 30,
+         true,
          {"RoundText", "WinnerText", "HandsText", "p1rounds", "p2rounds", "ResetText", "MenuText"}},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,10 @@
-#include "../support/World.hpp"
-#include "content/Scenes.hpp"
 #include "app/Mixdown.hpp"
+
+#include "../support/World.hpp"
 #include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
 #include "app/Synth.hpp"
+#include "content/Scenes.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ const int kMinusOneDecibel = static_cast<int>(std::pow(10.0, -1.0 / 20.0) * 3276
 void LoadGameSounds(app::Mixdown& mix) {
     static const auto sounds = [] {
         std::vector<std::pair<std::string, app::Pcm>> all;
+        all.reserve(app::kCueNames.size() + 1);
         for (const std::string_view cue : app::kCueNames) {
             all.emplace_back(std::string(cue), app::SynthesizeCue(cue, kRate));
         }
@@ -169,8 +171,8 @@ TEST(Mixdown, CuesStandAboveTheMusicBed) {
         EXPECT_GT(20 * std::log10(rms / music), 3.0);
         loudestClick = std::max(loudestClick, rms);
     }
-    for (const char* jingle : {"RPSPlayerOneWinsBit", "RPSPlayerTwoWinsBit",
-                               "RPSComputerWinsBit", "RPSDrawBit", "MatchSting"}) {
+    for (const char* jingle : {"RPSPlayerOneWinsBit", "RPSPlayerTwoWinsBit", "RPSComputerWinsBit",
+                               "RPSDrawBit", "MatchSting"}) {
         SCOPED_TRACE(jingle);
         EXPECT_GT(Rms(Alone(jingle, 0.5)), loudestClick);
     }
@@ -180,10 +182,10 @@ TEST(Mixdown, CuesStandAboveTheMusicBed) {
 TEST(Mixdown, MusicDucksUnderACueAndRecovers) {
     const auto render = [](bool cue) {
         app::Mixdown mix(kRate);
-    LoadGameSounds(mix);
+        LoadGameSounds(mix);
         mix.SetGains(1e-6f, 1); // the cue sounds, far below hearing: only the music is heard
         mix.PlayMusic();
-        std::vector<std::int16_t> out(2 * 3 * kRate);
+        std::vector<std::int16_t> out(std::size_t{2 * 3} * kRate);
         mix.Render(out.data(), kRate / 2);
         if (cue) {
             mix.Play("RPSDrawBit");

@@ -11,12 +11,18 @@ TEST(HandsLine, NamesTheWinningHandFirstAndADrawsHandOnce) {
         int other;
         const char* line;
     } cases[] = {
-        {3, 1, "ROCK BEATS SCISSORS"}, {1, 3, "ROCK BEATS SCISSORS"},
-        {2, 3, "PAPER BEATS ROCK"},    {3, 2, "PAPER BEATS ROCK"},
-        {1, 2, "SCISSORS BEAT PAPER"}, {2, 1, "SCISSORS BEAT PAPER"},
-        {3, 3, "BOTH CHOSE ROCK"},     {2, 2, "BOTH CHOSE PAPER"},
-        {1, 1, "BOTH CHOSE SCISSORS"}, {3, -1, ""},
-        {-1, 2, ""},                   {0, 4, ""},
+        {3, 1, "ROCK BEATS SCISSORS"},
+        {1, 3, "ROCK BEATS SCISSORS"},
+        {2, 3, "PAPER BEATS ROCK"},
+        {3, 2, "PAPER BEATS ROCK"},
+        {1, 2, "SCISSORS BEAT PAPER"},
+        {2, 1, "SCISSORS BEAT PAPER"},
+        {3, 3, "BOTH CHOSE ROCK"},
+        {2, 2, "BOTH CHOSE PAPER"},
+        {1, 1, "BOTH CHOSE SCISSORS"},
+        {3, -1, ""},
+        {-1, 2, ""},
+        {0, 4, ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(rps::HandsLineText(c.playerOne, c.other), c.line)
