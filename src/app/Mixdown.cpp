@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace app {
 
@@ -70,7 +71,7 @@ Mixdown::Mixdown(int sampleRate)
       duckRelease_(Coefficient(kDuckReleaseSeconds, sampleRate)),
       limiterRelease_(Coefficient(kLimiterReleaseSeconds, sampleRate)) {}
 
-Pcm Mixdown::Stereo(const Pcm& pcm) {
+Pcm Mixdown::Stereo(Pcm pcm) {
     if (pcm.channels == 2) {
         return pcm;
     }
@@ -84,22 +85,22 @@ Pcm Mixdown::Stereo(const Pcm& pcm) {
     return stereo;
 }
 
-void Mixdown::AddSound(const std::string& name, const Pcm& pcm) {
+void Mixdown::AddSound(const std::string& name, Pcm pcm) {
     if (pcm.sampleRate != sampleRate_ || pcm.channels < 1 || pcm.channels > 2) {
         throw std::invalid_argument("made at " + std::to_string(pcm.sampleRate) + " Hz with " +
                                     std::to_string(pcm.channels) + " channels");
     }
-    Voice voice{Stereo(pcm), Gain(MixLevelDecibels(name))};
+    Voice voice{Stereo(std::move(pcm)), Gain(MixLevelDecibels(name))};
     const std::lock_guard lock(mutex_);
     sounds_.insert_or_assign(name, std::move(voice));
 }
 
-void Mixdown::SetMusic(const Pcm& pcm) {
+void Mixdown::SetMusic(Pcm pcm) {
     if (pcm.sampleRate != sampleRate_ || pcm.channels < 1 || pcm.channels > 2) {
         throw std::invalid_argument("made at " + std::to_string(pcm.sampleRate) + " Hz with " +
                                     std::to_string(pcm.channels) + " channels");
     }
-    Voice voice{Stereo(pcm), Gain(kMusicDecibels)};
+    Voice voice{Stereo(std::move(pcm)), Gain(kMusicDecibels)};
     const std::lock_guard lock(mutex_);
     const bool playing = music_.playing;
     music_ = std::move(voice);

@@ -38,8 +38,8 @@ public:
 
     // Keeps a sound under its name, at MixLevelDecibels(name). Stereo or mono PCM at the
     // mixdown's rate; other PCM is refused with std::invalid_argument.
-    void AddSound(const std::string& name, const Pcm& pcm);
-    void SetMusic(const Pcm& pcm);
+    void AddSound(const std::string& name, Pcm pcm);
+    void SetMusic(Pcm pcm);
     [[nodiscard]] bool Has(std::string_view name) const;
 
     // Starts a sound from its beginning, cutting it short if it still sounds.
@@ -63,7 +63,7 @@ private:
         bool playing = false;
     };
 
-    static Pcm Stereo(const Pcm& pcm);
+    static Pcm Stereo(Pcm pcm);
 
     int sampleRate_;
     std::map<std::string, Voice, std::less<>> sounds_;

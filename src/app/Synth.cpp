@@ -844,6 +844,8 @@ Pcm SynthesizeMusic(int sampleRate) {
         .duty = 0.125f,
         .gain = 0.1f,
         .envelope = {.attack = 0.002f, .decay = 0.03f, .sustain = 0.3f, .release = 0.01f}};
+    const std::size_t barLength = static_cast<std::size_t>(kStepsPerBar) * step;
+    std::vector<std::pair<std::array<int, 4>, std::size_t>> arpeggioBars;
     // One section's bass, arpeggio and drums from its tables, starting at sample `at`.
     const auto addBand = [&](std::size_t at, const auto& bassOf, const int(&chords)[kBars][4],
                              std::span<const Hit> beat, bool fill) {
@@ -855,11 +857,23 @@ Pcm SynthesizeMusic(int sampleRate) {
                 AddTone(centre, rate, barStart + static_cast<std::size_t>(2 * eighth) * step,
                         2 * step - 3 * gap, voice, true);
             }
-            for (int sixteenth = 0; sixteenth < kStepsPerBar; ++sixteenth) {
-                Tone voice = arpeggioVoice;
-                voice.hz = MidiToHz(chords[bar][sixteenth % 4]);
-                AddTone(arpeggio, rate, barStart + static_cast<std::size_t>(sixteenth) * step,
-                        step - 2 * gap, voice, true);
+            // The arpeggio of a chord is the same in every bar it fills: played once, then
+            // copied. It has its buffer to itself, so a copy is all a bar needs.
+            const std::array<int, 4> chord = {chords[bar][0], chords[bar][1], chords[bar][2],
+                                              chords[bar][3]};
+            const auto played = std::find_if(arpeggioBars.begin(), arpeggioBars.end(),
+                                             [&](const auto& done) { return done.first == chord; });
+            if (played != arpeggioBars.end()) {
+                std::copy_n(arpeggio.begin() + static_cast<std::ptrdiff_t>(played->second),
+                            barLength, arpeggio.begin() + static_cast<std::ptrdiff_t>(barStart));
+            } else {
+                for (int sixteenth = 0; sixteenth < kStepsPerBar; ++sixteenth) {
+                    Tone voice = arpeggioVoice;
+                    voice.hz = MidiToHz(chord[static_cast<std::size_t>(sixteenth % 4)]);
+                    AddTone(arpeggio, rate, barStart + static_cast<std::size_t>(sixteenth) * step,
+                            step - 2 * gap, voice, true);
+                }
+                arpeggioBars.emplace_back(chord, barStart);
             }
             for (const Hit& hit : beat) {
                 AddDrum(centre, rate, barStart + static_cast<std::size_t>(hit.step) * step,
