@@ -89,8 +89,6 @@ public:
     // Draws the overlay's dark panel, title and Close button over everything.
     void DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look);
 
-    SDL_Renderer* sdl() const { return sdl_; }
-
 private:
     // Where the camera is drawn from this frame and its pixels per unit at depth 1.
     struct SceneView {

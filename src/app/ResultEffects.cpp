@@ -2,6 +2,7 @@
 
 #include "animation/FlightManager.hpp"
 #include "match/GameManager.hpp"
+#include "match/SceneNames.hpp"
 #include "screens/TurnHandler.hpp"
 
 #include <algorithm>
@@ -151,8 +152,8 @@ Vec3 StageEffects::ShiftOf(const platform::Node& node) const {
 
 StageEffects ComputeStageEffects(const platform::Engine& engine) {
     StageEffects fx;
-    const rps::FlightManager* flight = rps::FlightManager::Instance().get();
-    if (flight == nullptr || engine.activeScene() != "ResultScene") {
+    const rps::FlightManager* flight = rps::FlightManager::instance.get();
+    if (flight == nullptr || engine.activeScene() != rps::scene::kResult) {
         return fx;
     }
     const platform::Node* track = flight->wrestlerTrack.get();
@@ -208,7 +209,7 @@ StageEffects ComputeStageEffects(const platform::Engine& engine) {
 
 bool MatchStingWatch::Update(const platform::Engine& engine) {
     const rps::GameManager* match = rps::GameManager::instance.get();
-    if (match == nullptr || !match->hasWon || engine.activeScene() != "ResultScene") {
+    if (match == nullptr || !match->hasWon || engine.activeScene() != rps::scene::kResult) {
         return false;
     }
     const platform::Object* holder = engine.Find("TurnHandler");

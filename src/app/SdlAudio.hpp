@@ -42,7 +42,7 @@ public:
     void Stop(const platform::AudioSource& source) override;
     // Plays a sound of the window's own, such as kMatchSting, at the effects' volume.
     void PlayOwn(std::string_view sound);
-    // Follows the "Master" mixer's masterVol, sfxVol and musicVol; call once a frame.
+    // Follows the game mixer's three volumes (audio/Sound.hpp); call once a frame.
     void ApplyMixer(const platform::Engine& engine);
 
     float effectsGain() const { return effectsGain_.load(); }

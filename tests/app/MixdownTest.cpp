@@ -3,6 +3,8 @@
 #include "../support/World.hpp"
 #include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
+#include "audio/Sound.hpp"
+#include "match/SceneNames.hpp"
 #include "app/Synth.hpp"
 #include "content/Scenes.hpp"
 
@@ -100,10 +102,10 @@ TEST(Mixdown, AWholeSoloMatchStaysBelowMinusOneDecibelFullScale) {
     };
     engine.Start();
     collect();
-    for (int i = 0; i < 3600 && engine.activeScene() != "Menu"; ++i) {
+    for (int i = 0; i < 3600 && engine.activeScene() != rps::scene::kMenu; ++i) {
         run(1.0 / 60);
     }
-    ASSERT_EQ(engine.activeScene(), "Menu");
+    ASSERT_EQ(engine.activeScene(), rps::scene::kMenu);
     run(0.5);
     world.Press("OnePlayer");
     collect();
@@ -111,7 +113,7 @@ TEST(Mixdown, AWholeSoloMatchStaysBelowMinusOneDecibelFullScale) {
         run(0.6);
         world.Press("Rock");
         collect();
-        for (int i = 0; i < 3600 && engine.activeScene() != "ResultScene"; ++i) {
+        for (int i = 0; i < 3600 && engine.activeScene() != rps::scene::kResult; ++i) {
             run(1.0 / 60);
         }
         run(round < 2 ? 9.5 : 12.5);
@@ -119,7 +121,7 @@ TEST(Mixdown, AWholeSoloMatchStaysBelowMinusOneDecibelFullScale) {
         collect();
     }
     run(1.0);
-    ASSERT_EQ(engine.activeScene(), "Menu");
+    ASSERT_EQ(engine.activeScene(), rps::scene::kMenu);
     const auto count = [&](std::string_view sound) {
         return std::count_if(events.begin(), events.end(),
                              [&](const Event& e) { return e.sound == sound; });
@@ -130,14 +132,14 @@ TEST(Mixdown, AWholeSoloMatchStaysBelowMinusOneDecibelFullScale) {
     ASSERT_GE(count("UI3"), 3);
 
     // The volumes in the store are the mixer's: full level on a fresh installation.
-    const platform::AudioMixer* mixer = engine.FindMixer("Master");
+    const platform::AudioMixer* mixer = engine.FindMixer(rps::kMasterMixer);
     ASSERT_NE(mixer, nullptr);
     float master = 0;
     float sfx = 0;
     float music = 0;
-    mixer->GetFloat("masterVol", master);
-    mixer->GetFloat("sfxVol", sfx);
-    mixer->GetFloat("musicVol", music);
+    mixer->GetFloat(rps::kMasterVolume, master);
+    mixer->GetFloat(rps::kEffectsVolume, sfx);
+    mixer->GetFloat(rps::kMusicVolume, music);
     app::Mixdown mix(kRate);
     LoadGameSounds(mix);
     mix.SetGains(app::GainFromDecibels(master) * app::GainFromDecibels(sfx),
