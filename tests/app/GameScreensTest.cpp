@@ -233,10 +233,10 @@ double ContrastBehind(const Shot& shot, const DrawnText& t) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const SDL_Color c = shot.At(x0 + x, y0 + y);
-            ink[y * w + x] = std::abs(c.r - channel(t.color.r)) +
+            const int distance = std::abs(c.r - channel(t.color.r)) +
                                  std::abs(c.g - channel(t.color.g)) +
-                                 std::abs(c.b - channel(t.color.b)) <
-                             90;
+                                 std::abs(c.b - channel(t.color.b));
+            ink[y * w + x] = distance < 90 ? 1 : 0;
         }
     }
     constexpr int kClear = 6;
