@@ -5,6 +5,7 @@
 #include "app/Input.hpp"
 #include "app/Overlay.hpp"
 #include "app/Renderer.hpp"
+#include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
 #include "content/Scenes.hpp"
 
@@ -92,6 +93,7 @@ struct FrameLoop {
     OverlayProvider* overlay;
     const std::function<void(platform::Engine&)>& beforeFrame;
     platform::Log& log;
+    MatchStingWatch matchSting;
     // Sound goes on while the player is away from the window (the SoundInBackground setting).
     bool soundInBackground = false;
     bool minimised = false;
@@ -177,9 +179,17 @@ struct FrameLoop {
             if (engine.quitRequested()) {
                 return 0;
             }
-            renderer.Draw(engine, input.buttons());
-            if (overlay != nullptr && overlay->OverlayShowing()) {
-                renderer.DrawOverlay(*overlay, input.overlayLook());
+            if (matchSting.Update(engine) && sound != nullptr) {
+                sound->PlayOwn(kMatchSting);
+            }
+
+            // A screenshot keeps only its last frame, and nothing drawn carries over from one
+            // frame to the next, so the frames before it are not drawn.
+            if (!screenshot || framesLeft == 1) {
+                renderer.Draw(engine, input.buttons());
+                if (overlay != nullptr && overlay->OverlayShowing()) {
+                    renderer.DrawOverlay(*overlay, input.overlayLook());
+                }
             }
             if (screenshot) {
                 if (--framesLeft == 0) {
@@ -333,8 +343,8 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     Input input;
     engine.Start();
 
-    FrameLoop loop{options, window.get(), sdl.get(), vsync,   engine,      state,
-                   input,   renderer,     sound,     overlay, beforeFrame, log};
+    FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
+                   renderer, sound,        overlay,   beforeFrame, log,    {}};
     loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;
     const int exitCode = loop.Run();
 

@@ -56,8 +56,9 @@ platform::Object& MakeQuestion(platform::Engine& engine, const std::string& name
                                const std::string& question, const std::string& yesCommand,
                                std::function<void(const std::string&)> yes);
 
-// "PAUSE" and "RESUME" in one place, each showing the other once pressed, and a "PAUSED" sign.
+// "PAUSE" and "RESUME" in one place, each showing the other once pressed, and a "PAUSED" sign
+// in signRect over the dimmed screen, which the screen places where it covers nothing it needs.
 void MakePauseControls(platform::Engine& engine, const std::function<void()>& pause,
-                       const std::function<void()>& resume);
+                       const std::function<void()>& resume, platform::Rect signRect);
 
 } // namespace content

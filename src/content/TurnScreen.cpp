@@ -38,15 +38,18 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
         Call(turns, [](rps::TurnHandler& t, const std::string&) { t.BackToMenu(); });
     MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "TurnHandler.BackToMenu", backToMenu);
     platform::Ref<rps::TurnHandler> ref(turns);
+    // Under the cards, which end at y 600; the prompt holds the space above them.
     MakePauseControls(
-        engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); });
+        engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); }, {340, 606, 600, 100});
 
-    // The rounds won so far, player one's first, out of the way at the bottom.
+    // The rounds won so far, player one's first, out of the way in the corner: the middle of
+    // the bottom is the pause sign's.
     if (const auto* match = rps::GameManager::instance.get()) {
         const int other = match->isTwoPlayer ? match->player2Rounds : match->botRounds;
-        MakeText(engine, "ScoreText", {540, 632, 200, 56},
-                 std::to_string(match->player1Rounds) + " \u2013 " + std::to_string(other), 40,
-                 kYellow);
+        auto& score = MakeText(
+            engine, "ScoreText", {40, 632, 220, 56},
+            std::to_string(match->player1Rounds) + " \u2013 " + std::to_string(other), 40, kYellow);
+        score.align = platform::TextAlign::Left;
     }
 
     // Esc asks before the match is lost by leaving; the MENU button itself leaves at once. The
