@@ -16,8 +16,8 @@ using Row = std::pair<const char*, Field>;
 constexpr float kSoloX = 80;
 constexpr float kDuoX = 700;
 constexpr float kColumnWidth = 500;
-constexpr float kFirstRowY = 190;
-constexpr float kRowStep = 48;
+constexpr float kFirstRowY = 184;
+constexpr float kRowStep = 44;
 
 // One column: its heading, then one left-aligned text per row, empty until the controller's
 // first frame fills it (a damaged file leaves the rows empty and the error in the log).
@@ -26,7 +26,7 @@ void MakeColumn(platform::Engine& engine, rps::StatsTextUpdater& updater, float 
     MakeText(engine, name, {x, 120, kColumnWidth, 56}, heading, 44, kYellow);
     float y = kFirstRowY;
     for (const auto& [objectName, field] : rows) {
-        auto& text = MakeText(engine, objectName, {x, y, kColumnWidth, 44}, "", 32);
+        auto& text = MakeText(engine, objectName, {x, y, kColumnWidth, 40}, "", 32);
         text.align = platform::TextAlign::Left;
         updater.*field = &text;
         y += kRowStep;
@@ -50,7 +50,8 @@ void BuildStats(platform::Engine& engine) {
                 {"soloRoundDraw", &U::soloRoundDraw},
                 {"rockPer", &U::rockPer},
                 {"paperPer", &U::paperPer},
-                {"scissorPer", &U::scissorPer}});
+                {"scissorPer", &U::scissorPer},
+                {"cleverRecord", &U::cleverRecord}});
     MakeColumn(engine, updater, kDuoX, "DuoHeading", "TWO PLAYERS",
                {{"playerOneWin", &U::playerOneWin},
                 {"playerTwoWin", &U::playerTwoWin},
@@ -58,6 +59,9 @@ void BuildStats(platform::Engine& engine) {
                 {"playerOneRoundWin", &U::playerOneRoundWin},
                 {"playerTwoRoundWin", &U::playerTwoRoundWin},
                 {"duoRoundDraw", &U::duoRoundDraw}});
+    // The clever computer's record is the longest line: it may reach into the gap between the
+    // columns, which the duo column leaves empty that low.
+    updater.cleverRecord->object().rect->w = kDuoX - kSoloX - 20;
 
     MakeButton(engine, "Back", {24, 24, 186, 64}, "BACK", "StatsTextUpdater.Back",
                Call(updater, [](U& u, const std::string&) { u.Back(); }));
