@@ -180,10 +180,19 @@ void Ensemble::Observe(int player, int computer) {
     }
     const int p = player - 1;
     const int c = computer - 1;
-    trust_ *= kTrustDecay;
-    if (Suggestion() != kAllHands) {
-        trust_ += Wins(c, p) ? 1.0f : Wins(p, c) ? -1.0f : 0.0f;
+    // Only the suggestions that were in effect are judged, so that a player cannot win back the
+    // computer's trust with the rounds it plays fair. The suggestion is judged rather than the
+    // hand played: a round the fair computer played tells the same about the strategies.
+    if (const unsigned suggested = Candidates(); suggested != kAllHands) {
+        float result = 0;
+        for (int hand = 0; hand < 3; ++hand) {
+            if ((suggested & (1u << static_cast<unsigned>(hand))) != 0) {
+                result += Wins(hand, p) ? 1.0f : Wins(p, hand) ? -1.0f : 0.0f;
+            }
+        }
+        trust_ += result / static_cast<float>(std::popcount(suggested));
     }
+    trust_ *= kTrustDecay;
     for (std::size_t b = 0; b < forecast_.size(); ++b) {
         for (int shift = 0; shift < 3; ++shift) {
             Strategy& s = strategies_[b * 3 + static_cast<std::size_t>(shift)];

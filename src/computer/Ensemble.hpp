@@ -86,7 +86,7 @@ private:
     // Each predictor's forecast for the next round, 0 to 2, or -1 when it has none.
     std::vector<int> forecast_;
     std::vector<Strategy> strategies_;
-    // The computer's decayed wins less losses in the rounds it played a strategy.
+    // The decayed wins less losses of the strategies' suggestions in the rounds they were made.
     float trust_ = 0;
 };
 
