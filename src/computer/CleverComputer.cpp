@@ -27,8 +27,8 @@ void CleverComputer::Load() {
     try {
         history_ = ReadSoloHistory(files.ReadAll(path), path);
     } catch (const platform::Error& e) {
-        std::string line = std::string("warning: ") + e.what() +
-                           "; the clever computer starts learning afresh";
+        std::string line =
+            std::string("warning: ") + e.what() + "; the clever computer starts learning afresh";
         try {
             line += ", the damaged file is kept as " + files.KeepAside(path);
         } catch (const platform::Error& aside) {

@@ -111,8 +111,8 @@ SoloHistory ReadSoloHistory(std::span<const std::uint8_t> bytes, const std::stri
         for (std::size_t hand = 0; hand < 2; ++hand) {
             if (bytes[at + hand] < 1 || bytes[at + hand] > 3) {
                 Fail(fileName, at + hand,
-                     "round " + std::to_string(i + 1) + ": hand " + std::to_string(bytes[at + hand]) +
-                         ", expected 1 to 3");
+                     "round " + std::to_string(i + 1) + ": hand " +
+                         std::to_string(bytes[at + hand]) + ", expected 1 to 3");
             }
         }
         if (round.outcome != OutcomeOf(round.player, round.computer)) {

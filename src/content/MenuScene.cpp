@@ -49,8 +49,9 @@ void BuildMenu(platform::Engine& engine) {
 
     // The computer's style, a pair in one place like the mute switches: pressing the one shown
     // picks the other style.
-    auto& fair = MakeButton(engine, "Fair", {440, 626, 400, 64}, "FAIR COMPUTER", "Options.ToClever",
-                            Call(options, [](O& o, const std::string&) { o.ToClever(); }));
+    auto& fair =
+        MakeButton(engine, "Fair", {440, 626, 400, 64}, "FAIR COMPUTER", "Options.ToClever",
+                   Call(options, [](O& o, const std::string&) { o.ToClever(); }));
     auto& clever =
         MakeButton(engine, "Clever", {440, 626, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
                    Call(options, [](O& o, const std::string&) { o.ToFair(); }));

@@ -74,7 +74,8 @@ void GameManager::Player2Choose(int choose) {
 
 void GameManager::BotChoose() {
     const auto& clever = CleverComputer::instance;
-    const int draw = clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
+    const int draw =
+        clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
     if (botChoose == -1) {
         botChoose = draw;
     } else if (botChoose2 == -1) {

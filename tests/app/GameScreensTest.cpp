@@ -128,10 +128,9 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     // RPS_SHOTS_DIR keeps every screen's picture for a person to look at.
     if (const char* keep = std::getenv("RPS_SHOTS_DIR"); keep != nullptr && *keep != '\0') {
         std::error_code ec;
-        std::filesystem::copy_file(file,
-                                   std::filesystem::path(keep) /
-                                       ((keepAs.empty() ? scene : keepAs) + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(
+            file, std::filesystem::path(keep) / ((keepAs.empty() ? scene : keepAs) + ".png"),
+            std::filesystem::copy_options::overwrite_existing, ec);
     }
     shot.surface.reset(IMG_Load(file.c_str()));
     EXPECT_NE(shot.surface, nullptr) << IMG_GetError();

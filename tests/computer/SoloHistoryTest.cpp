@@ -31,8 +31,8 @@ TEST(SoloHistory, OutcomesFollowTheRule) {
 // The clever computer's record is counted from its own side, and only for the rounds it played.
 TEST(SoloHistory, KeepsTheLastThousandRoundsAndCountsTheCleverOnesFromTheComputersSide) {
     SoloHistory h;
-    h.Add(Round(R, S), true);  // the player won
-    h.Add(Round(S, R), true);  // the computer won
+    h.Add(Round(R, S), true); // the player won
+    h.Add(Round(S, R), true); // the computer won
     h.Add(Round(S, R), true);
     h.Add(Round(P, P), true);
     h.Add(Round(R, S), false); // the fair computer's: kept, not counted
@@ -55,12 +55,12 @@ TEST(SoloHistory, IsWrittenByteForByteAndReadBack) {
     h.cleverLost = 9;
     h.cleverDrawn = 300;
     h.rounds = {Round(R, S), Round(S, R), Round(P, P)};
-    const Bytes expected{1,                                // version
-                         0x04, 0x03, 0x02, 0x01,           // won
-                         9,    0,    0,    0,              // lost
-                         0x2c, 0x01, 0,    0,              // drawn
-                         3,    0,                          // rounds
-                         R,    S,    1,    S, R, 2, P, P, 0};
+    const Bytes expected{1,                      // version
+                         0x04, 0x03, 0x02, 0x01, // won
+                         9,    0,    0,    0,    // lost
+                         0x2c, 0x01, 0,    0,    // drawn
+                         3,    0,                // rounds
+                         R,    S,    1,    S,    R, 2, P, P, 0};
     EXPECT_EQ(rps::WriteSoloHistory(h), expected);
     EXPECT_EQ(rps::ReadSoloHistory(expected, "f"), h);
 
