@@ -1,7 +1,7 @@
 #include "computer/CleverComputer.hpp"
 
 #include "../support/World.hpp"
-#include "app/Game.hpp"
+#include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 #include "stats/Stats.hpp"
 
@@ -55,7 +55,7 @@ TEST(CleverComputer, ChoosesFromTheSeededSourceIntoTheComputersSlot) {
 // the end of the application, once; duo rounds are not the computer's to learn from.
 TEST(CleverComputer, RecordsEachSoloRoundOnceAsItsResultScreenIsLeft) {
     rpstest::WorldOptions options;
-    options.scenes = app::GameScenes();
+    options.scenes = content::Scenes();
     options.seed = 12;
     World world(std::move(options));
     world.engine().Start();
