@@ -29,8 +29,8 @@ constexpr float kLongDecay = 0.995f;
 // before its strategy is played. Below it the computer plays as fairly as the fair one.
 constexpr float kConfidence = 2.5f;
 constexpr float kLongConfidence = 3.0f;
-// The computer's own record in the rounds it played a strategy, and how far below even it may
-// fall before it stops trusting its strategies: a player who leads it on and then beats its
+// The record of the suggestions the computer acted on, and how far below even it may fall before
+// the computer stops trusting its strategies: a player who leads it on and then beats its
 // prediction meets the fair computer until the record has faded.
 constexpr float kTrustDecay = 0.99f;
 constexpr float kDistrust = -2.0f;

@@ -25,7 +25,8 @@ public:
     Ensemble();
 
     // The hands to choose from for the next round, bit h-1 for hand h: those the best strategy
-    // of late plays, or all three when no strategy has lately done better than chance.
+    // of late plays, or all three when no strategy has lately done better than chance or the
+    // suggestions acted on have lately been losing.
     unsigned Candidates() const;
     // Learns from a round: scores every strategy on it, then updates the predictors. Hands
     // outside 1 to 3 are ignored.
@@ -86,7 +87,7 @@ private:
     // Each predictor's forecast for the next round, 0 to 2, or -1 when it has none.
     std::vector<int> forecast_;
     std::vector<Strategy> strategies_;
-    // The decayed wins less losses of the strategies' suggestions in the rounds they were made.
+    // The decayed wins less losses of the suggestions acted on.
     float trust_ = 0;
 };
 
