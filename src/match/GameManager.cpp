@@ -2,6 +2,7 @@
 
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "stats/Stats.hpp"
 
@@ -43,7 +44,7 @@ void GameManager::OnEnable() {
 void GameManager::NumberOfPlayers(bool twoPlayer) {
     Sound::instance->UI2->Play();
     isTwoPlayer = twoPlayer;
-    engine().LoadScene("PlayerOneTurn");
+    engine().LoadScene(scene::kPlayerOneTurn);
 }
 
 void GameManager::Player1Choose(int choose) {
@@ -62,7 +63,7 @@ void GameManager::Player1Choose(int choose) {
     }
     player1Turn = false;
     player2Turn = true;
-    engine().LoadScene("PlayerTwoTurn");
+    engine().LoadScene(scene::kPlayerTwoTurn);
 }
 
 void GameManager::Player2Choose(int choose) {
@@ -84,7 +85,7 @@ void GameManager::BotChoose() {
         botChoose3 = draw;
     }
     player2Turn = false;
-    engine().LoadScene("ResultScene");
+    engine().LoadScene(scene::kResult);
 }
 
 void GameManager::RoundOracle() {
@@ -143,7 +144,7 @@ void GameManager::NewMatch() {
     }
     player1Turn = true;
     player2Turn = false;
-    engine().LoadScene("PlayerOneTurn");
+    engine().LoadScene(scene::kPlayerOneTurn);
 }
 
 void GameManager::BackToMenu() {
@@ -161,19 +162,19 @@ void GameManager::BackToMenu() {
     ClearMatch();
     player1Turn = true;
     player2Turn = false;
-    engine().LoadScene("Menu");
+    engine().LoadScene(scene::kMenu);
 }
 
 void GameManager::ToStats() {
     Sound::instance->UI2->Play();
-    engine().LoadScene("Stats");
+    engine().LoadScene(scene::kStats);
     Stats::instance->LoadDuo();
     Stats::instance->LoadSolo();
 }
 
 void GameManager::ToCredtis() {
     Sound::instance->UI2->Play();
-    engine().LoadScene("Credits");
+    engine().LoadScene(scene::kCredits);
 }
 
 } // namespace rps

@@ -3,6 +3,7 @@
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
 #include "match/GameManager.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "screens/RoundTracker.hpp"
 #include "stats/Stats.hpp"
@@ -75,7 +76,7 @@ void TurnHandler::OnFrame() {
         if (!g.isTwoPlayer) {
             return;
         }
-        engine().LoadScene("ResultScene");
+        engine().LoadScene(scene::kResult);
     }
     if (timeForAnim >= 3) {
         return;
@@ -94,7 +95,7 @@ void TurnHandler::OnFrame() {
 }
 
 void TurnHandler::OnDisable() {
-    if (engine().activeScene() == "ResultScene" && !didClick) {
+    if (engine().activeScene() == scene::kResult && !didClick) {
         RecordRound();
     }
     Stats& stats = *Stats::instance;
@@ -230,7 +231,7 @@ void TurnHandler::BackToMenu() {
     // Only a result screen has a round to record. From player one's turn the slots show the
     // previous round, recorded already when its result screen was left; from the second turn
     // the round has not been shown yet.
-    if (!recorded && engine().activeScene() == "ResultScene") {
+    if (!recorded && engine().activeScene() == scene::kResult) {
         RecordRound();
     }
     Stats::instance->SaveDuo();

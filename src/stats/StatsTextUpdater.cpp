@@ -2,6 +2,7 @@
 
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "stats/NumberText.hpp"
 #include "stats/Stats.hpp"
@@ -40,7 +41,7 @@ void StatsTextUpdater::OnFirstFrame() {
 
 void StatsTextUpdater::Back() {
     Sound::instance->UI4->Play();
-    engine().LoadScene("Menu");
+    engine().LoadScene(rps::scene::kMenu);
 }
 
 } // namespace rps
