@@ -431,8 +431,9 @@ void Input::Activate(Engine& engine) {
     const bool wasShown = showFocus_;
     showFocus_ = true;
     if (Button* focused = focus_.get()) {
-        // The first confirm after mouse use only shows where the focus is.
-        if (wasShown) {
+        // The first confirm after mouse use only shows where the focus is; a question is
+        // answered at once, Enter meaning YES.
+        if (wasShown || ModalOf(focused->object()) != nullptr) {
             engine.Click(*focused);
         }
         return;

@@ -169,6 +169,20 @@ TEST_F(RunnerInput, EscapeAsksBeforeQuittingOrLeavingAMatch) {
     EXPECT_TRUE(Dump()["objects"]["QuitQuestion"]["active"].get<bool>())
         << "a click beside the question reaches nothing";
     EXPECT_FALSE(engine_->quitRequested());
+    Line(ClickOn("No"));
+    Run({"frames 1"});
+    EXPECT_FALSE(Dump()["objects"]["QuitQuestion"]["active"].get<bool>());
+    {
+        // Asked by a mouse player, Enter answers YES at once.
+        Line(ClickOn("Quit"));
+        std::istringstream enter("frames 1\nkey Return\nframes 1\ndump\n");
+        out_.str("");
+        runner_->Run(enter);
+        EXPECT_TRUE(engine_->quitRequested());
+        EXPECT_THAT(out_.str(), IsEmpty()) << "the script ends with the quit";
+    }
+    Start();
+    ToMenu();
 
     // On a turn screen Esc asks first, since leaving loses the match.
     Run({"key Escape", "frames 1", "press OnePlayer", "frames 30", "key Escape", "frames 1"});
@@ -179,13 +193,6 @@ TEST_F(RunnerInput, EscapeAsksBeforeQuittingOrLeavingAMatch) {
     EXPECT_EQ(Dump()["scene"], "PlayerOneTurn") << "the hands wait behind the question";
     Run({"key Return", "frames 1"});
     EXPECT_EQ(Dump()["scene"], "Menu");
-
-    Run({"frames 30", "key Escape", "frames 1"});
-    std::istringstream rest("key Return\nframes 1\ndump\n");
-    out_.str("");
-    runner_->Run(rest);
-    EXPECT_TRUE(engine_->quitRequested());
-    EXPECT_THAT(out_.str(), IsEmpty()) << "the script ends with the quit";
 }
 
 // Seed 1 has the computer draw Scissors: two Paper hands lose the match, and the video follows.
