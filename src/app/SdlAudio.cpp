@@ -39,32 +39,75 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log) {
     Mix_AllocateChannels(static_cast<int>(kCueNames.size()) + 1);
     int channel = 0;
     for (const std::string_view cue : kCueNames) {
-        const std::string name(cue);
-        Sound& sound = audio->cues_[name];
+        Sound& sound = audio->cues_[std::string(cue)];
         sound.channel = channel++;
-        try {
-            audio->Load(sound, SynthesizeCue(name, kSampleRate));
-        } catch (const std::exception& error) {
-            log.Line("sound " + name + " could not be made (" + error.what() +
-                     "); it stays silent");
-        }
         Mix_RegisterEffect(sound.channel, &SdlAudio::ScaleChannel, nullptr, &audio->effectsGain_);
     }
     audio->music_.channel = channel;
-    try {
-        audio->Load(audio->music_, SynthesizeMusic(kSampleRate));
-    } catch (const std::exception& error) {
-        log.Line(std::string("the music could not be made (") + error.what() +
-                 "); it stays silent");
-    }
     Mix_RegisterEffect(audio->music_.channel, &SdlAudio::ScaleChannel, nullptr, &audio->musicGain_);
+    // The synthesiser touches nothing shared, so it may run beside the main thread.
+    audio->making_ = std::async(std::launch::async, [] {
+        Made made;
+        for (const std::string_view cue : kCueNames) {
+            const std::string name(cue);
+            try {
+                made.cues[name] = SynthesizeCue(name, kSampleRate);
+            } catch (const std::exception& error) {
+                made.cueErrors[name] = error.what();
+            }
+        }
+        try {
+            made.music = SynthesizeMusic(kSampleRate);
+        } catch (const std::exception& error) {
+            made.musicError = error.what();
+        }
+        return made;
+    });
     return audio;
+}
+
+void SdlAudio::TakeMade() {
+    Made made = making_.get();
+    for (auto& [name, sound] : cues_) {
+        if (const auto error = made.cueErrors.find(name); error != made.cueErrors.end()) {
+            log_.Line("sound " + name + " could not be made (" + error->second +
+                      "); it stays silent");
+            continue;
+        }
+        try {
+            Load(sound, made.cues.at(name));
+        } catch (const std::exception& error) {
+            log_.Line("sound " + name + " could not be made (" + error.what() +
+                      "); it stays silent");
+        }
+    }
+    try {
+        if (!made.musicError.empty()) {
+            throw std::runtime_error(made.musicError);
+        }
+        Load(music_, made.music);
+    } catch (const std::exception& error) {
+        log_.Line(std::string("the music could not be made (") + error.what() +
+                  "); it stays silent");
+    }
+    if (musicWanted_ && music_.chunk != nullptr) {
+        Mix_PlayChannel(music_.channel, music_.chunk, -1);
+    }
+}
+
+void SdlAudio::WaitUntilMade() {
+    if (making_.valid()) {
+        TakeMade();
+    }
 }
 
 SdlAudio::SdlAudio(Key /*unused*/, platform::Log& log, int sampleRate)
     : log_(log), sampleRate_(sampleRate) {}
 
 SdlAudio::~SdlAudio() {
+    if (making_.valid()) {
+        making_.wait();
+    }
     Mix_HaltChannel(-1);
     Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
     for (int channel = 0; channel <= music_.channel; ++channel) {
@@ -114,11 +157,13 @@ void SdlAudio::ScaleChannel(int /*channel*/, void* stream, int length, void* gai
 
 void SdlAudio::Play(const platform::AudioSource& source) {
     if (source.group == "music") {
+        musicWanted_ = true;
         if (music_.chunk != nullptr) {
             Mix_PlayChannel(music_.channel, music_.chunk, -1);
         }
         return;
     }
+    WaitUntilMade();
     auto it = cues_.find(source.clip);
     if (it == cues_.end()) {
         if (std::find(unknownClips_.begin(), unknownClips_.end(), source.clip) ==
@@ -136,6 +181,7 @@ void SdlAudio::Play(const platform::AudioSource& source) {
 
 void SdlAudio::Stop(const platform::AudioSource& source) {
     if (source.group == "music") {
+        musicWanted_ = false;
         Mix_HaltChannel(music_.channel);
     } else if (auto it = cues_.find(source.clip); it != cues_.end()) {
         Mix_HaltChannel(it->second.channel);
@@ -143,6 +189,9 @@ void SdlAudio::Stop(const platform::AudioSource& source) {
 }
 
 void SdlAudio::ApplyMixer(const platform::Engine& engine) {
+    if (making_.valid() && making_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        TakeMade();
+    }
     float master = 0;
     float sfx = 0;
     float music = 0;

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_mixer.h>
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,11 +22,13 @@ namespace app {
 float GainFromDecibels(float decibels);
 
 // Sound through SDL2_mixer: the synthesised cues on one channel each (playing a cue that is still
-// sounding restarts it) and the synthesised music looping on a channel of its own.
+// sounding restarts it) and the synthesised music looping on a channel of its own. The sounds are
+// made on a thread of their own so they never hold up the first frame: music asked for before
+// they are ready starts as soon as they are; a cue asked for before then waits for them.
 class SdlAudio : public platform::AudioBackend {
 public:
-    // Opens the default audio device and synthesises every sound; nullptr after one line on the
-    // log when there is no device ("the game runs silent").
+    // Opens the default audio device and starts synthesising every sound; nullptr after one
+    // line on the log when there is no device ("the game runs silent").
     static std::unique_ptr<SdlAudio> Open(platform::Log& log);
     // Only Open can make one: the device must be open first.
     class Key {
@@ -39,8 +42,12 @@ public:
 
     void Play(const platform::AudioSource& source) override;
     void Stop(const platform::AudioSource& source) override;
-    // Follows the "Master" mixer's masterVol, sfxVol and musicVol; call once a frame.
+    // Follows the "Master" mixer's masterVol, sfxVol and musicVol, and takes the sounds once
+    // they are made; call once a frame.
     void ApplyMixer(const platform::Engine& engine);
+    // Waits until every sound is made and loaded.
+    void WaitUntilMade();
+    bool made() const { return !making_.valid(); }
 
     float effectsGain() const { return effectsGain_.load(); }
     float musicGain() const { return musicGain_.load(); }
@@ -52,7 +59,16 @@ private:
         int channel = 0;
     };
 
+    // What the synthesising thread hands back: every sound, or why it could not be made.
+    struct Made {
+        std::map<std::string, Pcm> cues;
+        std::map<std::string, std::string> cueErrors;
+        Pcm music;
+        std::string musicError;
+    };
+
     void Load(Sound& sound, const Pcm& pcm);
+    void TakeMade();
     static void ScaleChannel(int channel, void* stream, int length, void* gain);
 
     platform::Log& log_;
@@ -60,6 +76,8 @@ private:
     std::map<std::string, Sound> cues_;
     Sound music_;
     std::vector<std::string> unknownClips_;
+    std::future<Made> making_;
+    bool musicWanted_ = false;
     // Read on the mixer's thread by ScaleChannel.
     std::atomic<float> effectsGain_{1};
     std::atomic<float> musicGain_{1};
