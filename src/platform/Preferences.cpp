@@ -66,8 +66,11 @@ Preferences::Preferences(Files& files, Log& log, std::string path)
     }
     try {
         const auto bytes = files_.ReadAll(path_);
-        values_ = ParsePreferences(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path_);
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        values_ = ParsePreferences(text, path_);
+        if (WritePreferences(values_) == text) {
+            onDisk_ = text;
+        }
     } catch (const Error& e) {
         std::string line = std::string("warning: ") + e.what() + "; starting from default settings";
         try {
@@ -98,9 +101,15 @@ void Preferences::Save() {
         log_.Line("warning: " + path_ + " could not be read; it is kept as " + aside);
     }
     damaged_ = false;
-    const std::string text = WritePreferences(values_);
+    std::string text = WritePreferences(values_);
+    // Rewriting the same bytes would only cost an fsync or three at every exit.
+    if (onDisk_ && *onDisk_ == text && files_.Exists(path_)) {
+        return;
+    }
+    onDisk_.reset();
     files_.ReplaceAtomically(
         path_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    onDisk_ = std::move(text);
 }
 
 } // namespace platform

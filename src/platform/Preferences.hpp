@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -19,7 +20,8 @@ public:
     float GetFloat(const std::string& key) const;
     void SetFloat(const std::string& key, float value);
     bool HasKey(const std::string& key) const { return values_.contains(key); }
-    // Writes the store to disk; throws platform::Error when it cannot.
+    // Writes the store to disk, unless the file already holds exactly that; throws
+    // platform::Error when it cannot.
     void Save();
 
     const std::map<std::string, float>& values() const { return values_; }
@@ -30,6 +32,8 @@ private:
     Log& log_;
     std::string path_;
     std::map<std::string, float> values_;
+    // The file's text when it is known to be what Save would write now.
+    std::optional<std::string> onDisk_;
     // The damaged store could not be moved aside at start-up; Save tries again before it
     // writes, so the damaged file is never overwritten.
     bool damaged_ = false;
