@@ -1,10 +1,12 @@
 #include "app/SdlAudio.hpp"
 
+#include "app/RasterCache.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace app {
@@ -13,6 +15,30 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 constexpr float kSilentDecibels = -80;
+
+// A sound as made by `make`, or as an earlier run kept it in the cache.
+template <class Make> Pcm Cached(const DiskCache& disk, const std::string& name, Make make) {
+    const std::string entry = "sounds/" + name + "-" + std::to_string(kSampleRate);
+    std::vector<std::uint8_t> bytes;
+    if (disk.Load(entry, bytes) && bytes.size() >= 8 && (bytes.size() - 8) % 2 == 0) {
+        Pcm pcm;
+        std::uint32_t format[2] = {};
+        std::memcpy(format, bytes.data(), sizeof format);
+        pcm.sampleRate = static_cast<int>(format[0]);
+        pcm.channels = static_cast<int>(format[1]);
+        pcm.samples.resize((bytes.size() - 8) / 2);
+        std::memcpy(pcm.samples.data(), bytes.data() + 8, bytes.size() - 8);
+        return pcm;
+    }
+    Pcm pcm = make();
+    const std::uint32_t format[2] = {static_cast<std::uint32_t>(pcm.sampleRate),
+                                     static_cast<std::uint32_t>(pcm.channels)};
+    bytes.resize(8 + pcm.samples.size() * 2);
+    std::memcpy(bytes.data(), format, sizeof format);
+    std::memcpy(bytes.data() + 8, pcm.samples.data(), pcm.samples.size() * 2);
+    disk.Store(entry, bytes);
+    return pcm;
+}
 
 } // namespace
 
@@ -23,7 +49,8 @@ float GainFromDecibels(float decibels) {
     return std::pow(10.0f, decibels / 20.0f);
 }
 
-std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log) {
+std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log,
+                                         const std::filesystem::path& cacheDir) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.Line(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
         return nullptr;
@@ -46,18 +73,19 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log) {
     audio->music_.channel = channel;
     Mix_RegisterEffect(audio->music_.channel, &SdlAudio::ScaleChannel, nullptr, &audio->musicGain_);
     // The synthesiser touches nothing shared, so it may run beside the main thread.
-    audio->making_ = std::async(std::launch::async, [] {
+    audio->making_ = std::async(std::launch::async, [disk = DiskCache(cacheDir)] {
         Made made;
         for (const std::string_view cue : kCueNames) {
             const std::string name(cue);
             try {
-                made.cues[name] = SynthesizeCue(name, kSampleRate);
+                made.cues[name] =
+                    Cached(disk, name, [&name] { return SynthesizeCue(name, kSampleRate); });
             } catch (const std::exception& error) {
                 made.cueErrors[name] = error.what();
             }
         }
         try {
-            made.music = SynthesizeMusic(kSampleRate);
+            made.music = Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); });
         } catch (const std::exception& error) {
             made.musicError = error.what();
         }

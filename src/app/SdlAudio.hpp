@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_mixer.h>
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <memory>
@@ -27,9 +28,11 @@ float GainFromDecibels(float decibels);
 // they are ready starts as soon as they are; a cue asked for before then waits for them.
 class SdlAudio : public platform::AudioBackend {
 public:
-    // Opens the default audio device and starts synthesising every sound; nullptr after one
-    // line on the log when there is no device ("the game runs silent").
-    static std::unique_ptr<SdlAudio> Open(platform::Log& log);
+    // Opens the default audio device and starts synthesising every sound, or reading it from
+    // the disk cache in cacheDir when an earlier run kept it there (cacheDir empty: none);
+    // nullptr after one line on the log when there is no device ("the game runs silent").
+    static std::unique_ptr<SdlAudio> Open(platform::Log& log,
+                                          const std::filesystem::path& cacheDir = {});
     // Only Open can make one: the device must be open first.
     class Key {
         friend class SdlAudio;
