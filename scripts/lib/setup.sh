@@ -6,7 +6,7 @@ RPS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 RPS_BUILD=${RPS_BUILD:-$RPS_ROOT/build}
 
 RPS_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
-    libfontconfig-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+    libfontconfig-dev libpng-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth clang libclang-rt-14-dev ${RPS_EXTRA_PACKAGES:-})
 
 rps_missing_packages() {

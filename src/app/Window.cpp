@@ -3,6 +3,8 @@
 #include "app/Assets.hpp"
 #include "app/Input.hpp"
 #include "app/Overlay.hpp"
+#include "app/Png.hpp"
+#include "app/RasterCache.hpp"
 #include "app/Renderer.hpp"
 #include "app/SdlAudio.hpp"
 
@@ -65,7 +67,7 @@ bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& 
     if (!shot ||
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
                              shot->pitch) != 0 ||
-        IMG_SavePNG(shot.get(), file.c_str()) != 0) {
+        !SavePngFast(*shot, file)) {
         log.Line("cannot write screenshot " + file + " (" + SDL_GetError() + ")");
         return false;
     }
@@ -126,7 +128,7 @@ int RunWindowed(const Options& options, platform::SceneTable scenes,
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     SdlAudio* sound = nullptr;
-    if (auto audio = SdlAudio::Open(log)) {
+    if (auto audio = SdlAudio::Open(log, DefaultCacheDir())) {
         sound = audio.get();
         services.audio = std::move(audio);
     }
@@ -175,9 +177,19 @@ int RunWindowed(const Options& options, platform::SceneTable scenes,
         }
     }
 
-    Renderer renderer(sdl.get(), log, AssetsDir(), options.font);
+    Renderer renderer(sdl.get(), log, AssetsDir(), options.font, DefaultCacheDir());
     Input input;
     engine.Start();
+    const auto drawFrame = [&] {
+        renderer.Draw(engine, input.buttons());
+        if (overlay != nullptr && overlay->OverlayShowing()) {
+            renderer.DrawOverlay(*overlay, input.overlayLook());
+        }
+    };
+    // What the window shows, so a frame that would look the same is not drawn again; the window
+    // system asks for a redraw when it lost the picture (exposed, resized, restored).
+    std::uint64_t shown = 0;
+    bool redraw = true;
 
     const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
@@ -192,11 +204,13 @@ int RunWindowed(const Options& options, platform::SceneTable scenes,
                 running = false;
                 continue;
             }
-            if (event.type == SDL_WINDOWEVENT &&
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state.fullscreen) {
-                state.width = event.window.data1;
-                state.height = event.window.data2;
-                continue;
+            if (event.type == SDL_WINDOWEVENT) {
+                redraw = true;
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state.fullscreen) {
+                    state.width = event.window.data1;
+                    state.height = event.window.data2;
+                    continue;
+                }
             }
             if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
                 (event.key.keysym.sym == SDLK_F11 ||
@@ -233,27 +247,35 @@ int RunWindowed(const Options& options, platform::SceneTable scenes,
         }
 
         input.Update(engine);
-        renderer.Draw(engine, input.buttons());
-        if (overlay != nullptr && overlay->OverlayShowing()) {
-            renderer.DrawOverlay(*overlay, input.overlayLook());
-        }
         if (screenshot) {
+            drawFrame();
             if (--framesLeft == 0) {
                 exitCode = SaveCanvas(sdl.get(), options.screenshot, log) ? 0 : 1;
                 running = false;
             }
+            // Presented although nobody sees it: otherwise the driver queues every frame's
+            // drawing, and a long run grows by megabytes a frame.
+            SDL_RenderPresent(sdl.get());
             continue;
         }
-        SDL_RenderPresent(sdl.get());
+        const std::uint64_t look = renderer.Fingerprint(drawFrame);
+        const bool drawn = redraw || look != shown;
+        if (drawn) {
+            drawFrame();
+            SDL_RenderPresent(sdl.get());
+            shown = look;
+            redraw = false;
+        }
 
-        // Without vsync, or while the window is hidden and presenting does not wait, the loop
-        // sleeps out the rest of the frame so it never spins a core.
+        // A still screen, no vsync, or a hidden window whose presents do not wait: the loop waits
+        // for input until the next frame is due, so the engine's timers keep their rate while
+        // the core stays idle.
         const Uint32 windowFlags = SDL_GetWindowFlags(window.get());
-        if (!vsync || (windowFlags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
+        if (!drawn || !vsync || (windowFlags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
             const double spent =
                 static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
             if (spent < kFrameCapSeconds) {
-                SDL_Delay(static_cast<Uint32>((kFrameCapSeconds - spent) * 1000));
+                SDL_WaitEventTimeout(nullptr, static_cast<int>((kFrameCapSeconds - spent) * 1000));
             }
         }
     }
