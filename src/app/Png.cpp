@@ -10,8 +10,8 @@
 namespace app {
 
 bool SavePngFast(const SDL_Surface& surface, const std::string& file) {
-    if (surface.format->format != SDL_PIXELFORMAT_ARGB8888) {
-        SDL_SetError("screenshot surface is not ARGB8888");
+    if (surface.format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_SetError("screenshot surface is not RGBA32");
         return false;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"),
@@ -27,25 +27,11 @@ bool SavePngFast(const SDL_Surface& surface, const std::string& file) {
         SDL_SetError("out of memory writing %s", file.c_str());
         return false;
     }
-    // Rows as R, G, B, A bytes; the surface holds 32-bit words 0xAARRGGBB.
-    const auto width = static_cast<std::size_t>(surface.w);
-    std::vector<png_byte> rows(width * 4 * static_cast<std::size_t>(surface.h));
-    for (int y = 0; y < surface.h; ++y) {
-        const auto* line =
-            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
-                                            static_cast<std::ptrdiff_t>(y) * surface.pitch);
-        png_byte* to = rows.data() + width * 4 * static_cast<std::size_t>(y);
-        for (std::size_t x = 0; x < width; ++x) {
-            const Uint32 p = line[x];
-            to[4 * x] = static_cast<png_byte>(p >> 16);
-            to[4 * x + 1] = static_cast<png_byte>(p >> 8);
-            to[4 * x + 2] = static_cast<png_byte>(p);
-            to[4 * x + 3] = static_cast<png_byte>(p >> 24);
-        }
-    }
-    std::vector<png_bytep> rowPointers(static_cast<std::size_t>(surface.h));
-    for (std::size_t y = 0; y < rowPointers.size(); ++y) {
-        rowPointers[y] = rows.data() + width * 4 * y;
+    // RGBA32 is R, G, B, A bytes in memory, as PNG has them: the rows go in as they are.
+    std::vector<png_bytep> rows(static_cast<std::size_t>(surface.h));
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        rows[y] =
+            static_cast<png_bytep>(surface.pixels) + static_cast<std::ptrdiff_t>(y) * surface.pitch;
     }
     // libpng reports its errors by jumping back here; nothing below owns anything to unwind.
     if (setjmp(png_jmpbuf(png)) != 0) { // NOLINT(cert-err52-cpp)
@@ -57,9 +43,10 @@ bool SavePngFast(const SDL_Surface& surface, const std::string& file) {
     png_set_IHDR(png, info, static_cast<png_uint_32>(surface.w),
                  static_cast<png_uint_32>(surface.h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Unfiltered at zlib's fastest: for flat game art both faster and smaller than filtering.
     png_set_compression_level(png, Z_BEST_SPEED);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_rows(png, info, rowPointers.data());
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_rows(png, info, rows.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(out.get()) != 0) {

@@ -446,6 +446,11 @@ void Renderer::DrawButton(const std::string& sprite, Color color, bool interacta
 }
 
 void Renderer::FillRect(const SDL_FRect& rect, Color color) {
+    // A clear fill still costs a blend over its whole area; a full-canvas one under the splash
+    // cost more than the splash.
+    if (color.a <= 0) {
+        return;
+    }
     if (fingerprinting_) {
         MixAll('F', rect.x, rect.y, rect.w, rect.h, color.r, color.g, color.b, color.a);
         return;

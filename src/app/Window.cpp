@@ -63,9 +63,9 @@ void SetIcon(SDL_Window* window, platform::Log& log) {
 bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& log) {
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(platform::kCanvasWidth),
                                                    static_cast<int>(platform::kCanvasHeight), 32,
-                                                   SDL_PIXELFORMAT_ARGB8888));
+                                                   SDL_PIXELFORMAT_RGBA32));
     if (!shot ||
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                              shot->pitch) != 0 ||
         !SavePngFast(*shot, file)) {
         log.Line("cannot write screenshot " + file + " (" + SDL_GetError() + ")");
