@@ -9,7 +9,8 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.environ.get("RPS_BUILD", os.path.join(ROOT, "build"))
-GAME = os.path.join(BUILD, "rps-duel")
+# RPS_GAME names another build of the game, to measure an earlier version the same way.
+GAME = os.environ.get("RPS_GAME", os.path.join(BUILD, "rps-duel"))
 EMPTY = os.path.join(BUILD, "rps_empty_window")
 
 
