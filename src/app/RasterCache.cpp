@@ -1,5 +1,7 @@
 #include "app/RasterCache.hpp"
 
+#include "app/Version.hpp"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +10,6 @@
 #include <memory>
 #include <system_error>
 #include <unistd.h>
-
-#ifndef RPS_VERSION
-#define RPS_VERSION "dev"
-#endif
 
 namespace app {
 namespace {
@@ -79,7 +77,7 @@ std::filesystem::path DiskCache::EntryPath(std::string_view name) const {
     }
     std::array<char, 24> build{};
     std::snprintf(build.data(), build.size(), "-%08llx",
-                  static_cast<unsigned long long>(Fingerprint(Bytes(RPS_VERSION)) & 0xFFFFFFFFULL));
+                  static_cast<unsigned long long>(Fingerprint(Bytes(Version())) & 0xFFFFFFFFULL));
     return folder_ / (std::string(name) + build.data());
 }
 

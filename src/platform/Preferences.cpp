@@ -4,6 +4,7 @@
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -66,11 +67,8 @@ Preferences::Preferences(Files& files, Log& log, std::string path)
     }
     try {
         const auto bytes = files_.ReadAll(path_);
-        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        values_ = ParsePreferences(text, path_);
-        if (WritePreferences(values_) == text) {
-            onDisk_ = text;
-        }
+        values_ = ParsePreferences(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path_);
     } catch (const Error& e) {
         std::string line = std::string("warning: ") + e.what() + "; starting from default settings";
         try {
@@ -92,6 +90,18 @@ void Preferences::SetFloat(const std::string& key, float value) {
     values_[key] = value;
 }
 
+bool Preferences::HoldsAlready(std::span<const std::uint8_t> bytes) const {
+    try {
+        if (!files_.Exists(path_)) {
+            return false;
+        }
+        const auto onDisk = files_.ReadAll(path_);
+        return std::equal(onDisk.begin(), onDisk.end(), bytes.begin(), bytes.end());
+    } catch (const Error&) {
+        return false; // unreadable: the save will say what is wrong with it
+    }
+}
+
 void Preferences::Save() {
     if (path_.empty()) {
         return;
@@ -101,15 +111,13 @@ void Preferences::Save() {
         log_.Line("warning: " + path_ + " could not be read; it is kept as " + aside);
     }
     damaged_ = false;
-    std::string text = WritePreferences(values_);
+    const std::string text = WritePreferences(values_);
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     // Rewriting the same bytes would only cost an fsync or three at every exit.
-    if (onDisk_ && *onDisk_ == text && files_.Exists(path_)) {
+    if (HoldsAlready(bytes)) {
         return;
     }
-    onDisk_.reset();
-    files_.ReplaceAtomically(
-        path_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    onDisk_ = std::move(text);
+    files_.ReplaceAtomically(path_, bytes);
 }
 
 } // namespace platform

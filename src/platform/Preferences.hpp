@@ -1,7 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
-#include <optional>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -28,12 +29,13 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    // Whether the file is there and holds exactly these bytes.
+    bool HoldsAlready(std::span<const std::uint8_t> bytes) const;
+
     Files& files_;
     Log& log_;
     std::string path_;
     std::map<std::string, float> values_;
-    // The file's text when it is known to be what Save would write now.
-    std::optional<std::string> onDisk_;
     // The damaged store could not be moved aside at start-up; Save tries again before it
     // writes, so the damaged file is never overwritten.
     bool damaged_ = false;
