@@ -31,11 +31,13 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
     const auto cacheDir = dataDir / "cache";
     std::vector<double> frameMs;
     double worstEntryMs = 0;
+    double worstLaterEntryMs = 0;
     {
         app::CommandLine options;
         options.dataDir = dataDir.string();
         options.seed = 1;
-        platform::Engine engine(content::Scenes(), app::MakeServices(options, nullptr));
+        platform::Engine engine(content::Scenes(),
+                                app::MakeServices(options, nullptr, {}, app::Saves::Background));
         engine.Start();
         platform::Log log;
         const auto resultScreen = [&engine] {
@@ -73,6 +75,9 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
                     .count());
             if (entering) {
                 worstEntryMs = std::max(worstEntryMs, frameMs.back());
+                if (frame > 1) {
+                    worstLaterEntryMs = std::max(worstLaterEntryMs, frameMs.back());
+                }
             }
         }
     }
@@ -82,6 +87,8 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
         state.counters["worst_ms"] = frameMs.back();
         state.counters["worst_entry_ms"] = worstEntryMs;
+        // Entries after the launch's first: the art is ready, the saves of the screen left land.
+        state.counters["worst_later_entry_ms"] = worstLaterEntryMs;
     }
     std::filesystem::remove_all(dataDir);
 }

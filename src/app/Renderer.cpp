@@ -27,6 +27,8 @@ constexpr float kNearestDepth = 0.05f;
 // Beyond this many bytes of cached textures, the least recently drawn are let go (never those
 // drawn in the current frame).
 constexpr std::size_t kTextureBudgetBytes = std::size_t{32} << 20;
+// The screens whose art is kept: the one shown and the two before it, as many as a round has.
+constexpr std::size_t kScreensKept = 3;
 // Rasters come in sizes 2^(k/8) apart, so an animated size reuses a few textures instead of
 // rasterising every frame; the drawn picture is at most 9% smaller than its raster.
 constexpr float kRasterStepsPerOctave = 8;
@@ -299,10 +301,15 @@ void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons)
     if (fingerprinting_) {
         return;
     }
-    // The art of the screen just left goes as soon as the new one has been drawn once.
+    // The art of screens no longer shown goes once the new one has been drawn; that of the last
+    // few stays, so that a round's screens, shown in turn, find theirs ready.
     if (engine.activeScene() != shownScene_) {
         shownScene_ = engine.activeScene();
-        ReleaseUnused();
+        screenStarts_.push_back(frame_);
+        if (screenStarts_.size() > kScreensKept) {
+            screenStarts_.pop_front();
+        }
+        ReleaseDrawnBefore(screenStarts_.front());
     }
     Evict();
 }
@@ -713,9 +720,9 @@ void Renderer::Evict() {
     }
 }
 
-void Renderer::ReleaseUnused() {
+void Renderer::ReleaseDrawnBefore(std::uint64_t frame) {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.lastUsed < frame_) {
+        if (it->second.lastUsed < frame) {
             textureBytes_ -= it->second.bytes;
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -136,8 +137,8 @@ private:
     void WarnOnce(const std::string& key, const std::string& line);
     CachedTexture* Keep(std::string key, SDL_Texture* texture, int width, int height);
     void Evict();
-    // Forgets the cached textures not drawn in the current frame.
-    void ReleaseUnused();
+    // Forgets the cached textures last drawn before that frame.
+    void ReleaseDrawnBefore(std::uint64_t frame);
     float PixelScale() const;
     void Mix(const void* bytes, std::size_t size);
     template <class... T> void MixAll(const T&... values) { (Mix(&values, sizeof values), ...); }
@@ -157,6 +158,8 @@ private:
     int rasterised_ = 0;
     std::size_t textureBytes_ = 0;
     std::string shownScene_;
+    // The frames at which the last few screens were first drawn, oldest first.
+    std::deque<std::uint64_t> screenStarts_;
     // While set, the drawing calls only mix what they would draw into fingerprint_.
     bool fingerprinting_ = false;
     std::uint64_t fingerprint_ = 0;
