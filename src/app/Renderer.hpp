@@ -99,8 +99,6 @@ public:
     // Bytes held by cached textures.
     std::size_t textureBytes() const { return textureBytes_; }
 
-    SDL_Renderer* sdl() const { return sdl_; }
-
 private:
     struct SvgSource {
         bool ok = false;

@@ -45,8 +45,8 @@ public:
 
     void Play(const platform::AudioSource& source) override;
     void Stop(const platform::AudioSource& source) override;
-    // Follows the "Master" mixer's masterVol, sfxVol and musicVol, and takes the sounds once
-    // they are made; call once a frame.
+    // Follows the game mixer's three volumes (audio/Sound.hpp), and takes the sounds once they
+    // are made; call once a frame.
     void ApplyMixer(const platform::Engine& engine);
     // Waits until every sound is made and loaded.
     void WaitUntilMade();
