@@ -104,7 +104,7 @@ void SdlAudio::TakeMade() {
             continue;
         }
         try {
-            Load(sound, made.cues.at(name));
+            Load(sound, std::move(made.cues.at(name)));
         } catch (const std::exception& error) {
             log_.Line("sound " + name + " could not be made (" + error.what() +
                       "); it stays silent");
@@ -114,7 +114,7 @@ void SdlAudio::TakeMade() {
         if (!made.musicError.empty()) {
             throw std::runtime_error(made.musicError);
         }
-        Load(music_, made.music);
+        Load(music_, std::move(made.music));
     } catch (const std::exception& error) {
         log_.Line(std::string("the music could not be made (") + error.what() +
                   "); it stays silent");
@@ -150,13 +150,13 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::Load(Sound& sound, const Pcm& pcm) {
+void SdlAudio::Load(Sound& sound, Pcm&& pcm) {
     if (pcm.sampleRate != sampleRate_ || pcm.channels < 1 || pcm.channels > 2) {
         throw std::invalid_argument("made at " + std::to_string(pcm.sampleRate) + " Hz with " +
                                     std::to_string(pcm.channels) + " channels");
     }
     if (pcm.channels == 2) {
-        sound.samples = pcm.samples;
+        sound.samples = std::move(pcm.samples);
     } else {
         sound.samples.reserve(pcm.samples.size() * 2);
         for (std::int16_t s : pcm.samples) {

@@ -70,7 +70,8 @@ private:
         std::string musicError;
     };
 
-    void Load(Sound& sound, const Pcm& pcm);
+    // Takes the samples over (stereo ones as they are), so no second copy of the music lives on.
+    void Load(Sound& sound, Pcm&& pcm);
     void TakeMade();
     static void ScaleChannel(int channel, void* stream, int length, void* gain);
 
