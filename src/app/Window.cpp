@@ -6,6 +6,7 @@
 #include "app/Png.hpp"
 #include "app/RasterCache.hpp"
 #include "app/Renderer.hpp"
+#include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
 
 #include <SDL2/SDL.h>
@@ -76,8 +77,8 @@ bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& 
 
 // The window's event and frame loop: events first (quitting, resizing and the fullscreen keys
 // are the window's own; the rest go to the input), then one engine frame, the mixer's volumes,
-// the drawing and the frame pacing. A frame that would look the same as the one shown is not
-// drawn again. Runs until the window is closed or the screenshot taken; returns the exit code.
+// the drawing and the frame pacing. Runs until the window is closed or the screenshot taken;
+// returns the exit code.
 struct FrameLoop {
     const CommandLine& options;
     SDL_Window* window;
@@ -91,6 +92,7 @@ struct FrameLoop {
     OverlayProvider* overlay;
     const std::function<void(platform::Engine&)>& beforeFrame;
     platform::Log& log;
+    MatchStingWatch matchSting;
     // What the window shows; the window system asks for a redraw when it lost the picture
     // (exposed, resized, restored).
     std::uint64_t shown = 0;
@@ -158,6 +160,9 @@ struct FrameLoop {
             if (sound != nullptr) {
                 sound->ApplyMixer(engine);
             }
+            if (matchSting.Update(engine) && sound != nullptr) {
+                sound->PlayOwn(kMatchSting);
+            }
 
             input.Update(engine);
             const auto drawFrame = [this] {
@@ -167,15 +172,15 @@ struct FrameLoop {
                 }
             };
             if (screenshot) {
-                drawFrame();
+                // A screenshot keeps only its last frame, and nothing drawn carries over from
+                // one frame to the next, so the frames before it are not drawn.
                 if (--framesLeft == 0) {
+                    drawFrame();
                     return SaveCanvas(sdl, options.screenshot, log) ? 0 : 1;
                 }
-                // Presented although nobody sees it: otherwise the driver queues every frame's
-                // drawing, and a long run grows by megabytes a frame.
-                SDL_RenderPresent(sdl);
                 continue;
             }
+            // A frame that would look the same as the one shown is not drawn again.
             const std::uint64_t look = renderer.Fingerprint(drawFrame);
             const bool drawn = redraw || look != shown;
             if (drawn) {
@@ -313,8 +318,8 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     Input input;
     engine.Start();
 
-    FrameLoop loop{options, window.get(), sdl.get(), vsync,   engine,      state,
-                   input,   renderer,     sound,     overlay, beforeFrame, log};
+    FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
+                   renderer, sound,        overlay,   beforeFrame, log,    {}};
     const int exitCode = loop.Run();
 
     SaveWindowState(engine.preferences(), state);

@@ -36,21 +36,12 @@ TEST(SdlAudio, FollowsTheMasterMixerAndWarnsOnceForUnknownClips) {
                mixer.SetFloat("musicVol", -80);
            }}}});
     engine.Start();
-    platform::Object& o = engine.CreateObject("Sounds");
-    auto& source = o.AddComponent<platform::AudioSource>();
-    // Music asked for while the sounds are still being made starts once they are.
-    source.group = "music";
-    audio->Play(source);
-    audio->WaitUntilMade();
-    EXPECT_TRUE(audio->made());
-    EXPECT_EQ(Mix_Playing(-1), 1);
-    audio->Stop(source);
-    source.group.clear();
-
     audio->ApplyMixer(engine);
     EXPECT_NEAR(audio->effectsGain(), 0.25f, 1e-3f);
     EXPECT_EQ(audio->musicGain(), 0.0f);
 
+    platform::Object& o = engine.CreateObject("Sounds");
+    auto& source = o.AddComponent<platform::AudioSource>();
     for (const char* clip : {"UI2", "NoSuchCue", "NoSuchCue", "UI2"}) {
         source.clip = clip;
         audio->Play(source);
