@@ -7,7 +7,7 @@ RPS_BUILD=${RPS_BUILD:-$RPS_ROOT/build}
 
 RPS_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
     libfontconfig-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-    xvfb xauth clang libclang-rt-14-dev ${RPS_EXTRA_PACKAGES:-})
+    xvfb xauth clang libclang-rt-14-dev libenet-dev libsodium-dev ${RPS_EXTRA_PACKAGES:-})
 
 rps_missing_packages() {
     local pkg
