@@ -3,8 +3,10 @@
 #include "animation/FlightManager.hpp"
 #include "app/Autoplay.hpp"
 #include "app/Game.hpp"
+#include "app/OnlineStart.hpp"
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
+#include "online/OnlineService.hpp"
 #include "platform/Animator.hpp"
 #include "platform/TestAds.hpp"
 #include "stats/Stats.hpp"
@@ -153,6 +155,59 @@ ordered_json DumpAds(const platform::AdService& ads) {
     return j;
 }
 
+const char* LinkName(online::Link link) {
+    switch (link) {
+    case online::Link::Waiting:
+        return "waiting";
+    case online::Link::Connecting:
+        return "connecting";
+    case online::Link::Handshake:
+        return "handshake";
+    case online::Link::Connected:
+        return "connected";
+    case online::Link::Ended:
+        break;
+    }
+    return "ended";
+}
+
+const char* CommitmentName(online::Commitment c) {
+    switch (c) {
+    case online::Commitment::None:
+        return "none";
+    case online::Commitment::Committed:
+        return "committed";
+    case online::Commitment::Revealed:
+        break;
+    }
+    return "revealed";
+}
+
+ordered_json DumpOnline() {
+    const online::OnlineService* s = online::OnlineService::instance.get();
+    if (s == nullptr) {
+        return nullptr;
+    }
+    const online::Session& session = s->session();
+    const online::Duel* duel = s->duel();
+    const online::DropCounts& d = session.dropped();
+    ordered_json j;
+    j["role"] = s->role() == online::Role::Host ? "host" : "join";
+    j["link"] = LinkName(session.link());
+    j["round"] = duel != nullptr ? duel->round() : 0;
+    j["local"] = duel != nullptr ? CommitmentName(duel->local()) : "none";
+    j["remote"] = duel != nullptr ? CommitmentName(duel->remote()) : "none";
+    j["localReady"] = duel != nullptr && duel->localReady();
+    j["remoteReady"] = duel != nullptr && duel->remoteReady();
+    j["wrongCodes"] = session.wrongCodes();
+    j["dropped"] = {{"replayed", d.replayed},
+                    {"reordered", d.reordered},
+                    {"altered", d.altered},
+                    {"malformed", d.malformed},
+                    {"offRound", duel != nullptr ? duel->offRound() : 0}};
+    return j;
+}
+
 ordered_json DumpObject(const platform::Object& o) {
     ordered_json j;
     j["active"] = o.activeSelf();
@@ -228,6 +283,8 @@ ordered_json DumpState(const platform::Engine& engine) {
     j["objects"] = objects;
     j["animators"] = animators;
     j["ads"] = DumpAds(engine.ads());
+    j["online"] = DumpOnline();
+    j["notice"] = online::OnlineService::notice;
     return j;
 }
 
@@ -364,6 +421,11 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     platform::HeadlessAudio& recorded = *audio;
     platform::Engine engine(GameScenes(), MakeServices(options, std::move(audio)));
     engine.Start();
+    // Headless frames take no time; waiting a little for the peer on each keeps a script's time
+    // limits from running out before the other computer could answer.
+    if (!StartOnline(engine, options, 2, err)) {
+        return 2;
+    }
     if (options.autoplay && options.script.empty()) {
         Autoplayer player(options.seed.value_or(1), out);
         const int frames = options.frames > 0 ? options.frames : 60 * 60 * 10;

@@ -2,6 +2,8 @@
 #include "content/ResultStage.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
+#include "online/OnlineService.hpp"
+#include "online/OnlineStatus.hpp"
 #include "screens/RoundTracker.hpp"
 #include "screens/TurnHandler.hpp"
 
@@ -75,6 +77,22 @@ void BuildResultScene(platform::Engine& engine) {
     scissors.interactable = false;
     turns.Scissors = scissors;
 
+    if (auto* service = online::OnlineService::instance.get()) {
+        // Online, NEXT ROUND waits for both players and MENU ends the match for both; the
+        // screen shows the other side's readiness. Pausing one side's announcement alone would
+        // only hold the other up, so there is no pause.
+        reset.onClick = Call(*service, [](online::OnlineService& s, const std::string&) {
+            s.NextRound();
+        });
+        reset.command = "OnlineService.NextRound";
+        turns.Menu->onClick = Call(*service, [](online::OnlineService& s, const std::string&) {
+            s.LeaveMatch();
+        });
+        turns.Menu->command = "OnlineService.LeaveMatch";
+        auto& status = engine.CreateObject("OnlineStatus").AddComponent<online::OnlineStatus>();
+        status.StatusText = MakeText(engine, "StatusText", {280, 540, 720, 56}, "", 36);
+        return;
+    }
     platform::Ref<rps::TurnHandler> ref(turns);
     MakePauseControls(
         engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); });

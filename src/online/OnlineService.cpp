@@ -6,6 +6,7 @@
 #include "screens/TurnHandler.hpp"
 
 #include <chrono>
+#include <utility>
 #include <stdexcept>
 
 namespace online {
@@ -119,6 +120,7 @@ void OnlineService::Choose(int choice) {
         return;
     }
     rps::Sound::instance->UI3->Play();
+    chosen_ = choice;
     duel_->Choose(choice, Now());
     for (const Message& m : duel_->TakeOutbox()) {
         session_->Send(m);
@@ -177,7 +179,14 @@ void OnlineService::OnFrame() {
     }
     if (session_->link() == Link::Ended) {
         notice = EndingText(session_->ending());
-        Finish();
+        // A round both sides revealed is played out to its result screen first, so that the
+        // side that left it, recording it, and this side record the same.
+        const bool owed = duel_ && duel_->choices() && shownRound_ != duel_->round();
+        if (started_ && (owed || secondChoice_ != 0)) {
+            Play();
+        } else {
+            Finish();
+        }
         return;
     }
     Play();
@@ -201,16 +210,20 @@ void OnlineService::Play() {
     if (scene == "PlayerOneTurn" && shownRound_ != duel_->round()) {
         if (const auto choices = duel_->choices()) {
             shownRound_ = duel_->round();
+            // The local duo order: player one's choice opens the second turn, where player
+            // two's follows on its first frame and the result screen at once after it.
             const bool host = session_->role() == Role::Host;
-            // The local duo order: player one's choice opens the second turn, player two's
-            // closes it; the result screen follows at once, there being no hand-over to show.
+            secondChoice_ = host ? choices->second : choices->first;
             match->Player1Choose(host ? choices->first : choices->second);
-            match->Player2Choose(host ? choices->second : choices->first);
-            e.LoadScene("ResultScene");
         }
-    } else if (scene == "ResultScene" && duel_->round() > shownRound_ && shownRound_ != 0) {
+    } else if (scene == "PlayerTwoTurn" && secondChoice_ != 0) {
+        match->Player2Choose(std::exchange(secondChoice_, 0));
+        e.LoadScene("ResultScene");
+    } else if (scene == "ResultScene" && duel_->round() > shownRound_ &&
+               restartedAfter_ != shownRound_) {
         // Both pressed NEXT ROUND: the result screen's own command records and goes on.
-        shownRound_ = duel_->round();
+        restartedAfter_ = shownRound_;
+        chosen_ = 0;
         if (auto* turns = SceneTurnHandler(e)) {
             turns->Restart();
         }

@@ -57,6 +57,8 @@ public:
     // The rounds, once connected.
     const Duel* duel() const { return duel_.get(); }
     const OnlineSetup& setup() const { return setup_; }
+    // This player's hand of the round being played, 0 before it chose.
+    std::int32_t chosen() const { return chosen_; }
     // "player one" or "player two": this computer's player, and the other one.
     std::string LocalName() const;
     std::string OtherName() const;
@@ -79,8 +81,11 @@ private:
     std::unique_ptr<Session> session_;
     std::unique_ptr<Duel> duel_;
     bool started_ = false;
-    std::uint32_t shownRound_ = 0; // the round whose result screen was opened
+    std::uint32_t shownRound_ = 0;     // the round whose result screen was opened
+    std::uint32_t restartedAfter_ = 0; // the round after whose result both went on
     bool finished_ = false;
+    std::int32_t chosen_ = 0;
+    std::int32_t secondChoice_ = 0; // player two's, between the two turn screens
 };
 
 } // namespace online
