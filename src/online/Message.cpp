@@ -93,6 +93,8 @@ private:
 template <class... F> struct Overload : F... {
     using F::operator()...;
 };
+// clang 14 does not deduce an aggregate's template arguments by itself.
+template <class... F> Overload(F...) -> Overload<F...>;
 
 } // namespace
 
