@@ -1,6 +1,7 @@
 #include "app/Autoplay.hpp"
 
 #include "match/GameManager.hpp"
+#include "online/OnlineService.hpp"
 
 #include <ostream>
 
@@ -75,6 +76,11 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
     if (Press(engine, "AdClose") || Press(engine, "Splash")) {
         return;
     }
+    // Online, the service opens the match from the menu and both sides go on together.
+    const bool online = online::OnlineService::instance.get() != nullptr;
+    if (scene_ == "Menu" && online) {
+        return;
+    }
     if (scene_ == "Menu") {
         if (chance(10)) {
             Press(engine, chance(50) ? "Stats" : "Credits");
@@ -89,7 +95,7 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
             OnResult(engine);
             const auto* match = rps::GameManager::instance.get();
             const bool decided = match != nullptr && match->hasWon;
-            Press(engine, decided && chance(30) ? "Menu" : "Reset");
+            Press(engine, decided && !online && chance(30) ? "Menu" : "Reset");
         }
     } else if (scene_ == "Stats" || scene_ == "Credits") {
         Press(engine, "Back");

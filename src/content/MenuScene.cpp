@@ -1,4 +1,6 @@
 #include "audio/Options.hpp"
+#include "audio/Sound.hpp"
+#include "online/OnlineService.hpp"
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 
@@ -24,15 +26,23 @@ void BuildMenu(platform::Engine& engine) {
 
     auto& options = engine.CreateObject("Options").AddComponent<rps::Options>();
     using O = rps::Options;
-    MakeButton(engine, "OnePlayer", {440, 210, 400, 84}, "ONE PLAYER",
+    MakeButton(engine, "OnePlayer", {440, 196, 400, 80}, "ONE PLAYER",
                "Options.NumberOfPlayers(false)",
                Call(options, [](O& o, const std::string&) { o.NumberOfPlayers(false); }));
-    MakeButton(engine, "TwoPlayers", {440, 314, 400, 84}, "TWO PLAYERS",
+    MakeButton(engine, "TwoPlayers", {440, 290, 400, 80}, "TWO PLAYERS",
                "Options.NumberOfPlayers(true)",
                Call(options, [](O& o, const std::string&) { o.NumberOfPlayers(true); }));
-    MakeButton(engine, "Stats", {440, 418, 400, 84}, "STATISTICS", "Options.ToStats",
+    // A match with a friend on another computer; its own screen says how to host or join.
+    MakeButton(engine, "Online", {440, 384, 400, 80}, "ONLINE", "Menu.ToOnline",
+               [&engine](const std::string&) {
+                   if (auto* sound = rps::Sound::instance.get()) {
+                       sound->UI2->Play();
+                   }
+                   engine.LoadScene("Online");
+               });
+    MakeButton(engine, "Stats", {440, 478, 400, 80}, "STATISTICS", "Options.ToStats",
                Call(options, [](O& o, const std::string&) { o.ToStats(); }));
-    MakeButton(engine, "Credits", {440, 522, 400, 84}, "CREDITS", "Options.ToCredits",
+    MakeButton(engine, "Credits", {440, 572, 400, 80}, "CREDITS", "Options.ToCredits",
                Call(options, [](O& o, const std::string&) { o.ToCredits(); }));
 
     // Each pair shares its place; the scene starts with the audible control of each shown.
@@ -46,6 +56,10 @@ void BuildMenu(platform::Engine& engine) {
                                  Call(options, [](O& o, const std::string&) { o.UnmuteMusic(); }));
     muteSfx.object().SetActive(false);
     muteMusic.object().SetActive(false);
+
+    // How the last online match ended, when it did not end as this player asked.
+    MakeText(engine, "NoticeText", {40, 656, 1000, 50}, online::OnlineService::notice, 32,
+             {1, 0.62f, 0.55f, 1});
 
     options.SFX = &sfx;
     options.muteSFX = &muteSfx;

@@ -12,6 +12,7 @@ platform::SceneTable Scenes() {
                 {"ResultScene", BuildResultScene},
                 {"Stats", BuildStats},
                 {"Credits", BuildCredits},
+                {"Online", BuildOnline},
             }};
 }
 

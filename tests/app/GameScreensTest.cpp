@@ -1,4 +1,5 @@
 #include "../support/Pixels.hpp"
+#include "../online/Headless.hpp"
 #include "../support/World.hpp"
 #include "app/Game.hpp"
 #include "app/Renderer.hpp"
@@ -82,7 +83,8 @@ struct Shot {
 // Runs the real game in a window on the offscreen driver, starting on `scene`, for `frames`
 // frames; events are pushed before the frames given.
 Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepare = {},
-               std::vector<std::pair<std::uint64_t, SDL_Event>> events = {}) {
+               std::vector<std::pair<std::uint64_t, SDL_Event>> events = {},
+               const std::string& shotName = "") {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     rpstest::TempDir dir;
@@ -92,6 +94,7 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     options.frames = frames;
     options.dataDir = dir.path().string();
     options.seed = 3;
+    options.port = rpstest::FreeUdpPort(); // the online screen may host
     platform::SceneTable scenes = app::GameScenes();
     scenes.firstScene = "Boot";
     scenes.builders["Boot"] = [scene, prepare](Engine& engine) {
@@ -124,7 +127,9 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     // RPS_SHOTS_DIR keeps every screen's picture for a person to look at.
     if (const char* keep = std::getenv("RPS_SHOTS_DIR"); keep != nullptr && *keep != '\0') {
         std::error_code ec;
-        std::filesystem::copy_file(file, std::filesystem::path(keep) / (scene + ".png"),
+        std::filesystem::copy_file(file,
+                                   std::filesystem::path(keep) /
+                                       ((shotName.empty() ? scene : shotName) + ".png"),
                                    std::filesystem::copy_options::overwrite_existing, ec);
     }
     shot.surface.reset(IMG_Load(file.c_str()));
@@ -147,6 +152,7 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
         {"ResultScene", 60 * 10, false, {"RoundText", "WinnerText", "ResetText", "MenuText"}},
         {"Stats", 3, false, {"soloGameWin", "rockPer", "duoRoundDraw"}},
         {"Credits", 3, false, {}},
+        {"Online", 3, false, {"HostMatchText", "JoinMatchText", "BackText"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.scene) + (c.duo ? " (duo)" : ""));
@@ -233,3 +239,54 @@ TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
 }
 
 } // namespace
+
+namespace {
+
+SDL_Event Typed(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+    return e;
+}
+
+std::string TextNamed(const Shot& shot, const std::string& name) {
+    for (const auto& t : shot.texts) {
+        if (t.name == name) {
+            return t.text;
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+// The online screen hosts with a code shown in two halves, and its join fields take typing, a
+// paste and Backspace, the choice keys pressing nothing meanwhile.
+TEST(GameScreens, TheOnlineScreenHostsAndTakesTheJoinersTyping) {
+    const Shot hosting =
+        RunScreen("Online", 8, {},
+                  {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 262)}, {4, Mouse(SDL_MOUSEBUTTONUP, 640, 262)}},
+                  "OnlineHost");
+    EXPECT_EQ(TextNamed(hosting, "WaitingText"), "Waiting for a player\u2026");
+    const std::string code = TextNamed(hosting, "CodeText");
+    ASSERT_EQ(code.size(), 9u);
+    EXPECT_EQ(code[4], ' ');
+    EXPECT_EQ(TextNamed(hosting, "CancelText"), "CANCEL");
+
+    SDL_Event paste = Key(SDLK_v);
+    paste.key.keysym.mod = KMOD_CTRL;
+    const Shot joining = RunScreen("Online", 16, [] { SDL_SetClipboardText("3467"); },
+                                   {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
+                                    {4, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
+                                    {6, Typed("192.168.1.5:47800x")},
+                                    {7, Key(SDLK_BACKSPACE)},
+                                    {8, Key(SDLK_r)}, // a letter, not the Rock button
+                                    {9, Mouse(SDL_MOUSEBUTTONDOWN, 640, 404)},
+                                    {10, Mouse(SDL_MOUSEBUTTONUP, 640, 404)},
+                                    {12, Typed("acde-")},
+                                    {13, paste}},
+                                   "OnlineJoin");
+    EXPECT_EQ(joining.scene, "Online");
+    EXPECT_EQ(TextNamed(joining, "AddressFieldText"), "192.168.1.5:47800");
+    EXPECT_EQ(TextNamed(joining, "CodeFieldText"), "acde-3467_");
+}
