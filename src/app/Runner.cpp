@@ -12,6 +12,8 @@
 #include "stats/Stats.hpp"
 
 #include <charconv>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -343,6 +345,20 @@ void Runner::Execute(const std::string& line) {
         }
         for (int i = 0; i < n; ++i) {
             engine_.Frame(dt);
+        }
+    } else if (command == "realtime") {
+        // Frames at the pace of the clock on the wall, for an online duel's other computer to
+        // catch up: it plays at its own speed, not at this runner's.
+        arity(1, 1);
+        const int n = Parse<int>(words[1], "the frame count");
+        if (n < 0 || n > 60 * 60) {
+            throw std::runtime_error("realtime takes 0 to 3600 frames");
+        }
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) {
+            next += std::chrono::microseconds(16667);
+            engine_.Frame(kFrame);
+            std::this_thread::sleep_until(next);
         }
     } else if (command == "press" && words.size() == 2 && words[1] == kAdClose) {
         auto* ads = dynamic_cast<platform::TestAds*>(&engine_.ads());

@@ -37,6 +37,7 @@ void BuildOnlineTurn(platform::Engine& engine, bool second) {
     status.Rock = turns.Rock;
     status.Paper = turns.Paper;
     status.Scissors = turns.Scissors;
+    status.Prompt = turns.Player1Text;
     status.ChoiceText = MakeText(engine, "ChoiceText", {190, 340, 900, 100}, "", 56, kYellow);
     status.StatusText = MakeText(engine, "StatusText", {190, 620, 900, 60}, "", 40);
     if (second) {

@@ -200,8 +200,11 @@ void OnlineService::Play() {
     }
     const std::string& scene = e.activeScene();
     if (!started_) {
-        // The match opens from the menu or the online screen, never over the splash.
-        if (scene == "Menu" || scene == "Online") {
+        // The match opens from the menu or the online screen, never under the splash that lies
+        // over the menu until the player taps it.
+        const platform::Object* splash = e.Find("Splash");
+        const bool covered = splash != nullptr && splash->activeInHierarchy();
+        if ((scene == "Menu" || scene == "Online") && !covered) {
             started_ = true;
             match->NumberOfPlayers(true);
         }

@@ -17,6 +17,9 @@ void OnlineStatus::OnFrame() {
     if (!ChoiceText || duel == nullptr || duel->local() == Commitment::None) {
         return;
     }
+    if (Prompt && Prompt->object().activeSelf()) {
+        Prompt->object().SetActive(false);
+    }
     for (auto* hand : {&Rock, &Paper, &Scissors}) {
         if (*hand && (*hand)->object().activeSelf()) {
             (*hand)->object().SetActive(false);

@@ -11,6 +11,7 @@ class OnlineStatus : public platform::Component {
 public:
     platform::Ref<platform::Text> StatusText;
     platform::Ref<platform::Text> ChoiceText; // turn screen only
+    platform::Ref<platform::Text> Prompt;     // turn screen only: hidden once chosen
     platform::Ref<platform::Button> Rock;
     platform::Ref<platform::Button> Paper;
     platform::Ref<platform::Button> Scissors;

@@ -19,7 +19,7 @@ constexpr const char* kResultFrames = "frames 720\n";
 // The script of one side of an online duel that plays the matches; the last one ends with
 // player one's MENU.
 std::string OnlineScript(const std::vector<MatchPlay>& matches, bool host) {
-    std::string s = "until Menu\n";
+    std::string s = "until Menu\npress Splash\n";
     for (std::size_t m = 0; m < matches.size(); ++m) {
         for (std::size_t r = 0; r < matches[m].rounds.size(); ++r) {
             const auto& [one, two] = matches[m].rounds[r];

@@ -77,7 +77,7 @@ struct Rogue {
 
 // The host's side: pressing Rock once the match begins, then waiting for how it goes on.
 std::string HostScript(const char* then) {
-    return std::string("until Menu\nuntil PlayerOneTurn 60\npress Rock\n") + then + "\ndump\n";
+    return std::string("until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Rock\n") + then + "\ndump\n";
 }
 
 std::vector<std::string> HostArgs(std::uint16_t port) {
@@ -88,7 +88,7 @@ std::vector<std::string> HostArgs(std::uint16_t port) {
 
 TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host("until Menu\nuntil PlayerOneTurn 60\ndump\n", HostArgs(port), RPS_BINARY);
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n", HostArgs(port), RPS_BINARY);
     const std::vector<std::string> join = {"--join", "127.0.0.1:" + std::to_string(port),
                                            "--code"};
     auto with = [&](const char* code) {
@@ -100,7 +100,7 @@ TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     ASSERT_EQ(wrong.Wait(), 0) << wrong.errors;
     EXPECT_EQ(wrong.dumps.at(0)["notice"], "Wrong join code");
     EXPECT_EQ(wrong.dumps.at(0)["scene"], "Menu");
-    HeadlessGame right("until Menu\nuntil PlayerOneTurn 60\ndump\n", with("acde-3467"),
+    HeadlessGame right("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n", with("acde-3467"),
                        RPS_BINARY);
     ASSERT_EQ(right.Wait(), 0) << right.errors;
     ASSERT_EQ(host.Wait(), 0) << host.errors;
@@ -110,7 +110,7 @@ TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
 
 TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
     const std::uint16_t port = FreeUdpPort();
-    HeadlessGame join("until Menu\nuntil Menu\nframes 3600\ndump\n",
+    HeadlessGame join("until Menu\nframes 3600\ndump\n",
                       {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"},
                       RPS_BINARY);
     ASSERT_EQ(join.Wait(), 0) << join.errors;
