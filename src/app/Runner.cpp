@@ -412,7 +412,8 @@ void Runner::Execute(const std::string& line) {
         }
     } else if (command == "dump") {
         arity(0, 0);
-        out_ << Dump().dump() << '\n';
+        // Flushed, so that a watcher (a test of two computers) sees each dump as it comes.
+        out_ << Dump().dump() << std::endl;
     } else {
         throw std::runtime_error("unknown command \"" + command + "\"");
     }

@@ -41,7 +41,9 @@ inline std::uint16_t FreeUdpPort() {
 // killed, so a test never hangs.
 class HeadlessGame {
 public:
-    HeadlessGame(const std::string& script, std::vector<std::string> extra, const char* binary) {
+    // prefix runs the game through another program ("ip netns exec NAME").
+    HeadlessGame(const std::string& script, std::vector<std::string> extra, const char* binary,
+                 std::vector<std::string> prefix = {}) {
         {
             std::ofstream(dir.path() / "script.rps") << script;
         }
@@ -50,6 +52,7 @@ public:
                                          "--seed",     "7",
                                          "--script",   (dir.path() / "script.rps").string()};
         args.insert(args.end(), extra.begin(), extra.end());
+        args.insert(args.begin(), prefix.begin(), prefix.end());
         std::vector<char*> argv;
         for (auto& a : args) {
             argv.push_back(a.data());
@@ -61,7 +64,7 @@ public:
         const std::string err = (dir.path() / "err.txt").string();
         posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn(&pid_, binary, &files, nullptr, argv.data(), environ);
+        posix_spawnp(&pid_, argv[0], &files, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
     }
     ~HeadlessGame() {
@@ -73,6 +76,15 @@ public:
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
+    // The dumps printed so far, while the game runs.
+    std::size_t DumpsSoFar() const {
+        std::ifstream lines(dir.path() / "out.txt");
+        std::size_t n = 0;
+        for (std::string line; std::getline(lines, line);) {
+            n += !line.empty();
+        }
+        return n;
+    }
     // Waits for the game to end, at most `limit`; returns its exit status (-1 when killed).
     int Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;

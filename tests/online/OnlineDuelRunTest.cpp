@@ -1,59 +1,15 @@
+#include "DuelScripts.hpp"
 #include "Headless.hpp"
 
 #include <gtest/gtest.h>
 
 using rpstest::FreeUdpPort;
 using rpstest::HeadlessGame;
+using rpstest::LocalScript;
+using rpstest::MatchPlay;
+using rpstest::OnlineScript;
 
 namespace {
-
-// The hands of one match, round by round: player one's and player two's.
-struct MatchPlay {
-    const char* what;
-    std::vector<std::pair<const char*, const char*>> rounds;
-};
-
-// Long enough for a round's result screen to offer its buttons, a decided match's included.
-constexpr const char* kResultFrames = "frames 720\n";
-
-// The script of one side of an online duel that plays the matches; the last one ends with
-// player one's MENU.
-std::string OnlineScript(const std::vector<MatchPlay>& matches, bool host) {
-    std::string s = "until Menu\npress Splash\n";
-    for (std::size_t m = 0; m < matches.size(); ++m) {
-        for (std::size_t r = 0; r < matches[m].rounds.size(); ++r) {
-            const auto& [one, two] = matches[m].rounds[r];
-            s += "until PlayerOneTurn 60\npress ";
-            s += host ? one : two;
-            s += "\nuntil ResultScene 60\n";
-            // Player one may leave the last result screen before player two has looked at it.
-            if (host || m + 1 < matches.size() || r + 1 < matches[m].rounds.size()) {
-                s += kResultFrames;
-            }
-            if (m + 1 < matches.size() || r + 1 < matches[m].rounds.size()) {
-                s += "press Reset\n";
-            }
-        }
-    }
-    s += host ? "dump\npress Menu\nframes 10\ndump\n" : "until Menu 30\ndump\n";
-    return s;
-}
-
-// The same matches as a local duo on one computer.
-std::string LocalScript(const std::vector<MatchPlay>& matches) {
-    std::string s = "until Menu\npress TwoPlayers\n";
-    for (std::size_t m = 0; m < matches.size(); ++m) {
-        for (std::size_t r = 0; r < matches[m].rounds.size(); ++r) {
-            const auto& [one, two] = matches[m].rounds[r];
-            s += std::string("press ") + one + "\npress " + two + "\nuntil ResultScene 60\n";
-            s += kResultFrames;
-            if (m + 1 < matches.size() || r + 1 < matches[m].rounds.size()) {
-                s += "press Reset\n";
-            }
-        }
-    }
-    return s + "press Menu\nframes 10\n";
-}
 
 std::vector<std::string> HostArgs(std::uint16_t port, const char* code = "ACDE3467") {
     return {"--host", "--port", std::to_string(port), "--code", code};
