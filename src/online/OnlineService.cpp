@@ -177,6 +177,14 @@ void OnlineService::OnFrame() {
             session_->End(Ending::NoReveal, LeaveReason::NoReveal);
         }
     }
+    if (duel_ && duel_->choices() && timedRound_ != duel_->round()) {
+        timedRound_ = duel_->round();
+        bothRevealedAt_ = now;
+        resultLoadedAt_ = 0;
+    }
+    if (resultLoadedAt_ == 0 && bothRevealedAt_ != 0 && engine().activeScene() == "ResultScene") {
+        resultLoadedAt_ = now;
+    }
     if (session_->link() == Link::Ended) {
         notice = EndingText(session_->ending());
         // A round both sides revealed is played out to its result screen first, so that the

@@ -64,6 +64,10 @@ public:
     std::string OtherName() const;
     // What the other side is doing, in the words the turn and result screens show.
     std::string StatusLine() const;
+    // When (steady clock, seconds) this side first knew both choices of the latest round, and
+    // when its result screen had been loaded; 0 before. For measuring, not for play.
+    double bothRevealedAt() const { return bothRevealedAt_; }
+    double resultLoadedAt() const { return resultLoadedAt_; }
     // The words for how a session ended.
     std::string EndingText(Ending ending) const;
 
@@ -86,6 +90,9 @@ private:
     bool finished_ = false;
     std::int32_t chosen_ = 0;
     std::int32_t secondChoice_ = 0; // player two's, between the two turn screens
+    double bothRevealedAt_ = 0;
+    double resultLoadedAt_ = 0;
+    std::uint32_t timedRound_ = 0;
 };
 
 } // namespace online

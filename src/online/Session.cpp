@@ -44,6 +44,8 @@ void Session::Send(const Message& message) {
         return;
     }
     SendFrame(*peer_, sealer_->Seal(message));
+    // Out at once rather than with the next poll: a reveal waits for nobody's frame.
+    transport_->Flush();
 }
 
 std::optional<Message> Session::Receive() {
