@@ -1,5 +1,6 @@
 #include "audio/Options.hpp"
 #include "audio/Sound.hpp"
+#include "match/SceneNames.hpp"
 #include "online/OnlineService.hpp"
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
@@ -38,7 +39,7 @@ void BuildMenu(platform::Engine& engine) {
                    if (auto* sound = rps::Sound::instance.get()) {
                        sound->UI2->Play();
                    }
-                   engine.LoadScene("Online");
+                   engine.LoadScene(rps::scene::kOnline);
                });
     MakeButton(engine, "Stats", {440, 478, 400, 80}, "STATISTICS", "Options.ToStats",
                Call(options, [](O& o, const std::string&) { o.ToStats(); }));

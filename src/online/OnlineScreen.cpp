@@ -1,6 +1,7 @@
 #include "online/OnlineScreen.hpp"
 
 #include "audio/Sound.hpp"
+#include "match/SceneNames.hpp"
 #include "online/JoinCode.hpp"
 #include "online/LocalAddresses.hpp"
 #include "online/OnlineService.hpp"
@@ -105,7 +106,7 @@ void OnlineScreen::Cancel() {
 
 void OnlineScreen::Back() {
     PlayCue(&rps::Sound::UI4);
-    engine().LoadScene("Menu");
+    engine().LoadScene(rps::scene::kMenu);
 }
 
 void OnlineScreen::OnFrame() {

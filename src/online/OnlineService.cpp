@@ -2,6 +2,7 @@
 
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "screens/TurnHandler.hpp"
 
@@ -182,7 +183,7 @@ void OnlineService::OnFrame() {
         bothRevealedAt_ = now;
         resultLoadedAt_ = 0;
     }
-    if (resultLoadedAt_ == 0 && bothRevealedAt_ != 0 && engine().activeScene() == "ResultScene") {
+    if (resultLoadedAt_ == 0 && bothRevealedAt_ != 0 && engine().activeScene() == rps::scene::kResult) {
         resultLoadedAt_ = now;
     }
     if (session_->link() == Link::Ended) {
@@ -212,13 +213,13 @@ void OnlineService::Play() {
         // over the menu until the player taps it.
         const platform::Object* splash = e.Find("Splash");
         const bool covered = splash != nullptr && splash->activeInHierarchy();
-        if ((scene == "Menu" || scene == "Online") && !covered) {
+        if ((scene == rps::scene::kMenu || scene == rps::scene::kOnline) && !covered) {
             started_ = true;
             match->NumberOfPlayers(true);
         }
         return;
     }
-    if (scene == "PlayerOneTurn" && shownRound_ != duel_->round()) {
+    if (scene == rps::scene::kPlayerOneTurn && shownRound_ != duel_->round()) {
         if (const auto choices = duel_->choices()) {
             shownRound_ = duel_->round();
             // The local duo order: player one's choice opens the second turn, where player
@@ -227,10 +228,10 @@ void OnlineService::Play() {
             secondChoice_ = host ? choices->second : choices->first;
             match->Player1Choose(host ? choices->first : choices->second);
         }
-    } else if (scene == "PlayerTwoTurn" && secondChoice_ != 0) {
+    } else if (scene == rps::scene::kPlayerTwoTurn && secondChoice_ != 0) {
         match->Player2Choose(std::exchange(secondChoice_, 0));
-        e.LoadScene("ResultScene");
-    } else if (scene == "ResultScene" && duel_->round() > shownRound_ &&
+        e.LoadScene(rps::scene::kResult);
+    } else if (scene == rps::scene::kResult && duel_->round() > shownRound_ &&
                restartedAfter_ != shownRound_) {
         // Both pressed NEXT ROUND: the result screen's own command records and goes on.
         restartedAfter_ = shownRound_;
@@ -248,17 +249,17 @@ void OnlineService::Finish() {
     finished_ = true;
     platform::Engine& e = engine();
     const std::string& scene = e.activeScene();
-    if (started_ && scene == "ResultScene") {
+    if (started_ && scene == rps::scene::kResult) {
         if (auto* turns = SceneTurnHandler(e)) {
             turns->BackToMenu();
         }
-    } else if (started_ && (scene == "PlayerOneTurn" || scene == "PlayerTwoTurn")) {
+    } else if (started_ && (scene == rps::scene::kPlayerOneTurn || scene == rps::scene::kPlayerTwoTurn)) {
         // The unfinished round is not recorded: the match core is cleared before any result.
         if (auto* match = rps::GameManager::instance.get()) {
             match->BackToMenu();
         }
-    } else if (started_ && scene != "Menu") {
-        e.LoadScene("Menu");
+    } else if (started_ && scene != rps::scene::kMenu) {
+        e.LoadScene(rps::scene::kMenu);
     }
     e.Destroy(object());
 }

@@ -1,8 +1,10 @@
-#include "../support/Harness.hpp"
+#include "../support/World.hpp"
 #include "app/Game.hpp"
 #include "app/Runner.hpp"
+#include "content/Scenes.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
@@ -11,14 +13,14 @@ using nlohmann::json;
 
 // One launch of the game with this data folder, playing the script; returns its dumps.
 std::vector<json> Launch(const std::filesystem::path& dataDir, const std::string& script) {
-    app::Options options;
+    app::CommandLine options;
     options.headless = true;
     options.dataDir = dataDir.string();
     options.seed = 1;
     auto audio = std::make_unique<platform::HeadlessAudio>();
     platform::HeadlessAudio& recorded = *audio;
     platform::Engine engine(
-        app::GameScenes(),
+        content::Scenes(),
         app::MakeServices(options, std::move(audio), std::make_unique<platform::CapturingLog>()));
     engine.Start();
     std::ostringstream out;
@@ -44,7 +46,7 @@ std::string Text(const json& dump, const std::string& object) {
 // From the splash to the menu, one solo match (with seed 1 the player takes both rounds), the
 // statistics, the credits both ways, the mute switches; then a second launch keeps the mutes.
 TEST(FrontEndRun, SplashMenuMatchStatsCreditsAndMutesAcrossLaunches) {
-    harness::ScratchDir dir;
+    rpstest::TempDir dir;
     const auto first = Launch(dir.path(), R"(
         frames 1
         dump                # 0: the splash, texts hidden

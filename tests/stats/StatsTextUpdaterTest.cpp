@@ -1,4 +1,4 @@
-#include "../support/Harness.hpp"
+#include "../support/World.hpp"
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "stats/PlayerData.hpp"
@@ -15,24 +15,24 @@ using TextTable = std::vector<std::pair<std::string, std::string>>;
 class StatsScreen : public ::testing::Test {
 protected:
     StatsScreen()
-        : h({"Boot",
-             {{"Boot", content::AddServices},
-              {"Stats", content::BuildStats},
-              {"Menu", harness::Empty}}}) {}
+        : h(platform::SceneTable{"Boot",
+                                 {{"Boot", content::AddServices},
+                                  {"Stats", content::BuildStats},
+                                  {"Menu", rpstest::Empty}}}) {}
 
     void WriteFile(const char* name, const rps::PlayerData& data) {
         const auto bytes = rps::WritePlayerData(data);
-        std::ofstream out(h.dir.path().string() + name, std::ios::binary);
+        std::ofstream out(h.dir().path().string() + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
 
     // Registers the services, loads the screen and runs its first frame.
     void Open() {
-        h.engine->Frame(0.02f);
-        h.engine->LoadScene("Stats");
+        h.engine().Frame(0.02f);
+        h.engine().LoadScene("Stats");
         h.Frames(2, 0.02f);
-        ASSERT_EQ(h.engine->activeScene(), "Stats");
+        ASSERT_EQ(h.engine().activeScene(), "Stats");
     }
 
     void ExpectTexts(const TextTable& expected) {
@@ -41,7 +41,7 @@ protected:
         }
     }
 
-    harness::Harness h;
+    rpstest::World h;
 };
 
 TEST_F(StatsScreen, WithoutFilesEveryCounterIsZeroAndEveryShareNaN) {
@@ -130,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StatsScreenShares,
 TEST_F(StatsScreen, BackPlaysUI4AndReturnsToTheMenu) {
     Open();
     h.Press("Back");
-    EXPECT_EQ(h.cues->Cues(), std::vector<std::string>{"UI4"});
-    EXPECT_EQ(h.engine->activeScene(), "Menu");
+    EXPECT_EQ(h.audio().Cues(), std::vector<std::string>{"UI4"});
+    EXPECT_EQ(h.engine().activeScene(), "Menu");
 }
 
 // A reset shows only through a load; the button loads the screen again, so the zeros show at
@@ -147,11 +147,11 @@ TEST_F(StatsScreen, ResetSoloReloadsTheScreenWithZeros) {
     Open();
     // The first press only asks for a second one.
     h.Press("ResetSolo", 0.02f);
-    h.engine->Frame(0.02f);
+    h.engine().Frame(0.02f);
     ExpectTexts({{"soloGameWin", "Games Won: 3"}, {"ResetSoloText", "PRESS AGAIN TO CLEAR"}});
     h.Press("ResetSolo", 0.02f);
-    h.engine->Frame(0.02f);
-    EXPECT_EQ(h.engine->activeScene(), "Stats");
+    h.engine().Frame(0.02f);
+    EXPECT_EQ(h.engine().activeScene(), "Stats");
     ExpectTexts({{"soloGameWin", "Games Won: 0"},
                  {"rockPer", "Rock Chosen: NaN%"},
                  {"playerOneWin", "P1 Games Won: 4"}});
@@ -167,22 +167,22 @@ TEST_F(StatsScreen, ResetDuoReloadsTheScreenWithZeros) {
     Open();
     h.Press("ResetDuo", 0.02f);
     h.Press("ResetDuo", 0.02f);
-    h.engine->Frame(0.02f);
+    h.engine().Frame(0.02f);
     ExpectTexts({{"soloGameWin", "Games Won: 3"}, {"playerOneWin", "P1 Games Won: 0"}});
 }
 
 // A damaged file ends the fill before any text is written; the game goes on.
 TEST_F(StatsScreen, DamagedFileLeavesTheTextsAsTheSceneMadeThem) {
     {
-        std::ofstream out(h.dir.path().string() + rps::Stats::kDuoFile, std::ios::binary);
+        std::ofstream out(h.dir().path().string() + rps::Stats::kDuoFile, std::ios::binary);
         out << "not a statistics file";
     }
-    h.engine->Frame(0.02f);
-    h.log->lines.clear();
-    h.engine->LoadScene("Stats");
+    h.engine().Frame(0.02f);
+    h.ClearLog();
+    h.engine().LoadScene("Stats");
     h.Frames(2, 0.02f);
     EXPECT_EQ(h.TextOf("soloGameWin"), "");
-    EXPECT_EQ(h.log->lines.size(), 1u);
+    EXPECT_EQ(h.LogLines().size(), 1u);
 }
 
 } // namespace

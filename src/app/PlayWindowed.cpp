@@ -1,14 +1,16 @@
 #include "app/Autoplay.hpp"
 #include "app/Game.hpp"
 #include "app/OnlineStart.hpp"
+#include "app/Play.hpp"
 #include "app/Window.hpp"
+#include "content/Scenes.hpp"
 
 #include <iostream>
 #include <memory>
 
 namespace app {
 
-int RunGame(const Options& options) {
+int PlayWindowed(const CommandLine& options) {
     std::shared_ptr<Autoplayer> player;
     if (options.autoplay) {
         player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
@@ -25,7 +27,7 @@ int RunGame(const Options& options) {
             player->BeforeFrame(engine);
         }
     };
-    return RunWindowed(options, GameScenes(), MakeServices(options, nullptr), beforeFrame);
+    return RunWindowed(options, content::Scenes(), MakeServices(options, nullptr), beforeFrame);
 }
 
 } // namespace app

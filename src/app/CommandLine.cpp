@@ -1,4 +1,4 @@
-#include "app/Options.hpp"
+#include "app/CommandLine.hpp"
 
 #include "online/JoinCode.hpp"
 
@@ -21,7 +21,7 @@ template <class T> T Number(const std::string& option, const std::string& text) 
 
 } // namespace
 
-std::string Usage() {
+std::string CommandLineUsage() {
     return "usage: rps-duel [--data-dir DIR] [--seed N] [--fullscreen | --windowed] [--font FILE]\n"
            "                [--ad-game-id ID] [--autoplay] [--screenshot FILE --frames N]\n"
            "       rps-duel --headless [--data-dir DIR] [--seed N] (--script FILE | --autoplay "
@@ -31,8 +31,8 @@ std::string Usage() {
            "       rps-duel --help | --version\n";
 }
 
-Options ParseOptions(const std::vector<std::string>& args) {
-    Options o;
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine o;
     bool portGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
