@@ -1,8 +1,7 @@
 #include "../tests/online/Headless.hpp"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <string>
 
 namespace {

@@ -93,7 +93,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             const auto code = online::NormaliseJoinCode(typed);
             if (!code) {
                 throw std::invalid_argument("--code takes a join code of 8 letters and digits, "
-                                            "not \"" + typed + "\"");
+                                            "not \"" +
+                                            typed + "\"");
             }
             o.code = *code;
         } else {
@@ -110,7 +111,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         throw std::invalid_argument("--host and --join cannot go together");
     }
     if ((o.host || !o.join.empty()) && o.code.empty()) {
-        throw std::invalid_argument(o.host ? "--host needs --code CODE" : "--join needs --code CODE");
+        throw std::invalid_argument(o.host ? "--host needs --code CODE"
+                                           : "--join needs --code CODE");
     }
     if (!o.code.empty() && !o.host && o.join.empty()) {
         throw std::invalid_argument("--code goes with --host or --join");

@@ -11,8 +11,8 @@ namespace app {
 
 using platform::Button;
 using platform::Engine;
-using platform::Rect;
 using platform::Object;
+using platform::Rect;
 using platform::TextField;
 
 namespace {

@@ -6,7 +6,8 @@
 
 namespace app {
 
-bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitMs, std::ostream& err) {
+bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitMs,
+                 std::ostream& err) {
     if (!options.host && options.join.empty()) {
         return true;
     }

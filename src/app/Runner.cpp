@@ -5,10 +5,10 @@
 
 #include <charconv>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 namespace app {
 

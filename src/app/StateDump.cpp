@@ -199,7 +199,8 @@ ordered_json DumpOnline() {
                     {"altered", d.altered},
                     {"malformed", d.malformed},
                     {"offRound", duel != nullptr ? duel->offRound() : 0}};
-    j["timing"] = {{"bothRevealedAt", s->bothRevealedAt()}, {"resultLoadedAt", s->resultLoadedAt()}};
+    j["timing"] = {{"bothRevealedAt", s->bothRevealedAt()},
+                   {"resultLoadedAt", s->resultLoadedAt()}};
     return j;
 }
 

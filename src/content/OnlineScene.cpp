@@ -17,14 +17,13 @@ constexpr platform::Color kField{0.08f, 0.1f, 0.18f, 1};
 platform::TextField& MakeField(platform::Engine& engine, online::OnlineScreen& screen,
                                const std::string& name, float y, platform::Object* parent,
                                platform::Ref<platform::Text>& caption) {
-    auto& button = MakeButton(engine, name, {240, y, 800, 80}, "", "OnlineScreen.Focus", {}, "",
-                              parent);
+    auto& button =
+        MakeButton(engine, name, {240, y, 800, 80}, "", "OnlineScreen.Focus", {}, "", parent);
     button.color = kField;
     auto& field = button.object().AddComponent<platform::TextField>();
-    button.onClick = Call(screen, [ref = platform::Ref<platform::TextField>(field)](
-                                      online::OnlineScreen& s, const std::string&) {
-        s.Focus(*ref);
-    });
+    button.onClick =
+        Call(screen, [ref = platform::Ref<platform::TextField>(field)](
+                         online::OnlineScreen& s, const std::string&) { s.Focus(*ref); });
     caption = CaptionOf(button);
     caption->fontSize = 44;
     return field;
@@ -49,8 +48,8 @@ void BuildOnline(platform::Engine& engine) {
                Call(screen, [](S& s, const std::string&) { s.ShowJoin(); }), "", &choice);
     MakeButton(engine, "Back", {440, 428, 400, 84}, "BACK", "OnlineScreen.Back",
                Call(screen, [](S& s, const std::string&) { s.Back(); }), "", &choice);
-    screen.NoticeText = MakeText(engine, "NoticeText", {90, 540, 1100, 60}, "", 38, kWarning,
-                                 &choice);
+    screen.NoticeText =
+        MakeText(engine, "NoticeText", {90, 540, 1100, 60}, "", 38, kWarning, &choice);
     screen.ChoiceView = choice;
 
     auto& host = engine.CreateObject("HostView");

@@ -18,14 +18,12 @@ void BuildOnlineTurn(platform::Engine& engine, bool second) {
     turns.RoundText = MakeText(engine, "RoundText", {340, 36, 600, 80}, "Round One", 56, kYellow);
     auto& status = engine.CreateObject("OnlineStatus").AddComponent<online::OnlineStatus>();
     const std::string you = service.LocalName();
-    turns.Player1Text = MakePrompt(engine, "Player1Text",
-                                   "You are " + you + "\nMake Your Choice!");
+    turns.Player1Text = MakePrompt(engine, "Player1Text", "You are " + you + "\nMake Your Choice!");
     turns.Player2Text = MakePrompt(engine, "Player2Text", "");
     turns.Player2Text->object().SetActive(false);
 
-    const auto choose = Call(service, [](online::OnlineService& s, const std::string& a) {
-        s.Choose(std::stoi(a));
-    });
+    const auto choose = Call(
+        service, [](online::OnlineService& s, const std::string& a) { s.Choose(std::stoi(a)); });
     turns.Rock = MakeChoiceButton(engine, "Rock", 130, "hand_rock", "ROCK",
                                   "OnlineService.Choose(3)", choose, "3");
     turns.Paper = MakeChoiceButton(engine, "Paper", 500, "hand_paper", "PAPER",

@@ -81,13 +81,11 @@ void BuildResultScene(platform::Engine& engine) {
         // Online, NEXT ROUND waits for both players and MENU ends the match for both; the
         // screen shows the other side's readiness. Pausing one side's announcement alone would
         // only hold the other up, so there is no pause.
-        reset.onClick = Call(*service, [](online::OnlineService& s, const std::string&) {
-            s.NextRound();
-        });
+        reset.onClick =
+            Call(*service, [](online::OnlineService& s, const std::string&) { s.NextRound(); });
         reset.command = "OnlineService.NextRound";
-        turns.Menu->onClick = Call(*service, [](online::OnlineService& s, const std::string&) {
-            s.LeaveMatch();
-        });
+        turns.Menu->onClick =
+            Call(*service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); });
         turns.Menu->command = "OnlineService.LeaveMatch";
         auto& status = engine.CreateObject("OnlineStatus").AddComponent<online::OnlineStatus>();
         status.StatusText = MakeText(engine, "StatusText", {280, 540, 720, 56}, "", 36);

@@ -1,7 +1,6 @@
 #include "online/Crypto.hpp"
 
 #include <sodium.h>
-
 #include <stdexcept>
 #include <string>
 
@@ -34,7 +33,9 @@ Stretch Stretch::Interactive() {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-Stretch Stretch::Minimal() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
+Stretch Stretch::Minimal() {
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
 
 void StartSodium() {
     if (sodium_init() < 0) {
@@ -82,8 +83,8 @@ Sealed Sealer::Seal(const Message& message) {
     const auto nonce = NonceOf(sealed.counter);
     unsigned long long length = 0;
     crypto_aead_chacha20poly1305_ietf_encrypt(sealed.box.data(), &length, plain.data(),
-                                              plain.size(), header.data(), header.size(),
-                                              nullptr, nonce.data(), key_.data());
+                                              plain.size(), header.data(), header.size(), nullptr,
+                                              nonce.data(), key_.data());
     sealed.box.resize(static_cast<std::size_t>(length));
     return sealed;
 }
@@ -104,10 +105,9 @@ std::variant<Message, Drop> Opener::Open(const Sealed& sealed) {
     const Bytes header = HeaderOf(sealed.counter);
     const auto nonce = NonceOf(sealed.counter);
     unsigned long long length = 0;
-    if (crypto_aead_chacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr,
-                                                  sealed.box.data(), sealed.box.size(),
-                                                  header.data(), header.size(), nonce.data(),
-                                                  key_.data()) != 0) {
+    if (crypto_aead_chacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr, sealed.box.data(),
+                                                  sealed.box.size(), header.data(), header.size(),
+                                                  nonce.data(), key_.data()) != 0) {
         return Drop::Altered;
     }
     auto message = DecodeMessage(plain);
@@ -117,11 +117,11 @@ std::variant<Message, Drop> Opener::Open(const Sealed& sealed) {
         return Drop::Malformed;
     }
     ++next_;
-    return std::move(*message);
+    return *message;
 }
 
 Digest CommitDigest(const Key& commitKey, std::uint32_t round, std::int32_t choice,
-                  const Nonce& nonce) {
+                    const Nonce& nonce) {
     StartSodium();
     std::array<std::uint8_t, 5 + sizeof(Nonce)> input{};
     for (int i = 0; i < 4; ++i) {

@@ -75,6 +75,6 @@ private:
 // round, the choice and a fresh 32-byte nonce. Hiding, because the nonce is secret until the
 // reveal; binding, because another choice would need a collision of the hash.
 Digest CommitDigest(const Key& commitKey, std::uint32_t round, std::int32_t choice,
-                  const Nonce& nonce);
+                    const Nonce& nonce);
 
 } // namespace online

@@ -10,14 +10,14 @@ void Duel::Choose(std::int32_t choice, double now) {
     }
     localChoice_ = choice;
     localNonce_ = RandomArray<32>();
-    outbox_.push_back(Commit{round_, CommitDigest(key_, round_, choice, localNonce_)});
+    outbox_.emplace_back(Commit{round_, CommitDigest(key_, round_, choice, localNonce_)});
     local_ = Commitment::Committed;
     TryReveal(now);
 }
 
 void Duel::TryReveal(double now) {
     if (local_ == Commitment::Committed && remote_ != Commitment::None) {
-        outbox_.push_back(Reveal{round_, localChoice_, localNonce_});
+        outbox_.emplace_back(Reveal{round_, localChoice_, localNonce_});
         local_ = Commitment::Revealed;
     }
     if (local_ != Commitment::None && remote_ != Commitment::None && bothCommittedAt_ < 0) {
@@ -30,7 +30,7 @@ void Duel::Ready() {
         return;
     }
     localReady_ = true;
-    outbox_.push_back(online::Ready{round_});
+    outbox_.emplace_back(online::Ready{round_});
     TryAdvance();
 }
 

@@ -2,11 +2,9 @@
 
 #include "online/Message.hpp"
 
-#include <enet/enet.h>
-
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <enet/enet.h>
 #include <stdexcept>
 
 namespace online {
@@ -28,7 +26,9 @@ void StartEnet() {
     (void)started;
 }
 
-void SetTimeouts(ENetPeer* peer) { enet_peer_timeout(peer, 0, kEnetTimeoutMs, kEnetTimeoutMs); }
+void SetTimeouts(ENetPeer* peer) {
+    enet_peer_timeout(peer, 0, kEnetTimeoutMs, kEnetTimeoutMs);
+}
 
 } // namespace
 
@@ -62,16 +62,16 @@ std::optional<Address> ParseAddress(std::string_view typed) {
                 return std::nullopt;
             }
         }
-    } else if (std::count(typed.begin(), typed.end(), ':') > 1) {
-        address.host = std::string(typed); // a bare IPv6 literal has no port
-    } else if (const auto colon = typed.find(':'); colon != std::string_view::npos) {
+    } else if (const auto colon = typed.find(':');
+               colon != std::string_view::npos &&
+               typed.find(':', colon + 1) == std::string_view::npos) {
         address.host = std::string(typed.substr(0, colon));
         port = typed.substr(colon + 1);
         if (port.empty()) {
             return std::nullopt;
         }
     } else {
-        address.host = std::string(typed);
+        address.host = std::string(typed); // a name, an IPv4 address, or bare IPv6 without port
     }
     if (address.host.empty() || address.host.size() > 253 ||
         address.host.find_first_of(" \t/") != std::string::npos) {
@@ -177,8 +177,7 @@ void EnetTransport::Send(PeerId peer, std::span<const std::uint8_t> data) {
     if (target->state != ENET_PEER_STATE_CONNECTED) {
         return;
     }
-    ENetPacket* packet =
-        enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE);
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE);
     if (packet != nullptr && enet_peer_send(target, 0, packet) != 0) {
         enet_packet_destroy(packet);
     }
@@ -190,8 +189,12 @@ void EnetTransport::Disconnect(PeerId peer) {
     }
 }
 
-void EnetTransport::Flush() { enet_host_flush(host_); }
+void EnetTransport::Flush() {
+    enet_host_flush(host_);
+}
 
-std::uint16_t EnetTransport::port() const { return host_->address.port; }
+std::uint16_t EnetTransport::port() const {
+    return host_->address.port;
+}
 
 } // namespace online

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-using _ENetHost = struct _ENetHost;
+// ENet's own name for its host, declared here so that its header stays out of ours.
+struct _ENetHost; // NOLINT(bugprone-reserved-identifier)
 
 namespace online {
 

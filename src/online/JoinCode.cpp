@@ -2,9 +2,8 @@
 
 #include "online/Crypto.hpp"
 
-#include <sodium.h>
-
 #include <cctype>
+#include <sodium.h>
 
 namespace online {
 
@@ -13,7 +12,8 @@ std::string NewJoinCode() {
     std::string code;
     for (std::size_t i = 0; i < kCodeLength; ++i) {
         // randombytes_uniform has no modulo bias.
-        code += kCodeAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kCodeAlphabet.size()))];
+        code +=
+            kCodeAlphabet[randombytes_uniform(static_cast<std::uint32_t>(kCodeAlphabet.size()))];
     }
     return code;
 }

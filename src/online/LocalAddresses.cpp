@@ -1,11 +1,10 @@
 #include "online/LocalAddresses.hpp"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-
-#include <algorithm>
 
 namespace online {
 

@@ -90,9 +90,7 @@ private:
     bool ok_ = true;
 };
 
-template <class... F> struct Overload : F... {
-    using F::operator()...;
-};
+template <class... F> struct Overload : F... { using F::operator()...; };
 // clang 14 does not deduce an aggregate's template arguments by itself.
 template <class... F> Overload(F...) -> Overload<F...>;
 

@@ -19,7 +19,9 @@ void PlayCue(platform::Ref<platform::AudioSource> rps::Sound::*cue) {
 
 } // namespace
 
-void OnlineScreen::OnCreate() { Show(View::Choice); }
+void OnlineScreen::OnCreate() {
+    Show(View::Choice);
+}
 
 void OnlineScreen::Show(View view) {
     view_ = view;
@@ -44,8 +46,8 @@ void OnlineScreen::Host() {
     for (const std::string& a : LocalAddresses()) {
         addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(port);
     }
-    AddressesText->text = addresses.empty() ? "This computer has no network address"
-                                            : "Join at\n" + addresses;
+    AddressesText->text =
+        addresses.empty() ? "This computer has no network address" : "Join at\n" + addresses;
     CodeText->text = setup.code.substr(0, 4) + " " + setup.code.substr(4);
     WaitingText->text = "Waiting for a player\u2026";
     Show(View::Host);

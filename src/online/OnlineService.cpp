@@ -7,8 +7,8 @@
 #include "screens/TurnHandler.hpp"
 
 #include <chrono>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 namespace online {
 
@@ -43,11 +43,11 @@ OnlineService& OnlineService::Start(platform::Engine& engine, const OnlineSetup&
     }
     std::unique_ptr<Session> session;
     if (setup.role == Role::Host) {
-        session = Session::Host(EnetTransport::Listen(setup.port), setup.code, setup.settings,
-                                Now());
+        session =
+            Session::Host(EnetTransport::Listen(setup.port), setup.code, setup.settings, Now());
     } else {
-        session = Session::Join(EnetTransport::Connect(setup.address), setup.code,
-                                setup.settings, Now());
+        session =
+            Session::Join(EnetTransport::Connect(setup.address), setup.code, setup.settings, Now());
     }
     auto& object = engine.CreateObject("OnlineService");
     engine.DontDestroyOnLoad(object);
@@ -160,7 +160,7 @@ void OnlineService::OnFrame() {
     if (duel_) {
         while (auto message = session_->Receive()) {
             if (const auto* leave = std::get_if<Leave>(&*message)) {
-                session_->End(leave->reason == LeaveReason::Left ? Ending::PeerLeft
+                session_->End(leave->reason == LeaveReason::Left       ? Ending::PeerLeft
                               : leave->reason == LeaveReason::Mismatch ? Ending::Mismatch
                                                                        : Ending::NoReveal);
                 break;
@@ -183,7 +183,8 @@ void OnlineService::OnFrame() {
         bothRevealedAt_ = now;
         resultLoadedAt_ = 0;
     }
-    if (resultLoadedAt_ == 0 && bothRevealedAt_ != 0 && engine().activeScene() == rps::scene::kResult) {
+    if (resultLoadedAt_ == 0 && bothRevealedAt_ != 0 &&
+        engine().activeScene() == rps::scene::kResult) {
         resultLoadedAt_ = now;
     }
     if (session_->link() == Link::Ended) {
@@ -253,7 +254,8 @@ void OnlineService::Finish() {
         if (auto* turns = SceneTurnHandler(e)) {
             turns->BackToMenu();
         }
-    } else if (started_ && (scene == rps::scene::kPlayerOneTurn || scene == rps::scene::kPlayerTwoTurn)) {
+    } else if (started_ &&
+               (scene == rps::scene::kPlayerOneTurn || scene == rps::scene::kPlayerTwoTurn)) {
         // The unfinished round is not recorded: the match core is cleared before any result.
         if (auto* match = rps::GameManager::instance.get()) {
             match->BackToMenu();

@@ -6,20 +6,22 @@ namespace online {
 
 namespace {
 
-template <class T> const T* As(const Frame& frame) { return std::get_if<T>(&frame); }
+template <class T> const T* As(const Frame& frame) {
+    return std::get_if<T>(&frame);
+}
 
 } // namespace
 
 Session::Session(Role role, std::unique_ptr<Transport> transport, std::string code,
                  SessionSettings settings, double now)
-    : role_(role), transport_(std::move(transport)), code_(std::move(code)),
-      settings_(settings), link_(role == Role::Host ? Link::Waiting : Link::Connecting),
-      since_(now), lastHeard_(now), lastSent_(now) {}
+    : role_(role), transport_(std::move(transport)), code_(std::move(code)), settings_(settings),
+      link_(role == Role::Host ? Link::Waiting : Link::Connecting), since_(now), lastHeard_(now),
+      lastSent_(now) {}
 
 std::unique_ptr<Session> Session::Host(std::unique_ptr<Transport> transport, std::string code,
                                        SessionSettings settings, double now) {
-    std::unique_ptr<Session> s(new Session(Role::Host, std::move(transport), std::move(code),
-                                           settings, now));
+    std::unique_ptr<Session> s(
+        new Session(Role::Host, std::move(transport), std::move(code), settings, now));
     // One salt and one stretch for the whole wait: a joiner cannot make the host spend a
     // password hash per connection.
     s->salt_ = RandomArray<16>();
@@ -52,7 +54,7 @@ std::optional<Message> Session::Receive() {
     if (inbox_.empty()) {
         return std::nullopt;
     }
-    Message m = std::move(inbox_.front());
+    Message m = inbox_.front();
     inbox_.pop_front();
     return m;
 }
@@ -313,12 +315,11 @@ void Session::OnSealed(const Sealed& sealed, double now) {
     if (std::holds_alternative<Ping>(message)) {
         return;
     }
-    if (std::holds_alternative<online::Join>(message) ||
-        std::holds_alternative<Welcome>(message)) {
+    if (std::holds_alternative<online::Join>(message) || std::holds_alternative<Welcome>(message)) {
         ++dropped_.malformed; // handshake messages have no place in a running match
         return;
     }
-    inbox_.push_back(std::move(message));
+    inbox_.push_back(message);
 }
 
 } // namespace online

@@ -42,12 +42,12 @@ struct DropCounts {
 // Timings and limits; the defaults are the game's, tests shorten them.
 struct SessionSettings {
     Stretch stretch = Stretch::Interactive();
-    double silenceLimit = 10;   // seconds without a word from the peer: the connection is lost
-    double heartbeat = 1;       // seconds between this side's pings
-    double answerLimit = 5;     // seconds the joiner waits for the host to answer
-    double handshakeLimit = 5;  // seconds the host gives a joiner to prove its code
-    int attemptsPerMinute = 5;  // wrong codes the host takes in a minute before refusing all
-    double revealLimit = 10;    // seconds, once both have committed, for the peer to reveal
+    double silenceLimit = 10;  // seconds without a word from the peer: the connection is lost
+    double heartbeat = 1;      // seconds between this side's pings
+    double answerLimit = 5;    // seconds the joiner waits for the host to answer
+    double handshakeLimit = 5; // seconds the host gives a joiner to prove its code
+    int attemptsPerMinute = 5; // wrong codes the host takes in a minute before refusing all
+    double revealLimit = 10;   // seconds, once both have committed, for the peer to reveal
 };
 
 // One side of an online duel's connection: the handshake that proves both know the join code,
@@ -111,12 +111,12 @@ private:
     bool haveCodeKey_ = false;
     Nonce challenge_{};
     Key commitKey_{};
-    std::optional<PeerId> peer_;   // the player being let in, or playing
+    std::optional<PeerId> peer_; // the player being let in, or playing
     Nonce joinNonce_{};
-    double since_ = 0;             // when the current phase began
+    double since_ = 0; // when the current phase began
     double lastHeard_ = 0;
     double lastSent_ = 0;
-    std::deque<double> attempts_;  // when wrong codes came, within the last minute
+    std::deque<double> attempts_; // when wrong codes came, within the last minute
     int wrongCodes_ = 0;
     std::unique_ptr<Sealer> sealer_;
     std::unique_ptr<Opener> opener_;

@@ -1,5 +1,5 @@
-#include "../support/Pixels.hpp"
 #include "../online/Headless.hpp"
+#include "../support/Pixels.hpp"
 #include "../support/World.hpp"
 #include "app/Game.hpp"
 #include "app/Renderer.hpp"
@@ -128,10 +128,9 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     // RPS_SHOTS_DIR keeps every screen's picture for a person to look at.
     if (const char* keep = std::getenv("RPS_SHOTS_DIR"); keep != nullptr && *keep != '\0') {
         std::error_code ec;
-        std::filesystem::copy_file(file,
-                                   std::filesystem::path(keep) /
-                                       ((shotName.empty() ? scene : shotName) + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(
+            file, std::filesystem::path(keep) / ((shotName.empty() ? scene : shotName) + ".png"),
+            std::filesystem::copy_options::overwrite_existing, ec);
     }
     shot.surface.reset(IMG_Load(file.c_str()));
     EXPECT_NE(shot.surface, nullptr) << IMG_GetError();
@@ -264,10 +263,10 @@ std::string TextNamed(const Shot& shot, const std::string& name) {
 // The online screen hosts with a code shown in two halves, and its join fields take typing, a
 // paste and Backspace, the choice keys pressing nothing meanwhile.
 TEST(GameScreens, TheOnlineScreenHostsAndTakesTheJoinersTyping) {
-    const Shot hosting =
-        RunScreen("Online", 8, {},
-                  {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 262)}, {4, Mouse(SDL_MOUSEBUTTONUP, 640, 262)}},
-                  "OnlineHost");
+    const Shot hosting = RunScreen(
+        "Online", 8, {},
+        {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 262)}, {4, Mouse(SDL_MOUSEBUTTONUP, 640, 262)}},
+        "OnlineHost");
     EXPECT_EQ(TextNamed(hosting, "WaitingText"), "Waiting for a player\u2026");
     const std::string code = TextNamed(hosting, "CodeText");
     ASSERT_EQ(code.size(), 9u);
@@ -276,17 +275,18 @@ TEST(GameScreens, TheOnlineScreenHostsAndTakesTheJoinersTyping) {
 
     SDL_Event paste = Key(SDLK_v);
     paste.key.keysym.mod = KMOD_CTRL;
-    const Shot joining = RunScreen("Online", 16, [] { SDL_SetClipboardText("3467"); },
-                                   {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
-                                    {4, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
-                                    {6, Typed("192.168.1.5:47800x")},
-                                    {7, Key(SDLK_BACKSPACE)},
-                                    {8, Key(SDLK_r)}, // a letter, not the Rock button
-                                    {9, Mouse(SDL_MOUSEBUTTONDOWN, 640, 404)},
-                                    {10, Mouse(SDL_MOUSEBUTTONUP, 640, 404)},
-                                    {12, Typed("acde-")},
-                                    {13, paste}},
-                                   "OnlineJoin");
+    const Shot joining = RunScreen(
+        "Online", 16, [] { SDL_SetClipboardText("3467"); },
+        {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
+         {4, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
+         {6, Typed("192.168.1.5:47800x")},
+         {7, Key(SDLK_BACKSPACE)},
+         {8, Key(SDLK_r)}, // a letter, not the Rock button
+         {9, Mouse(SDL_MOUSEBUTTONDOWN, 640, 404)},
+         {10, Mouse(SDL_MOUSEBUTTONUP, 640, 404)},
+         {12, Typed("acde-")},
+         {13, paste}},
+        "OnlineJoin");
     EXPECT_EQ(joining.scene, "Online");
     EXPECT_EQ(TextNamed(joining, "AddressFieldText"), "192.168.1.5:47800");
     EXPECT_EQ(TextNamed(joining, "CodeFieldText"), "acde-3467_");

@@ -1,6 +1,7 @@
 // Writes the seed corpora under tests/fuzz/corpus/: statistics files made by the writer, with
 // odd values and with the damage a disk or an editor can do, preferences files made by the
-// writer, and the online duel's frames, messages and handshakes. Run from the fuzz build: make_corpus tests/fuzz/corpus
+// writer, and the online duel's frames, messages and handshakes. Run from the fuzz build:
+// make_corpus tests/fuzz/corpus
 #include "online/Crypto.hpp"
 #include "online/Message.hpp"
 #include "platform/Preferences.hpp"
@@ -44,8 +45,13 @@ void WriteOnlineSeeds(const std::filesystem::path& root) {
     std::filesystem::create_directories(handshakes);
     Key key{};
     Sealer sealer(key);
-    const std::vector<Message> all = {Join{}, Welcome{}, Ping{}, Commit{1, {}},
-                                      Reveal{1, 3, {}}, Ready{1}, Leave{LeaveReason::Mismatch}};
+    const std::vector<Message> all = {Join{},
+                                      Welcome{},
+                                      Ping{},
+                                      Commit{1, {}},
+                                      Reveal{1, 3, {}},
+                                      Ready{1},
+                                      Leave{LeaveReason::Mismatch}};
     int n = 0;
     for (const Message& m : all) {
         Save(messages / ("message-" + std::to_string(n)), EncodeMessage(m));

@@ -1,8 +1,8 @@
 #include "online/Crypto.hpp"
+
 #include "online/JoinCode.hpp"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 using namespace online;

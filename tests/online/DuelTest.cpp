@@ -100,11 +100,11 @@ TEST(Duel, TheNextRoundBeginsOnlyWhenBothAreReady) {
 
 TEST(Duel, MessagesThatDoNotFitTheRoundAreDropped) {
     Sides s;
-    s.a.OnMessage(Reveal{1, 3, {}}, 0);     // a reveal before any commitment
-    s.a.OnMessage(Commit{2, {}}, 0);        // the wrong round
-    s.a.OnMessage(Ready{1}, 0);             // ready before the result
+    s.a.OnMessage(Reveal{1, 3, {}}, 0); // a reveal before any commitment
+    s.a.OnMessage(Commit{2, {}}, 0);    // the wrong round
+    s.a.OnMessage(Ready{1}, 0);         // ready before the result
     s.a.OnMessage(Commit{1, {}}, 0);
-    s.a.OnMessage(Commit{1, {}}, 0);        // twice
+    s.a.OnMessage(Commit{1, {}}, 0); // twice
     EXPECT_EQ(s.a.offRound(), 4);
     EXPECT_EQ(s.a.remote(), Commitment::Committed);
 }

@@ -3,20 +3,19 @@
 #include "../support/TempDir.hpp"
 
 #include <arpa/inet.h>
-#include <csignal>
-#include <netinet/in.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -44,13 +43,10 @@ public:
     // prefix runs the game through another program ("ip netns exec NAME").
     HeadlessGame(const std::string& script, std::vector<std::string> extra, const char* binary,
                  std::vector<std::string> prefix = {}) {
-        {
-            std::ofstream(dir.path() / "script.rps") << script;
-        }
-        std::vector<std::string> args = {binary,       "--headless",
-                                         "--data-dir", dir.path().string(),
-                                         "--seed",     "7",
-                                         "--script",   (dir.path() / "script.rps").string()};
+        { std::ofstream(dir.path() / "script.rps") << script; }
+        std::vector<std::string> args = {
+            binary,   "--headless", "--data-dir", dir.path().string(),
+            "--seed", "7",          "--script",   (dir.path() / "script.rps").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.begin(), prefix.begin(), prefix.end());
         std::vector<char*> argv;
@@ -62,8 +58,10 @@ public:
         posix_spawn_file_actions_init(&files);
         const std::string out = (dir.path() / "out.txt").string();
         const std::string err = (dir.path() / "err.txt").string();
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawnp(&pid_, argv[0], &files, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&files);
     }

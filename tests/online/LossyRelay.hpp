@@ -1,17 +1,16 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <netinet/in.h>
+#include <poll.h>
 #include <random>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace rpstest {
@@ -97,7 +96,8 @@ private:
                     ++lost_;
                     continue;
                 }
-                const int ms = delay_ + std::uniform_int_distribution<int>(-jitter_, jitter_)(random);
+                const int ms =
+                    delay_ + std::uniform_int_distribution<int>(-jitter_, jitter_)(random);
                 queue.emplace(Clock::now() + std::chrono::milliseconds(ms),
                               Pending{i == 0, {buffer.begin(), buffer.begin() + n}});
             }

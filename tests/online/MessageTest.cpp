@@ -16,8 +16,13 @@ Nonce Filled(std::uint8_t v) {
 
 TEST(Message, EveryMessageAndFrameSurvivesTheWireUnchanged) {
     const std::vector<Message> messages = {
-        Join{Filled(7)},          Welcome{}, Ping{}, Commit{3, Filled(9)},
-        Reveal{70000, 2, Filled(1)}, Ready{4}, Leave{LeaveReason::Mismatch},
+        Join{Filled(7)},
+        Welcome{},
+        Ping{},
+        Commit{3, Filled(9)},
+        Reveal{70000, 2, Filled(1)},
+        Ready{4},
+        Leave{LeaveReason::Mismatch},
     };
     for (const Message& m : messages) {
         SCOPED_TRACE(m.index());

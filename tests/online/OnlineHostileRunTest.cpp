@@ -2,9 +2,8 @@
 #include "online/EnetTransport.hpp"
 #include "online/Session.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <random>
 
 using namespace online;
@@ -77,7 +76,8 @@ struct Rogue {
 
 // The host's side: pressing Rock once the match begins, then waiting for how it goes on.
 std::string HostScript(const char* then) {
-    return std::string("until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Rock\n") + then + "\ndump\n";
+    return std::string("until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Rock\n") + then +
+           "\ndump\n";
 }
 
 std::vector<std::string> HostArgs(std::uint16_t port) {
@@ -88,9 +88,9 @@ std::vector<std::string> HostArgs(std::uint16_t port) {
 
 TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n", HostArgs(port), RPS_BINARY);
-    const std::vector<std::string> join = {"--join", "127.0.0.1:" + std::to_string(port),
-                                           "--code"};
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n", HostArgs(port),
+                      RPS_BINARY);
+    const std::vector<std::string> join = {"--join", "127.0.0.1:" + std::to_string(port), "--code"};
     auto with = [&](const char* code) {
         auto args = join;
         args.emplace_back(code);
@@ -100,8 +100,8 @@ TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     ASSERT_EQ(wrong.Wait(), 0) << wrong.errors;
     EXPECT_EQ(wrong.dumps.at(0)["notice"], "Wrong join code");
     EXPECT_EQ(wrong.dumps.at(0)["scene"], "Menu");
-    HeadlessGame right("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n", with("acde-3467"),
-                       RPS_BINARY);
+    HeadlessGame right("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n",
+                       with("acde-3467"), RPS_BINARY);
     ASSERT_EQ(right.Wait(), 0) << right.errors;
     ASSERT_EQ(host.Wait(), 0) << host.errors;
     EXPECT_EQ(host.dumps.at(0)["online"]["wrongCodes"], 1);
@@ -169,11 +169,11 @@ TEST(OnlineHostile, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCount
     const Bytes commit = joiner.tap->sent.back();
     Bytes altered = commit;
     altered.back() ^= 1;
-    joiner.SendRaw(altered);                                // altered
-    joiner.SendRaw(commit);                                 // the real one
-    joiner.SendRaw(commit);                                 // replayed
+    joiner.SendRaw(altered);                               // altered
+    joiner.SendRaw(commit);                                // the real one
+    joiner.SendRaw(commit);                                // replayed
     joiner.SendRaw({commit.begin(), commit.begin() + 20}); // truncated
-    joiner.SendRaw({7, 7, 7});                              // random
+    joiner.SendRaw({7, 7, 7});                             // random
     ASSERT_TRUE(joiner.Await<Reveal>());
     joiner.session->Send(Reveal{1, 2, nonce});
     joiner.session->Poll(Now());

@@ -2,10 +2,9 @@
 #include "Headless.hpp"
 #include "LossyRelay.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 using rpstest::HeadlessGame;
@@ -42,8 +41,10 @@ public:
     bool ok() const { return ok_; }
     // Both ends: 100 ms ± 30 ms of delay and 5 % loss each way.
     bool Impair() {
-        return Run(In(host_) + "tc qdisc add dev " + host_ + "v root netem delay 100ms 30ms loss 5%") &&
-               Run(In(join_) + "tc qdisc add dev " + join_ + "v root netem delay 100ms 30ms loss 5%");
+        return Run(In(host_) + "tc qdisc add dev " + host_ +
+                   "v root netem delay 100ms 30ms loss 5%") &&
+               Run(In(join_) + "tc qdisc add dev " + join_ +
+                   "v root netem delay 100ms 30ms loss 5%");
     }
     // The cable pulled out: nothing passes either way.
     bool Cut() {
@@ -63,7 +64,9 @@ private:
     bool ok_ = false;
 };
 
-bool Root() { return ::geteuid() == 0; }
+bool Root() {
+    return ::geteuid() == 0;
+}
 
 std::vector<std::string> Host(std::uint16_t port) {
     return {"--host", "--port", std::to_string(port), "--code", "ACDE3467"};
@@ -74,9 +77,9 @@ std::vector<std::string> Join(const Link& link, std::uint16_t port) {
 }
 
 const std::vector<rpstest::MatchPlay> kPoorLinkMatches = {
-        {"player one wins in round three",
-         {{"Rock", "Scissors"}, {"Scissors", "Rock"}, {"Paper", "Rock"}}},
-        {"player two wins in round two", {{"Rock", "Paper"}, {"Scissors", "Rock"}}},
+    {"player one wins in round three",
+     {{"Rock", "Scissors"}, {"Scissors", "Rock"}, {"Paper", "Rock"}}},
+    {"player two wins in round two", {{"Rock", "Paper"}, {"Scissors", "Rock"}}},
 };
 
 // Both computers' statistics after the matches, against those of the same matches played as a
@@ -101,8 +104,7 @@ TEST(OnlineLossy, AMatchOverADelayedLossyRelayRecordsTheSameOnBoth) {
     const std::uint16_t port = rpstest::FreeUdpPort();
     rpstest::LossyRelay relay(port, 100, 30, 0.05);
     HeadlessGame host(rpstest::OnlineScript(kPoorLinkMatches, true),
-                      {"--host", "--port", std::to_string(port), "--code", "ACDE3467"},
-                      RPS_BINARY);
+                      {"--host", "--port", std::to_string(port), "--code", "ACDE3467"}, RPS_BINARY);
     HeadlessGame join(rpstest::OnlineScript(kPoorLinkMatches, false),
                       {"--join", "127.0.0.1:" + std::to_string(relay.port()), "--code", "ACDE3467"},
                       RPS_BINARY);
@@ -124,8 +126,8 @@ TEST(OnlineNetns, AMatchOverADelayedLossyLinkRecordsTheSameOnBoth) {
     const std::uint16_t port = 47800;
     HeadlessGame host(rpstest::OnlineScript(kPoorLinkMatches, true), Host(port), RPS_BINARY,
                       link.HostPrefix());
-    HeadlessGame join(rpstest::OnlineScript(kPoorLinkMatches, false), Join(link, port),
-                      RPS_BINARY, link.JoinPrefix());
+    HeadlessGame join(rpstest::OnlineScript(kPoorLinkMatches, false), Join(link, port), RPS_BINARY,
+                      link.JoinPrefix());
     ExpectSameRecords(host, join);
 }
 
@@ -157,9 +159,11 @@ TEST(OnlineNetns, ALinkCutMidRoundIsConnectionLostOnBothWithinTwelveSeconds) {
     ASSERT_TRUE(link.Cut());
     const auto cut = std::chrono::steady_clock::now();
     ASSERT_EQ(hostGame.Wait(), 0) << hostGame.errors;
-    const double hostSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count();
+    const double hostSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count();
     ASSERT_EQ(joinGame.Wait(), 0) << joinGame.errors;
-    const double joinSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count();
+    const double joinSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count();
     EXPECT_LT(hostSeconds, 12);
     EXPECT_LT(joinSeconds, 12);
     for (const auto* side : {&hostGame, &joinGame}) {

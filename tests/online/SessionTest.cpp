@@ -1,4 +1,5 @@
 #include "online/Session.hpp"
+
 #include "MemoryNet.hpp"
 
 #include <gtest/gtest.h>
