@@ -1,4 +1,5 @@
 #include "../tests/online/Headless.hpp"
+#include "online/Crypto.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -47,5 +48,16 @@ BENCHMARK(BM_SecondRevealToBothResultScreens)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+
+// Stretching the join code into the key, as each side does once per connection (Argon2id at
+// libsodium's interactive limits): the part of the handshake a person waits for.
+void BM_KeyFromJoinCode(benchmark::State& state) {
+    const online::Salt salt = online::RandomArray<16>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            online::KeyFromCode("ACDE3467", salt, online::Stretch::Interactive()));
+    }
+}
+BENCHMARK(BM_KeyFromJoinCode)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
