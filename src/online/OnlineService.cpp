@@ -139,6 +139,11 @@ void OnlineService::NextRound() {
 }
 
 void OnlineService::LeaveMatch() {
+    // The result screen's own command plays its cue; a turn screen's MENU sounds the same.
+    const std::string& scene = engine().activeScene();
+    if (scene == rps::scene::kPlayerOneTurn || scene == rps::scene::kPlayerTwoTurn) {
+        rps::Sound::instance->UI4->Play();
+    }
     session_->End(Ending::Cancelled, LeaveReason::Left);
     Finish();
 }
