@@ -27,7 +27,8 @@ int PlayWindowed(const CommandLine& options) {
             player->BeforeFrame(engine);
         }
     };
-    return RunWindowed(options, content::Scenes(), MakeServices(options, nullptr), beforeFrame);
+    return RunWindowed(options, content::Scenes(),
+                       MakeServices(options, nullptr, {}, Saves::Background), beforeFrame);
 }
 
 } // namespace app

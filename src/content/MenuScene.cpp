@@ -27,23 +27,23 @@ void BuildMenu(platform::Engine& engine) {
 
     auto& options = engine.CreateObject("Options").AddComponent<rps::Options>();
     using O = rps::Options;
-    MakeButton(engine, "OnePlayer", {440, 196, 400, 80}, "ONE PLAYER",
+    MakeButton(engine, "OnePlayer", {440, 190, 400, 70}, "ONE PLAYER",
                "Options.NumberOfPlayers(false)",
                Call(options, [](O& o, const std::string&) { o.NumberOfPlayers(false); }));
-    MakeButton(engine, "TwoPlayers", {440, 290, 400, 80}, "TWO PLAYERS",
+    MakeButton(engine, "TwoPlayers", {440, 268, 400, 70}, "TWO PLAYERS",
                "Options.NumberOfPlayers(true)",
                Call(options, [](O& o, const std::string&) { o.NumberOfPlayers(true); }));
     // A match with a friend on another computer; its own screen says how to host or join.
-    MakeButton(engine, "Online", {440, 384, 400, 80}, "ONLINE", "Menu.ToOnline",
+    MakeButton(engine, "Online", {440, 346, 400, 70}, "ONLINE", "Menu.ToOnline",
                [&engine](const std::string&) {
                    if (auto* sound = rps::Sound::instance.get()) {
                        sound->UI2->Play();
                    }
                    engine.LoadScene(rps::scene::kOnline);
                });
-    MakeButton(engine, "Stats", {440, 478, 400, 80}, "STATISTICS", "Options.ToStats",
+    MakeButton(engine, "Stats", {440, 424, 400, 70}, "STATISTICS", "Options.ToStats",
                Call(options, [](O& o, const std::string&) { o.ToStats(); }));
-    MakeButton(engine, "Credits", {440, 572, 400, 80}, "CREDITS", "Options.ToCredits",
+    MakeButton(engine, "Credits", {440, 502, 400, 70}, "CREDITS", "Options.ToCredits",
                Call(options, [](O& o, const std::string&) { o.ToCredits(); }));
 
     // Each pair shares its place; the scene starts with the audible control of each shown.
@@ -58,14 +58,25 @@ void BuildMenu(platform::Engine& engine) {
     muteSfx.object().SetActive(false);
     muteMusic.object().SetActive(false);
 
+    // The computer's style, a pair in one place like the mute switches: pressing the one shown
+    // picks the other style.
+    auto& fair =
+        MakeButton(engine, "Fair", {440, 592, 400, 64}, "FAIR COMPUTER", "Options.ToClever",
+                   Call(options, [](O& o, const std::string&) { o.ToClever(); }));
+    auto& clever =
+        MakeButton(engine, "Clever", {440, 592, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
+                   Call(options, [](O& o, const std::string&) { o.ToFair(); }));
+    clever.object().SetActive(false);
     // How the last online match ended, when it did not end as this player asked.
-    MakeText(engine, "NoticeText", {40, 656, 1000, 50}, online::OnlineService::notice, 32,
+    MakeText(engine, "NoticeText", {40, 676, 1000, 40}, online::OnlineService::notice, 28,
              {1, 0.62f, 0.55f, 1});
 
     options.SFX = &sfx;
     options.muteSFX = &muteSfx;
     options.Music = &music;
     options.muteMusic = &muteMusic;
+    options.Fair = &fair;
+    options.Clever = &clever;
 }
 
 } // namespace content
