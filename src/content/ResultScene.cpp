@@ -129,7 +129,7 @@ void BuildResultScene(platform::Engine& engine) {
         turns.Menu->command = "OnlineService.LeaveMatch";
         auto& status = engine.CreateObject("OnlineStatus").AddComponent<online::OnlineStatus>();
         // Where the pause controls stand in a local match.
-        status.StatusText = MakeText(engine, "StatusText", {960, 14, 310, 60}, "", 30);
+        status.StatusText = MakeText(engine, "StatusText", {970, 18, 290, 52}, "", 28);
         return;
     }
     platform::Ref<rps::TurnHandler> ref(turns);
