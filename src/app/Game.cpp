@@ -31,6 +31,7 @@ platform::EngineServices MakeServices(const CommandLine& options,
     } else {
         s.ads = std::make_unique<TestAdsWithOverlay>();
     }
+    s.settings["onlinePort"] = std::to_string(options.port);
     if (!options.adGameId.empty() && options.adGameId != kNoAds) {
         s.settings[rps::BannerAdsInitialize::kGameIdSetting] = options.adGameId;
     }

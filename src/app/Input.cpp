@@ -10,7 +10,9 @@ namespace app {
 
 using platform::Button;
 using platform::Engine;
+using platform::Object;
 using platform::Rect;
+using platform::TextField;
 
 namespace {
 
@@ -193,6 +195,11 @@ void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* over
     case SDL_KEYUP:
         gate_.Up({Control::Kind::Key, event.key.keysym.sym});
         break;
+    case SDL_TEXTINPUT:
+        if (TextField* field = overlayUp_ ? nullptr : TypingField(engine)) {
+            field->Type(event.text.text);
+        }
+        break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
             pads_.push_back(pad);
@@ -286,6 +293,24 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
             engine.Click(*only);
         }
         return;
+    }
+    if (TextField* field = TypingField(engine)) {
+        if (code == SDLK_BACKSPACE) {
+            field->Erase();
+            return;
+        }
+        if (code == SDLK_v && (key.keysym.mod & KMOD_CTRL) != 0) {
+            if (char* pasted = SDL_GetClipboardText()) {
+                field->Type(pasted);
+                SDL_free(pasted);
+            }
+            return;
+        }
+        // The characters themselves arrive as text input; as keys they press nothing.
+        if (code == SDLK_SPACE || (code >= SDLK_EXCLAIM && code <= SDLK_z) ||
+            (code >= SDLK_KP_DIVIDE && code <= SDLK_KP_PERIOD && code != SDLK_KP_ENTER)) {
+            return;
+        }
     }
     switch (code) {
     case SDLK_LEFT:
@@ -452,6 +477,16 @@ void Input::Back(Engine& engine) {
             return;
         }
     }
+}
+
+TextField* Input::TypingField(const Engine& engine) {
+    for (Object* o : engine.Objects()) {
+        if (auto* field = o->GetComponent<TextField>();
+            field != nullptr && field->typing && field->isActiveAndEnabled()) {
+            return field;
+        }
+    }
+    return nullptr;
 }
 
 void Input::PressNamed(const std::string& name, Engine& engine) {

@@ -33,7 +33,9 @@ inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "Qui
 //    reached only this way, by its name;
 //  - a modal group (a splash, a question) takes all input while it is shown; one with a single
 //    button is pressed by any key, gamepad button or click;
-//  - the presses of a newly loaded screen are held back for a moment (PressGate).
+//  - the presses of a newly loaded screen are held back for a moment (PressGate);
+//  - while a text field is typing, text goes to it (Backspace erases, Ctrl+V pastes) and the
+//    letter and digit keys press nothing.
 // The focus belongs to the active scene and is forgotten when it changes; it moves to the
 // screen's primary button when buttons appear or the focused one goes, and it is shown only
 // after a keyboard or gamepad use. While an overlay is up every press goes to its Close button.
@@ -74,6 +76,8 @@ private:
     void PressNamed(const std::string& name, platform::Engine& engine);
     // Forgets the focus and the pointer's button when the scene has changed.
     void Follow(const platform::Engine& engine);
+    // The field that takes typing now, or nullptr.
+    static platform::TextField* TypingField(const platform::Engine& engine);
     platform::Button* HitTest(const platform::Engine& engine, float x, float y) const;
 
     platform::Ref<platform::Button> focus_;

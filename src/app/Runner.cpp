@@ -6,10 +6,12 @@
 #include "app/StateDump.hpp"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <sstream>
 #include <utility>
+#include <thread>
 
 namespace app {
 
@@ -106,6 +108,20 @@ void Runner::Execute(const std::string& line) {
         for (int i = 0; i < n; ++i) {
             DisplayedFrame(dt);
         }
+    } else if (command == "realtime") {
+        // Frames at the pace of the clock on the wall, for an online duel's other computer to
+        // catch up: it plays at its own speed, not at this runner's.
+        arity(1, 1);
+        const int n = Parse<int>(words[1], "the frame count");
+        if (n < 0 || n > 60 * 60) {
+            throw std::runtime_error("realtime takes 0 to 3600 frames");
+        }
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) {
+            next += std::chrono::microseconds(16667);
+            DisplayedFrame(kFrame);
+            std::this_thread::sleep_until(next);
+        }
     } else if (command == "press" && words.size() == 2 && words[1] == kAdClose) {
         if (!CloseAdvertisement(engine_)) {
             throw std::runtime_error("no advertisement is showing");
@@ -172,7 +188,8 @@ void Runner::Execute(const std::string& line) {
                                          : nlohmann::ordered_json(nullptr);
         dump["inputHeldBack"] = input_.HoldingBack(engine_);
         dump["fastForward"] = input_.FastForwarding(engine_);
-        out_ << dump.dump() << '\n';
+        // Flushed, so that a watcher (a test of two computers) sees each dump as it comes.
+        out_ << dump.dump() << std::endl;
     } else {
         throw std::runtime_error("unknown command \"" + command + "\"");
     }

@@ -86,18 +86,18 @@ TEST_F(RunnerInput, ADoublePressActsOnlyOnTheScreenWhereItBegan) {
     const struct {
         const char* name;
         const char* menuButton;
-        std::vector<std::string> press; // the double press, 0.1 s apart
+        std::vector<std::string> press; // the double press, 0.1 s apart: keys or buttons
         const char* scene;              // where it ends
         int player1Choose;              // the one hand chosen, if any
     } cases[] = {
         {"double click on TWO PLAYERS",
          "TwoPlayers",
-         {"click 640 356", "click 640 356"},
+         {"TwoPlayers", "TwoPlayers"},
          "PlayerOneTurn",
          -1},
         {"double click on ROCK in duo",
          "TwoPlayers",
-         {"click 270 450", "click 270 450"},
+         {"Rock", "Rock"},
          "PlayerTwoTurn",
          3},
         {"2 2 in duo", "TwoPlayers", {"key 2", "key 2"}, "PlayerTwoTurn", 2},
@@ -111,10 +111,13 @@ TEST_F(RunnerInput, ADoublePressActsOnlyOnTheScreenWhereItBegan) {
             Run({"frames 30"});
             ASSERT_EQ(Dump()["scene"], "PlayerOneTurn");
         }
-        Line(c.press[0]);
+        // Both clicks land where the first button was: the second on what lies there next.
+        const std::string first =
+            c.press[0].starts_with("key ") ? c.press[0] : ClickOn(c.press[0]);
+        Line(first);
         Run({"frames 6"});
         EXPECT_TRUE(Dump()["inputHeldBack"].get<bool>());
-        Line(c.press[1]);
+        Line(first);
         Run({"frames 30"});
         const json d = Dump();
         EXPECT_EQ(d["scene"], c.scene);
