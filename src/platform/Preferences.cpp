@@ -65,7 +65,7 @@ Preferences::Preferences(Files& files, Log& log, std::string path)
         return;
     }
     try {
-        const auto bytes = files_.ReadAll(path_);
+        const auto bytes = files_.ReadAll(path_, kMaxFileBytes);
         values_ = ParsePreferences(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path_);
     } catch (const Error& e) {

@@ -1,6 +1,7 @@
 #include "Robust.hpp"
 
 #include <atomic>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
@@ -45,12 +46,21 @@ void FaultyFiles::WriteFile(const std::string& path, std::span<const std::uint8_
         Files::WriteFile(path, bytes.first(bytes.size() / 3));
         throw platform::Error(path + ": cannot write: No space left on device");
     case Fault::DiskFullDevice:
-        // The real write path, pointed at a device that is always full.
-        std::filesystem::remove(path);
-        std::filesystem::create_symlink("/dev/full", path);
+        // The real write path, on a device that is always full (see Create).
         Files::WriteFile(path, bytes);
         return;
     }
+}
+
+int FaultyFiles::Create(const std::string& path) {
+    if (fault == Fault::DiskFullDevice) {
+        const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (fd < 0) {
+            throw platform::Error(path + ": cannot create: /dev/full is missing");
+        }
+        return fd;
+    }
+    return Files::Create(path);
 }
 
 void FaultyFiles::Rename(const std::string& from, const std::string& to) {

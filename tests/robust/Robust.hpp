@@ -49,6 +49,7 @@ public:
     int failingRenames = 0;
 
 protected:
+    int Create(const std::string& path) override;
     void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
     void Rename(const std::string& from, const std::string& to) override;
 };
