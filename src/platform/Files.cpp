@@ -127,8 +127,7 @@ std::vector<std::uint8_t> Files::ReadAll(const std::string& path, std::size_t ma
 int Files::Create(const std::string& path) {
     // Exclusive and without following links, so that a link or file planted at this name is
     // never written through.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         throw Error(path + ": cannot create: " + Reason());
     }

@@ -152,8 +152,8 @@ TEST(Files, ReadingWhatIsNotASmallFileFailsAtOnceNamingIt) {
     const Case cases[] = {
         {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
          "a folder"},
-        {"a pipe nobody writes to", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-         "a pipe"},
+        {"a pipe nobody writes to",
+         [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a pipe"},
         {"a link to an endless device",
          [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "a device"},
         {"a record followed by a 3 GB sparse tail",

@@ -489,7 +489,7 @@ TEST_F(StatsTest, ADamagedFileIsKeptBesideBeforeTheNextWriteReplacesIt) {
             EXPECT_EQ(written.size(), rps::kPlayerDataFileSize);
             (stats.*k.half.load)();
             EXPECT_FALSE(k.half.part == Which::Solo ? stats.SoloUnreadable()
-                                                     : stats.DuoUnreadable());
+                                                    : stats.DuoUnreadable());
         }
 
         const std::string aside = path + (k.earlierDamaged ? ".damaged-2" : ".damaged");
