@@ -5,6 +5,8 @@
 #include "app/Window.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
+#include "platform/Files.hpp"
+#include "stats/Stats.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -82,7 +85,8 @@ struct Shot {
 // Runs the real game in a window on the offscreen driver, starting on `scene`, for `frames`
 // frames; events are pushed before the frames given.
 Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepare = {},
-               std::vector<std::pair<std::uint64_t, SDL_Event>> events = {}) {
+               std::vector<std::pair<std::uint64_t, SDL_Event>> events = {},
+               const std::string& shotName = {}) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     rpstest::TempDir dir;
@@ -124,8 +128,9 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     // RPS_SHOTS_DIR keeps every screen's picture for a person to look at.
     if (const char* keep = std::getenv("RPS_SHOTS_DIR"); keep != nullptr && *keep != '\0') {
         std::error_code ec;
-        std::filesystem::copy_file(file, std::filesystem::path(keep) / (scene + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
+        std::filesystem::copy_file(
+            file, std::filesystem::path(keep) / ((shotName.empty() ? scene : shotName) + ".png"),
+            std::filesystem::copy_options::overwrite_existing, ec);
     }
     shot.surface.reset(IMG_Load(file.c_str()));
     EXPECT_NE(shot.surface, nullptr) << IMG_GetError();
@@ -139,6 +144,7 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
         int frames;
         bool duo;
         std::vector<std::string> mustShow;
+        bool damagedDuoFile = false;
     } cases[] = {
         {"Menu", 3, false, {"OnePlayerText", "TwoPlayersText", "StatsText", "CreditsText"}},
         {"PlayerOneTurn", 3, false, {"RoundText", "Player1Text", "RockText"}},
@@ -146,13 +152,21 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
         {"PlayerTwoTurn", 70, false, {"RoundText", "Player2Text"}},
         {"ResultScene", 60 * 10, false, {"RoundText", "WinnerText", "ResetText", "MenuText"}},
         {"Stats", 3, false, {"soloGameWin", "rockPer", "duoRoundDraw"}},
+        {"Stats", 3, false, {"soloGameWin", "playerOneWin", "playerTwoWin"}, true},
         {"Credits", 3, false, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scene) + (c.duo ? " (duo)" : ""));
+        SCOPED_TRACE(std::string(c.scene) + (c.duo ? " (duo)" : "") +
+                     (c.damagedDuoFile ? " (damaged duo file)" : ""));
         const bool duo = c.duo;
+        const bool damaged = c.damagedDuoFile;
         const std::string scene = c.scene;
-        const Shot shot = RunScreen(c.scene, c.frames, [duo, scene] {
+        const auto prepare = [duo, damaged, scene] {
+            if (damaged) {
+                std::ofstream(rps::Stats::instance->engine().files().PersistentDataPath() +
+                              rps::Stats::kDuoFile)
+                    << "not a statistics file";
+            }
             auto& g = *rps::GameManager::instance;
             g.isTwoPlayer = duo;
             if (scene == "PlayerTwoTurn" || scene == "ResultScene") {
@@ -164,7 +178,9 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
             if (scene == "ResultScene") {
                 (duo ? g.player2Choose : g.botChoose) = 1;
             }
-        });
+        };
+        const Shot shot = RunScreen(c.scene, c.frames, prepare, {},
+                                    damaged ? std::string(c.scene) + "-damaged" : std::string());
         ASSERT_NE(shot.surface, nullptr);
         EXPECT_EQ(shot.scene, c.scene);
         EXPECT_GT(shot.Colours(), 40u) << "the frame looks blank";
