@@ -41,7 +41,7 @@ public:
 
     // A statistics file is a few hundred bytes in every form the reader takes; a longer one is
     // damaged, and is not read past this.
-    static constexpr std::size_t kMaxFileBytes = 64 * 1024;
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 10;
 
     // Each save or reset replaces its file whole. A failure is reported in one line and leaves
     // the previous file as it was and memory unchanged; the next save tries again.
