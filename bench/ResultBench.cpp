@@ -1,5 +1,6 @@
 #include "animation/FlightManager.hpp"
 #include "app/Game.hpp"
+#include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 
 #include <benchmark/benchmark.h>
@@ -13,10 +14,10 @@ namespace {
 void BM_ResultSceneFrame(benchmark::State& state) {
     const auto dataDir = std::filesystem::temp_directory_path() / "rps-result-bench";
     std::filesystem::create_directories(dataDir);
-    app::Options options;
+    app::CommandLine options;
     options.dataDir = dataDir.string();
     options.seed = 1;
-    platform::Engine engine(app::GameScenes(), app::MakeServices(options, nullptr));
+    platform::Engine engine(content::Scenes(), app::MakeServices(options, nullptr));
     engine.Start();
     engine.Frame(1.0f / 60);
     rps::GameManager& match = *rps::GameManager::instance;

@@ -2,6 +2,7 @@
 #include "app/Assets.hpp"
 #include "app/Game.hpp"
 #include "app/Renderer.hpp"
+#include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 
 #include <SDL2/SDL.h>
@@ -25,10 +26,10 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
     const auto dataDir = std::filesystem::temp_directory_path() / "rps-result-render-bench";
     std::vector<double> frameMs;
     {
-        app::Options options;
+        app::CommandLine options;
         options.dataDir = dataDir.string();
         options.seed = 1;
-        platform::Engine engine(app::GameScenes(), app::MakeServices(options, nullptr));
+        platform::Engine engine(content::Scenes(), app::MakeServices(options, nullptr));
         engine.Start();
         platform::Log log;
         app::Renderer renderer(sdl, log, app::AssetsDir(), "");

@@ -25,18 +25,6 @@ platform::Node& Camera(const platform::Engine& engine) {
     return *camera;
 }
 
-// The current round's slot of one side: the round is set by player one's slots.
-std::int32_t CurrentSlot(const GameManager& g, std::int32_t first, std::int32_t second,
-                         std::int32_t third) {
-    if (g.player1Choose2 == -1) {
-        return first;
-    }
-    if (g.player1Choose3 == -1) {
-        return second;
-    }
-    return third;
-}
-
 void SetBoth(platform::Animator& a, platform::Animator& b, const char* parameter, bool value) {
     a.SetBool(parameter, value);
     b.SetBool(parameter, value);
@@ -179,15 +167,16 @@ void FlightManager::Animate() {
         SetBoth(*anim, *anim2, "startAnim", true);
     }
     const GameManager& g = *GameManager::instance;
+    // Each fighter shows its own side's hand, by that side's own slots.
     if (started && !wrestler1Done) {
         anim->SetInteger("choose",
-                         CurrentSlot(g, g.player1Choose, g.player1Choose2, g.player1Choose3));
+                         CurrentHand(g.player1Choose, g.player1Choose2, g.player1Choose3));
     }
     if (wrestler1Done) {
         anim2->SetInteger("choose",
                           g.isTwoPlayer
-                              ? CurrentSlot(g, g.player2Choose, g.player2Choose2, g.player2Choose3)
-                              : CurrentSlot(g, g.botChoose, g.botChoose2, g.botChoose3));
+                              ? CurrentHand(g.player2Choose, g.player2Choose2, g.player2Choose3)
+                              : CurrentHand(g.botChoose, g.botChoose2, g.botChoose3));
     }
     if (!hitMat) {
         return;
@@ -257,18 +246,11 @@ void FlightManager::CheckWinner() {
 
 void FlightManager::JudgeRound() {
     const GameManager& g = *GameManager::instance;
-    std::int32_t p = 0;
-    std::int32_t q = 0;
-    std::int32_t b = 0;
-    if (g.player1Choose != -1 && g.player1Choose2 == -1) {
-        p = g.player1Choose, q = g.player2Choose, b = g.botChoose;
-    } else if (g.player1Choose2 != -1 && g.player1Choose3 == -1) {
-        p = g.player1Choose2, q = g.player2Choose2, b = g.botChoose2;
-    } else if (g.player1Choose3 != -1) {
-        p = g.player1Choose3, q = g.player2Choose3, b = g.botChoose3;
-    } else {
+    const int round = CurrentRound(g);
+    if (round == 0) {
         return;
     }
+    const auto [p, q, b] = HandsIn(g, round);
     auto decide = [this](bool playerOneWins) {
         anim->SetBool("didWin", playerOneWins);
         anim2->SetBool("didWin", !playerOneWins);

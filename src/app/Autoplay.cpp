@@ -1,5 +1,6 @@
 #include "app/Autoplay.hpp"
 
+#include "app/Pressable.hpp"
 #include "match/GameManager.hpp"
 
 #include <ostream>
@@ -7,19 +8,6 @@
 namespace app {
 
 namespace {
-
-platform::Button* ActiveButton(platform::Engine& engine, const std::string& name) {
-    for (platform::Object* o : engine.Objects()) {
-        if (o->name() != name) {
-            continue;
-        }
-        if (auto* b = o->GetComponent<platform::Button>();
-            b != nullptr && b->isActiveAndEnabled() && b->interactable && b->onClick) {
-            return b;
-        }
-    }
-    return nullptr;
-}
 
 std::string TextOf(platform::Engine& engine, const std::string& name) {
     const platform::Object* o = engine.Find(name);
@@ -32,14 +20,18 @@ std::string TextOf(platform::Engine& engine, const std::string& name) {
 Autoplayer::Autoplayer(std::uint64_t seed, std::ostream& out) : random_(seed), out_(out) {}
 
 bool Autoplayer::Press(platform::Engine& engine, const std::string& name) {
-    platform::Button* button = ActiveButton(engine, name);
+    platform::Button* button = PressableButton(engine, name);
     if (button == nullptr) {
         return false;
     }
     engine.Click(*button);
+    Pause();
+    return true;
+}
+
+void Autoplayer::Pause() {
     // A person takes a moment on each screen.
     wait_ = std::uniform_real_distribution<float>(0.3f, 0.9f)(random_);
-    return true;
 }
 
 void Autoplayer::OnResult(platform::Engine& engine) {
@@ -71,8 +63,13 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
     auto chance = [this](int percent) {
         return std::uniform_int_distribution<int>(1, 100)(random_) <= percent;
     };
-    // A test advertisement or the splash may lie over any screen.
-    if (Press(engine, "AdClose") || Press(engine, "Splash")) {
+    // A test advertisement or the splash may lie over any screen. The advertisement is no
+    // button of the game: it is closed the way its own Close control does.
+    if (CloseAdvertisement(engine)) {
+        Pause();
+        return;
+    }
+    if (Press(engine, "Splash")) {
         return;
     }
     if (scene_ == "Menu") {
@@ -85,7 +82,7 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
         static const char* const kHands[] = {"Rock", "Paper", "Scissors"};
         Press(engine, kHands[std::uniform_int_distribution<int>(0, 2)(random_)]);
     } else if (scene_ == "ResultScene") {
-        if (ActiveButton(engine, "Reset") != nullptr) {
+        if (PressableButton(engine, "Reset") != nullptr) {
             OnResult(engine);
             const auto* match = rps::GameManager::instance.get();
             const bool decided = match != nullptr && match->hasWon;

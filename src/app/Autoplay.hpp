@@ -23,6 +23,7 @@ public:
 
 private:
     bool Press(platform::Engine& engine, const std::string& name);
+    void Pause();
     void OnResult(platform::Engine& engine);
 
     std::mt19937_64 random_;

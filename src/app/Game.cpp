@@ -2,12 +2,11 @@
 
 #include "ads/BannerAdsInitialize.hpp"
 #include "app/Overlay.hpp"
-#include "content/Scenes.hpp"
 #include "platform/TestAds.hpp"
 
 namespace app {
 
-platform::EngineServices MakeServices(const Options& options,
+platform::EngineServices MakeServices(const CommandLine& options,
                                       std::unique_ptr<platform::AudioBackend> audio,
                                       std::unique_ptr<platform::Log> log) {
     platform::EngineServices s;
@@ -27,10 +26,6 @@ platform::EngineServices MakeServices(const Options& options,
         s.settings[rps::BannerAdsInitialize::kGameIdSetting] = options.adGameId;
     }
     return s;
-}
-
-platform::SceneTable GameScenes() {
-    return content::Scenes();
 }
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "app/Input.hpp"
 
+#include "app/Pressable.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -36,12 +38,8 @@ bool IsConfirmKey(SDL_Keycode key) {
 std::vector<Button*> PressableButtons(const Engine& engine) {
     std::vector<Button*> buttons;
     for (platform::Object* object : WidgetDrawOrder(engine)) {
-        if (object->pendingDestroy() || !object->activeInHierarchy()) {
-            continue;
-        }
-        auto* button = object->GetComponent<Button>();
-        if (button != nullptr && button->interactable && button->isActiveAndEnabled() &&
-            GroupAlpha(*object) > 0) {
+        if (auto* button = object->GetComponent<Button>();
+            button != nullptr && IsPressable(*button)) {
             buttons.push_back(button);
         }
     }
@@ -317,22 +315,17 @@ void Input::Activate(Engine& engine) {
 }
 
 void Input::Back(Engine& engine) {
-    for (const char* name : {"Back", "Menu", "BackToMenu"}) {
-        for (Button* button : PressableButtons(engine)) {
-            if (button->object().name() == name) {
-                engine.Click(*button);
-                return;
-            }
+    for (const char* name : {"Back", "Menu"}) {
+        if (Button* button = PressableButton(engine, name)) {
+            engine.Click(*button);
+            return;
         }
     }
 }
 
 void Input::PressNamed(const std::string& name, Engine& engine) {
-    for (Button* button : PressableButtons(engine)) {
-        if (button->object().name() == name) {
-            engine.Click(*button);
-            return;
-        }
+    if (Button* button = PressableButton(engine, name)) {
+        engine.Click(*button);
     }
 }
 

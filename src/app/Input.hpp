@@ -19,7 +19,7 @@ std::vector<platform::Button*> PressableButtons(const platform::Engine& engine);
 //  - 1/2/3 or R/P/S: the buttons named "Rock", "Paper", "Scissors";
 //  - arrows and d-pad move the focus to the nearest button that way, Tab/Shift+Tab in creation
 //    order; Enter, Space and gamepad A press the focused one;
-//  - Esc and gamepad B: the first of "Back", "Menu", "BackToMenu" that can be pressed.
+//  - Esc and gamepad B: the first of "Back" and "Menu" that can be pressed.
 // The focus belongs to the active scene and is forgotten when it changes; it is shown only after
 // a keyboard or gamepad use. While an overlay is up every press goes to its Close button.
 class Input {

@@ -63,16 +63,6 @@ Rect CanvasRect(const Object& object) {
     return r;
 }
 
-float GroupAlpha(const Object& object) {
-    float alpha = 1;
-    for (const Object* o = &object; o != nullptr; o = o->parent()) {
-        if (const auto* group = o->GetComponent<platform::WidgetGroup>()) {
-            alpha *= group->alpha;
-        }
-    }
-    return std::clamp(alpha, 0.0f, 1.0f);
-}
-
 bool MotionAt(std::string_view motion, float seconds, MotionPose& pose) {
     const float t = std::max(seconds, 0.0f);
     pose = {};
@@ -278,7 +268,7 @@ void Renderer::DrawBodies(const platform::Engine& engine) {
 }
 
 void Renderer::DrawWidget(const Object& object, const ButtonStates& buttons) {
-    const float alpha = GroupAlpha(object);
+    const float alpha = platform::GroupAlpha(object);
     if (alpha <= 0) {
         return;
     }

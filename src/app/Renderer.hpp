@@ -45,8 +45,6 @@ struct OverlayLook {
 
 // The widget's rect on the canvas, moved by the pixel offset of its node and its ancestors'.
 platform::Rect CanvasRect(const platform::Object& object);
-// The product of the WidgetGroup alphas of the object and its ancestors.
-float GroupAlpha(const platform::Object& object);
 
 // The live widget objects (those with a box) in the order they are drawn: creation order, with
 // everything under a widget group of a higher sortOrder after the rest, so that it lies on top

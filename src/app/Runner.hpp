@@ -1,10 +1,8 @@
 #pragma once
 
-#include "app/Options.hpp"
 #include "platform/Engine.hpp"
 
 #include <iosfwd>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -32,8 +30,6 @@ public:
     void Run(std::istream& script);
     // Runs one line (already stripped of its comment); throws std::runtime_error on failure.
     void Execute(const std::string& line);
-    // The state `dump` prints.
-    nlohmann::ordered_json Dump();
 
     static constexpr float kFrame = 1.0f / 60.0f;
     // The name `press` takes for the test advertisement's close control.
@@ -44,11 +40,5 @@ private:
     platform::HeadlessAudio& audio_;
     std::ostream& out_;
 };
-
-// The game's state as the runner's `dump` shows it, without the cues.
-nlohmann::ordered_json DumpState(const platform::Engine& engine);
-
-// Runs the game headless with the given options and script; returns the exit status.
-int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
 
 } // namespace app

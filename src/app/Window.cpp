@@ -74,7 +74,7 @@ bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& 
 
 } // namespace
 
-WindowState LoadWindowState(const platform::Preferences& preferences, const Options& options) {
+WindowState LoadWindowState(const platform::Preferences& preferences, const CommandLine& options) {
     WindowState state;
     const auto side = [&](const char* key, int fallback, int least) {
         if (!preferences.HasKey(key)) {
@@ -98,7 +98,7 @@ void SaveWindowState(platform::Preferences& preferences, const WindowState& stat
     preferences.SetFloat("WindowFullscreen", state.fullscreen ? 1.0f : 0.0f);
 }
 
-int RunWindowed(const Options& options, platform::SceneTable scenes,
+int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
                 platform::EngineServices services,
                 const std::function<void(platform::Engine&)>& beforeFrame) {
     if (!services.log) {

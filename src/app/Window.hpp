@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Options.hpp"
+#include "app/CommandLine.hpp"
 #include "platform/Engine.hpp"
 
 #include <functional>
@@ -16,7 +16,7 @@ struct WindowState {
 
 // The state kept under "WindowWidth", "WindowHeight", "WindowFullscreen"; --fullscreen or
 // --windowed overrides the kept flag. Missing or absurd sizes fall back to 1280 x 720.
-WindowState LoadWindowState(const platform::Preferences& preferences, const Options& options);
+WindowState LoadWindowState(const platform::Preferences& preferences, const CommandLine& options);
 void SaveWindowState(platform::Preferences& preferences, const WindowState& state);
 
 // Plays the game in an SDL2 window until it is closed; returns the process exit code. The audio
@@ -24,7 +24,7 @@ void SaveWindowState(platform::Preferences& preferences, const WindowState& stat
 // OverlayProvider gets its overlay drawn. beforeFrame runs before every engine frame. With
 // options.screenshot it runs options.frames frames of 1/60 s, saves the last one as PNG and
 // returns. Without a display it says so in one line and returns 1.
-int RunWindowed(const Options& options, platform::SceneTable scenes,
+int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
                 platform::EngineServices services,
                 const std::function<void(platform::Engine&)>& beforeFrame = {});
 

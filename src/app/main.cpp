@@ -1,6 +1,5 @@
-#include "app/Game.hpp"
-#include "app/Options.hpp"
-#include "app/Runner.hpp"
+#include "app/CommandLine.hpp"
+#include "app/Play.hpp"
 #include "app/Version.hpp"
 
 #include <iostream>
@@ -9,15 +8,16 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    app::Options options;
+    app::CommandLine options;
     try {
-        options = app::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+        options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::invalid_argument& e) {
-        std::cerr << "rps-duel: " << e.what() << '\n' << app::Usage();
+        std::cerr << "rps-duel: " << e.what() << '\n' << app::CommandLineUsage();
         return 2;
     }
     if (options.help) {
-        std::cout << "RPS Duel: rock, paper, scissors, best of three.\n\n" << app::Usage();
+        std::cout << "RPS Duel: rock, paper, scissors, best of three.\n\n"
+                  << app::CommandLineUsage();
         return 0;
     }
     if (options.version) {
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.headless) {
-        return app::RunHeadless(options, std::cout, std::cerr);
+        return app::PlayHeadless(options, std::cout, std::cerr);
     }
-    return app::RunGame(options);
+    return app::PlayWindowed(options);
 }

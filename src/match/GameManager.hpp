@@ -66,4 +66,52 @@ constexpr bool Beats(std::int32_t x, std::int32_t y) {
     return (x == 1 && y == 2) || (x == 2 && y == 3) || (x == 3 && y == 1);
 }
 
+// The round one side's three slots are at: one while the first is filled and the second empty,
+// two while the second is filled and the third empty, three once the third is filled; 0 when
+// none of these holds.
+constexpr int RoundOf(std::int32_t first, std::int32_t second, std::int32_t third) {
+    if (first != -1 && second == -1) {
+        return 1;
+    }
+    if (second != -1 && third == -1) {
+        return 2;
+    }
+    return third != -1 ? 3 : 0;
+}
+
+// The match's current round: player one's slots set it for every side.
+constexpr int CurrentRound(const GameManager& g) {
+    return RoundOf(g.player1Choose, g.player1Choose2, g.player1Choose3);
+}
+
+// The hands of one round: player one's, player two's and the computer's (-1 for empty).
+struct RoundHands {
+    std::int32_t playerOne = -1;
+    std::int32_t playerTwo = -1;
+    std::int32_t computer = -1;
+};
+
+// The hands in round 1, 2 or 3; all empty for round 0.
+constexpr RoundHands HandsIn(const GameManager& g, int round) {
+    switch (round) {
+    case 1:
+        return {g.player1Choose, g.player2Choose, g.botChoose};
+    case 2:
+        return {g.player1Choose2, g.player2Choose2, g.botChoose2};
+    case 3:
+        return {g.player1Choose3, g.player2Choose3, g.botChoose3};
+    default:
+        return {};
+    }
+}
+
+// One side's hand now, by that side's own slots: the first while the second is empty, the second
+// while the third is, else the third. The fighters show these.
+constexpr std::int32_t CurrentHand(std::int32_t first, std::int32_t second, std::int32_t third) {
+    if (second == -1) {
+        return first;
+    }
+    return third == -1 ? second : third;
+}
+
 } // namespace rps

@@ -41,6 +41,9 @@ public:
     int sortOrder = 0;
 };
 
+// The product of the WidgetGroup alphas of the object and its ancestors.
+float GroupAlpha(const Object& object);
+
 // A pressable control. Presses arrive through Engine::Click and are handled in the next frame;
 // the command gets the wired argument, or the one the press brings.
 class Button : public Component {

@@ -16,35 +16,6 @@ constexpr platform::Color kClear{0, 0, 0, 0};
 constexpr platform::Color kAnnouncementBlue{0, 0.3f, 0.7f, 1};
 constexpr platform::Color kRoundYellow{1, 0.9f, 0, 1};
 
-// The round player one's slots show: 1, 2 or 3, or 0 when none.
-int CurrentRound(const GameManager& g) {
-    if (g.player1Choose != -1 && g.player1Choose2 == -1) {
-        return 1;
-    }
-    if (g.player1Choose2 != -1 && g.player1Choose3 == -1) {
-        return 2;
-    }
-    if (g.player1Choose3 != -1) {
-        return 3;
-    }
-    return 0;
-}
-
-struct RoundSlots {
-    std::int32_t a, b, c;
-};
-
-RoundSlots SlotsOf(const GameManager& g, int round) {
-    switch (round) {
-    case 1:
-        return {g.player1Choose, g.player2Choose, g.botChoose};
-    case 2:
-        return {g.player1Choose2, g.player2Choose2, g.botChoose2};
-    default:
-        return {g.player1Choose3, g.player2Choose3, g.botChoose3};
-    }
-}
-
 } // namespace
 
 void TurnHandler::Hide(platform::Ref<platform::Button>& button) {
@@ -154,7 +125,7 @@ void TurnHandler::CheckWinner() {
     if (const int round = CurrentRound(g); round != 0) {
         static constexpr const char* kRoundNames[] = {"", "ROUND ONE", "ROUND TWO", "ROUND THREE"};
         RoundText->text = kRoundNames[round];
-        const auto [a, b, c] = SlotsOf(g, round);
+        const auto [a, b, c] = HandsIn(g, round);
         const bool first = round == 1;
         std::string text;
         if (b == a || c == a) {
@@ -281,7 +252,7 @@ void TurnHandler::UpdateStats() {
     Stats& stats = *Stats::instance;
     const bool duo = g.isTwoPlayer;
     if (const int round = CurrentRound(g); round != 0) {
-        const auto [a, p, c] = SlotsOf(g, round);
+        const auto [a, p, c] = HandsIn(g, round);
         if (p == a || c == a) {
             duo ? stats.DuoRoundDraw() : stats.SoloRoundDraw();
         } else if (Beats(a, p)) {

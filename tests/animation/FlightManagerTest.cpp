@@ -1,6 +1,7 @@
 #include "StageFixture.hpp"
 
 #include <cmath>
+#include <tuple>
 
 namespace rps::testing {
 namespace {
@@ -58,6 +59,38 @@ TEST_F(StageTest, ARoundRunsThroughFlightsPauseAndDropWithItsCues) {
     EXPECT_TRUE(animator("wrestler1").GetBool("startAnim"));
     EXPECT_EQ(animator("wrestler1").GetInteger("choose"), 3);
     EXPECT_EQ(animator("wrestler2").GetInteger("choose"), 1);
+}
+
+TEST_F(StageTest, EachFighterShowsTheHandOfItsOwnSidesSlots) {
+    // The sides' slots can stand at different rounds when a choice outside 1 to 3 left one of
+    // player one's slots empty; fighter two still shows its own side's latest hand.
+    struct Slots {
+        std::int32_t first, second, third;
+    };
+    const struct {
+        const char* name;
+        bool duo;
+        Slots playerOne, other;
+        int fighterOne, fighterTwo;
+    } cases[] = {
+        {"duo, player two a round ahead", true, {3, -1, -1}, {1, 2, -1}, 3, 2},
+        {"solo, the computer two rounds ahead", false, {3, -1, -1}, {1, 2, 3}, 3, 3},
+        {"duo, player two a round behind", true, {3, 1, -1}, {2, -1, -1}, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        GameManager& g = match();
+        g.isTwoPlayer = c.duo;
+        std::tie(g.player1Choose, g.player1Choose2, g.player1Choose3) =
+            std::tuple(c.playerOne.first, c.playerOne.second, c.playerOne.third);
+        auto other = c.duo ? std::tie(g.player2Choose, g.player2Choose2, g.player2Choose3)
+                           : std::tie(g.botChoose, g.botChoose2, g.botChoose3);
+        other = std::tuple(c.other.first, c.other.second, c.other.third);
+        FramesUntil([&] { return flight().hitMat; });
+        EXPECT_EQ(animator("wrestler1").GetInteger("choose"), c.fighterOne);
+        EXPECT_EQ(animator("wrestler2").GetInteger("choose"), c.fighterTwo);
+    }
 }
 
 // ---- Arrival test -----------------------------------------------------------------------------

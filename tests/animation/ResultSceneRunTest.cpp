@@ -1,5 +1,7 @@
 #include "app/Game.hpp"
 #include "app/Runner.hpp"
+#include "app/StateDump.hpp"
+#include "content/Scenes.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -18,15 +20,15 @@ protected:
     void SetUp() override {
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
-        app::Options options;
+        app::CommandLine options;
         options.dataDir = dataDir_.string();
         options.seed = 1;
         auto audio = std::make_unique<platform::HeadlessAudio>();
-        platform::HeadlessAudio& played = *audio;
-        engine_ = std::make_unique<platform::Engine>(app::GameScenes(),
+        played_ = audio.get();
+        engine_ = std::make_unique<platform::Engine>(content::Scenes(),
                                                      app::MakeServices(options, std::move(audio)));
         engine_->Start();
-        runner_ = std::make_unique<app::Runner>(*engine_, played, out_);
+        runner_ = std::make_unique<app::Runner>(*engine_, *played_, out_);
     }
     void TearDown() override {
         runner_.reset();
@@ -39,11 +41,14 @@ protected:
         }
     }
 
+    json Dump() { return app::DumpStateAndCues(*engine_, *played_); }
+
     const std::filesystem::path dataDir_ =
         std::filesystem::temp_directory_path() / ("rps-result-run-" + std::to_string(::getpid()));
     std::ostringstream out_;
     std::unique_ptr<platform::Engine> engine_;
     std::unique_ptr<app::Runner> runner_;
+    platform::HeadlessAudio* played_ = nullptr;
 };
 
 TEST_F(ResultSceneRun, ALostSoloMatchFliesKnocksOffAndShowsTheVideo) {
@@ -54,7 +59,7 @@ TEST_F(ResultSceneRun, ALostSoloMatchFliesKnocksOffAndShowsTheVideo) {
     json last;
     for (int i = 0; i < 90; ++i) { // a dump every tenth of a second for nine seconds
         Run({"frames 6"});
-        last = runner_->Dump();
+        last = Dump();
         ASSERT_EQ(last["scene"], "ResultScene");
         xs1.insert(last["objects"]["wrestler1"]["position"][0].get<double>());
         xs2.insert(last["objects"]["wrestler2"]["position"][0].get<double>());
@@ -78,7 +83,7 @@ TEST_F(ResultSceneRun, ALostSoloMatchFliesKnocksOffAndShowsTheVideo) {
 
     // The deciding round: the match end requests the video, which the provider has ready.
     Run({"press Reset", "press Paper", "until ResultScene", "frames 600"});
-    const json matchEnd = runner_->Dump();
+    const json matchEnd = Dump();
     EXPECT_TRUE(matchEnd["FlightManager"]["gameEnd"].get<bool>());
     EXPECT_EQ(matchEnd["ads"]["requests"], 1);
     EXPECT_EQ(matchEnd["ads"]["title"], "Test advertisement");
@@ -86,7 +91,7 @@ TEST_F(ResultSceneRun, ALostSoloMatchFliesKnocksOffAndShowsTheVideo) {
     EXPECT_TRUE(matchEnd["animators"]["wrestler1"]["gameLost"].get<bool>());
     EXPECT_EQ(matchEnd["animators"]["wrestler2"]["state"], "Champion/Scissors");
     Run({"press AdClose"});
-    EXPECT_FALSE(runner_->Dump()["ads"]["showing"].get<bool>());
+    EXPECT_FALSE(Dump()["ads"]["showing"].get<bool>());
     EXPECT_THROW(Run({"press AdClose"}), std::runtime_error) << "nothing left to close";
 }
 

@@ -1,4 +1,4 @@
-#include "app/Options.hpp"
+#include "app/CommandLine.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -10,9 +10,9 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(CommandLine, ReadsEveryOption) {
-    const app::Options o =
-        app::ParseOptions({"--headless", "--script", "-", "--data-dir", "/tmp/d", "--seed", "42",
-                           "--windowed", "--font", "/f.ttf", "--ad-game-id", "7654321"});
+    const app::CommandLine o =
+        app::ParseCommandLine({"--headless", "--script", "-", "--data-dir", "/tmp/d", "--seed",
+                               "42", "--windowed", "--font", "/f.ttf", "--ad-game-id", "7654321"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "-");
     EXPECT_EQ(o.dataDir, "/tmp/d");
@@ -21,7 +21,7 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(o.font, "/f.ttf");
     EXPECT_EQ(o.adGameId, "7654321");
 
-    const app::Options shot = app::ParseOptions({"--screenshot", "x.png", "--frames", "3"});
+    const app::CommandLine shot = app::ParseCommandLine({"--screenshot", "x.png", "--frames", "3"});
     EXPECT_EQ(shot.screenshot, "x.png");
     EXPECT_EQ(shot.frames, 3);
     EXPECT_FALSE(shot.fullscreen.has_value()) << "neither flag: the window's last state";
@@ -47,7 +47,7 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
         try {
-            app::ParseOptions(c.args);
+            app::ParseCommandLine(c.args);
             ADD_FAILURE() << "accepted";
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();

@@ -1,8 +1,10 @@
 #include "../support/Harness.hpp"
 #include "app/Game.hpp"
 #include "app/Runner.hpp"
+#include "content/Scenes.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
@@ -11,14 +13,14 @@ using nlohmann::json;
 
 // One launch of the game with this data folder, playing the script; returns its dumps.
 std::vector<json> Launch(const std::filesystem::path& dataDir, const std::string& script) {
-    app::Options options;
+    app::CommandLine options;
     options.headless = true;
     options.dataDir = dataDir.string();
     options.seed = 1;
     auto audio = std::make_unique<platform::HeadlessAudio>();
     platform::HeadlessAudio& recorded = *audio;
     platform::Engine engine(
-        app::GameScenes(),
+        content::Scenes(),
         app::MakeServices(options, std::move(audio), std::make_unique<platform::CapturingLog>()));
     engine.Start();
     std::ostringstream out;

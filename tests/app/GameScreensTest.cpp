@@ -3,6 +3,7 @@
 #include "app/Game.hpp"
 #include "app/Renderer.hpp"
 #include "app/Window.hpp"
+#include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Files.hpp"
@@ -91,12 +92,12 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     rpstest::TempDir dir;
     const std::string file = dir.File("shot.png");
-    app::Options options;
+    app::CommandLine options;
     options.screenshot = file;
     options.frames = frames;
     options.dataDir = dir.path().string();
     options.seed = 3;
-    platform::SceneTable scenes = app::GameScenes();
+    platform::SceneTable scenes = content::Scenes();
     scenes.firstScene = "Boot";
     scenes.builders["Boot"] = [scene, prepare](Engine& engine) {
         content::AddServices(engine);
@@ -119,7 +120,7 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
             for (const platform::Object* o : engine.Objects()) {
                 const auto* text = o->GetComponent<platform::Text>();
                 if (o->rect && o->activeInHierarchy() && text != nullptr && !text->text.empty() &&
-                    text->color.a * app::GroupAlpha(*o) > 0.99f) {
+                    text->color.a * platform::GroupAlpha(*o) > 0.99f) {
                     shot.texts.push_back({o->name(), text->text, app::CanvasRect(*o), text->color});
                 }
             }

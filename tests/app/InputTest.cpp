@@ -67,7 +67,7 @@ const std::vector<ButtonCase> kTurn{{"Rock", {100, 500, 200, 80}},
                                     {"Paper", {400, 500, 200, 80}},
                                     {"Scissors", {700, 500, 200, 80}},
                                     {"Menu", {20, 20, 120, 60}},
-                                    {"BackToMenu", {1100, 20, 120, 60}}};
+                                    {"Stats", {1100, 20, 120, 60}}};
 
 TEST(Input, KeysPressTheNamedButtons) {
     const struct {
@@ -88,9 +88,9 @@ TEST(Input, KeysPressTheNamedButtons) {
     }
 }
 
-TEST(Input, EscapeTriesBackThenMenuThenBackToMenu) {
+TEST(Input, EscapeTriesBackThenMenu) {
     Pressed pressed;
-    Engine engine(Buttons({{"BackToMenu", {0, 0, 50, 50}}, {"Back", {100, 0, 50, 50}}}, pressed));
+    Engine engine(Buttons({{"Menu", {0, 0, 50, 50}}, {"Back", {100, 0, 50, 50}}}, pressed));
     engine.Start();
     app::Input input;
     input.Handle(KeyDown(SDLK_ESCAPE), engine, nullptr);
@@ -137,7 +137,7 @@ TEST(Input, TabCyclesInCreationOrderAndFocusResetsWithTheScene) {
     } steps[] = {{KMOD_NONE, "Rock"},
                  {KMOD_NONE, "Paper"},
                  {KMOD_LSHIFT, "Rock"},
-                 {KMOD_LSHIFT, "BackToMenu"},
+                 {KMOD_LSHIFT, "Stats"},
                  {KMOD_NONE, "Rock"}};
     for (const auto& step : steps) {
         input.Handle(KeyDown(SDLK_TAB, step.mod), engine, nullptr);

@@ -33,7 +33,7 @@ protected:
         h.cues->played.clear();
     }
 
-    bool Shown(const std::string& name) const { return h.ButtonNamed(name).object().activeSelf(); }
+    bool Shown(const std::string& name) const { return h.Named(name).activeSelf(); }
 
     harness::Harness h;
 };

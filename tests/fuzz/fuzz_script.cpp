@@ -2,6 +2,7 @@
 // A script may fail (ScriptError); nothing else may escape, crash or trip a sanitizer.
 #include "app/Game.hpp"
 #include "app/Runner.hpp"
+#include "content/Scenes.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Error.hpp"
 
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     services.audio = std::move(audio);
     services.random = std::make_unique<platform::Random>(1);
 
-    platform::Engine engine(app::GameScenes(), std::move(services));
+    platform::Engine engine(content::Scenes(), std::move(services));
     engine.Start();
     std::ostringstream out;
     app::Runner runner(engine, played, out);

@@ -5,6 +5,7 @@
 #include "app/Game.hpp"
 #include "app/Runner.hpp"
 #include "audio/Sound.hpp"
+#include "content/Scenes.hpp"
 #include "platform/Preferences.hpp"
 #include "stats/Stats.hpp"
 
@@ -105,7 +106,7 @@ TEST(DamagedFiles, OneLineThenTheGameStartsAndNothingIsLost) {
         robust::WriteBytes(damaged, damage.content);
 
         auto s = robust::MakeServices(dir.path());
-        platform::Engine engine(app::GameScenes(), std::move(s.services));
+        platform::Engine engine(content::Scenes(), std::move(s.services));
         engine.Start();
         std::ostringstream out;
         app::Runner runner(engine, *s.audio, out);
@@ -167,7 +168,7 @@ TEST(DamagedFiles, OneThatCannotBeMovedAsideIsNotOverwritten) {
         robust::WriteBytes(dir.File(damage.file), damage.content);
 
         auto s = robust::MakeServices(dir.path(), 1);
-        platform::Engine engine(app::GameScenes(), std::move(s.services));
+        platform::Engine engine(content::Scenes(), std::move(s.services));
         engine.Start();
         std::ostringstream out;
         app::Runner runner(engine, *s.audio, out);

@@ -1,5 +1,6 @@
 #include "../support/World.hpp"
 #include "app/Game.hpp"
+#include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 #include "platform/TestAds.hpp"
 #include "stats/Stats.hpp"
@@ -58,7 +59,7 @@ TEST(Soak, RandomPlayKeepsTheMatchConsistentAndTheFilesReadable) {
     std::mt19937_64 random(seed);
 
     rpstest::WorldOptions options;
-    options.scenes = app::GameScenes();
+    options.scenes = content::Scenes();
     options.seed = seed;
     rpstest::World world(std::move(options));
     platform::Engine& engine = world.engine();

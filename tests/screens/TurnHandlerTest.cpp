@@ -2,6 +2,7 @@
 
 #include "../support/World.hpp"
 #include "app/Game.hpp"
+#include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 #include "stats/Stats.hpp"
 
@@ -51,7 +52,7 @@ protected:
     // Opens player one's turn of a new match in the mode.
     void Begin(bool duo, std::vector<int> computerHands = {}) {
         WorldOptions options;
-        options.scenes = app::GameScenes();
+        options.scenes = content::Scenes();
         options.computerHands = std::move(computerHands);
         world = std::make_unique<World>(std::move(options));
         world->Until("Menu");

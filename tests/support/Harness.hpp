@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempDir.hpp"
+#include "app/Pressable.hpp"
 #include "platform/Engine.hpp"
 
 #include <filesystem>
@@ -67,23 +68,17 @@ struct Harness {
         return *object;
     }
 
-    // The button on an object of this name: names may repeat across kept and loaded scenes.
-    platform::Button& ButtonNamed(const std::string& name) const {
-        for (platform::Object* o : engine->Objects()) {
-            if (o->name() == name && o->GetComponent<platform::Button>() != nullptr) {
-                return *o->GetComponent<platform::Button>();
-            }
-        }
-        throw std::runtime_error("no button named " + name);
-    }
-
     const std::string& TextOf(const std::string& name) const {
         return Named(name).GetComponent<platform::Text>()->text;
     }
 
     // Presses the button, then runs the frame that handles the press.
     void Press(const std::string& name, float dt = 1.0f / 60) {
-        engine->Click(ButtonNamed(name));
+        platform::Button* button = app::PressableButton(*engine, name);
+        if (button == nullptr) {
+            throw std::runtime_error("no pressable button " + name);
+        }
+        engine->Click(*button);
         engine->Frame(dt);
     }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "TempDir.hpp"
+#include "app/CommandLine.hpp"
 #include "app/Game.hpp"
-#include "app/Options.hpp"
+#include "app/Pressable.hpp"
 #include "content/Services.hpp"
 #include "platform/Engine.hpp"
 #include "stats/PlayerData.hpp"
@@ -113,7 +114,7 @@ public:
                 *services.files, *services.log, PreferencesPath());
             services.audio = std::move(audio);
         } else {
-            app::Options o;
+            app::CommandLine o;
             o.dataDir = dir_.path().string();
             o.seed = options.seed;
             services = app::MakeServices(o, std::move(audio), std::move(log));
@@ -174,15 +175,13 @@ public:
     // Presses the active button on the object of that name, as a player would, then runs the
     // frame that handles the press.
     void Press(const std::string& name, std::optional<std::string> argument = std::nullopt) {
-        for (platform::Object* o : engine_->Objects()) {
-            auto* button = o->name() == name ? o->GetComponent<platform::Button>() : nullptr;
-            if (button != nullptr && button->isActiveAndEnabled()) {
-                engine_->Click(*button, std::move(argument));
-                engine_->Frame(kFrame);
-                return;
-            }
+        platform::Button* button = app::PressableButton(*engine_, name);
+        if (button == nullptr) {
+            throw std::runtime_error("no pressable button " + name + " in " +
+                                     engine_->activeScene());
         }
-        throw std::runtime_error("no active button " + name + " in " + engine_->activeScene());
+        engine_->Click(*button, std::move(argument));
+        engine_->Frame(kFrame);
     }
 
     int Played(const std::string& cue) const {

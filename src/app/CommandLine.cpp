@@ -1,4 +1,4 @@
-#include "app/Options.hpp"
+#include "app/CommandLine.hpp"
 
 #include <charconv>
 #include <stdexcept>
@@ -19,7 +19,7 @@ template <class T> T Number(const std::string& option, const std::string& text) 
 
 } // namespace
 
-std::string Usage() {
+std::string CommandLineUsage() {
     return "usage: rps-duel [--data-dir DIR] [--seed N] [--fullscreen | --windowed] [--font FILE]\n"
            "                [--ad-game-id ID] [--autoplay] [--screenshot FILE --frames N]\n"
            "       rps-duel --headless [--data-dir DIR] [--seed N] (--script FILE | --autoplay "
@@ -27,8 +27,8 @@ std::string Usage() {
            "       rps-duel --help | --version\n";
 }
 
-Options ParseOptions(const std::vector<std::string>& args) {
-    Options o;
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {

@@ -8,7 +8,7 @@
 namespace app {
 
 // What the command line asked for.
-struct Options {
+struct CommandLine {
     bool help = false;
     bool version = false;
     bool headless = false;
@@ -24,9 +24,9 @@ struct Options {
 };
 
 // Parses argv; throws std::invalid_argument with a one-line reason on a bad option or value.
-Options ParseOptions(const std::vector<std::string>& args);
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The usage text printed by --help.
-std::string Usage();
+std::string CommandLineUsage();
 
 } // namespace app
