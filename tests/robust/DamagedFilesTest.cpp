@@ -223,7 +223,7 @@ TEST(DamagedFiles, WhatIsNotAFileInPlaceOfOneIsReportedAndTheRestCarriesOn) {
             thing.make(path);
 
             auto s = robust::MakeServices(dir.path());
-            platform::Engine engine(app::GameScenes(), std::move(s.services));
+            platform::Engine engine(content::Scenes(), std::move(s.services));
             engine.Start();
             std::ostringstream out;
             app::Runner runner(engine, *s.audio, out);

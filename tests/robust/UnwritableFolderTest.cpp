@@ -3,6 +3,7 @@
 // line, and once the folder is writable again the next save lands.
 #include "Robust.hpp"
 #include "app/Game.hpp"
+#include "content/Scenes.hpp"
 #include "app/Input.hpp"
 #include "app/Runner.hpp"
 #include "audio/Options.hpp"
@@ -41,7 +42,7 @@ float SoloRounds(const rps::Stats& s) {
 // The game over the folder, with one solo round played up to its result screen's buttons.
 struct Game {
     explicit Game(const robust::TinyFolder& folder)
-        : s(robust::MakeServices(folder.path())), engine(app::GameScenes(), std::move(s.services)),
+        : s(robust::MakeServices(folder.path())), engine(content::Scenes(), std::move(s.services)),
           runner(engine, *s.audio, out) {
         engine.Start();
     }
