@@ -3,9 +3,16 @@
 #include "app/CommandLine.hpp"
 #include "platform/Engine.hpp"
 
+#include <filesystem>
 #include <memory>
 
 namespace app {
+
+// The folder the game keeps its files in: --data-dir, or the per-user one.
+std::filesystem::path DataFolder(const CommandLine& options);
+// Makes the data folder if it is missing. Throws platform::Error naming it when it cannot be made
+// or is not a folder: the game could then keep nothing the player does.
+void PrepareDataFolder(const CommandLine& options);
 
 // The engine's facilities for this game and these options: the data folder, the preferences
 // store in it, the seeded random source and the ad provider. The audio backend and the log are

@@ -4,14 +4,22 @@
 #include "app/StateDump.hpp"
 
 #include <charconv>
-#include <cmath>
 #include <ostream>
 #include <sstream>
 
 namespace app {
 
-Runner::Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out)
-    : engine_(engine), audio_(audio), out_(out) {}
+Runner::Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out,
+               std::function<bool()> stop)
+    : engine_(engine), audio_(audio), out_(out), stop_(std::move(stop)) {}
+
+bool Runner::Frame(float dt) {
+    stopped_ = stopped_ || (stop_ && stop_());
+    if (!stopped_) {
+        engine_.Frame(dt);
+    }
+    return !stopped_;
+}
 
 namespace {
 
@@ -53,17 +61,18 @@ void Runner::Execute(const std::string& line) {
         arity(1, 2);
         const int n = Parse<int>(words[1], "the frame count");
         const float dt = words.size() > 2 ? Parse<float>(words[2], "the frame time") : kFrame;
-        if (n < 0 || !(dt >= 0)) {
-            throw std::runtime_error("frames needs a count and a frame time of at least 0");
+        // Written so that NaN fails too; an endless frame would make every timer endless.
+        if (n < 0 || !(dt >= 0 && dt <= kLongestFrame)) {
+            throw std::runtime_error(
+                "frames needs a count and a frame time of at least 0 and at most 10 seconds");
         }
-        for (int i = 0; i < n; ++i) {
-            engine_.Frame(dt);
+        for (int i = 0; i < n && Frame(dt); ++i) {
         }
     } else if (command == "press" && words.size() == 2 && words[1] == kAdClose) {
         if (!CloseAdvertisement(engine_)) {
             throw std::runtime_error("no advertisement is showing");
         }
-        engine_.Frame(kFrame);
+        Frame(kFrame);
     } else if (command == "press") {
         arity(1, 2);
         platform::Button* found = PressableButton(engine_, words[1]);
@@ -76,16 +85,17 @@ void Runner::Execute(const std::string& line) {
                                                "\" in scene \"" + engine_.activeScene() + "\"");
         }
         engine_.Click(*found, words.size() > 2 ? std::optional(words[2]) : std::nullopt);
-        engine_.Frame(kFrame);
+        Frame(kFrame);
     } else if (command == "until") {
         arity(1, 2);
         if (!engine_.HasScene(words[1])) {
             throw std::runtime_error("there is no scene named \"" + words[1] + "\"");
         }
         const float limit = words.size() > 2 ? Parse<float>(words[2], "the time limit") : 60.0f;
-        // NaN would never run out and would wait for ever.
-        if (!(limit >= 0) || std::isinf(limit)) {
-            throw std::runtime_error("until needs a time limit of at least 0 seconds");
+        // NaN, infinity or 1e38 would never run out and would wait for ever.
+        if (!(limit >= 0 && limit <= kLongestWait)) {
+            throw std::runtime_error(
+                "until needs a time limit of at least 0 seconds and at most 3600");
         }
         double waited = 0;
         while (engine_.activeScene() != words[1]) {
@@ -93,12 +103,15 @@ void Runner::Execute(const std::string& line) {
                 throw std::runtime_error("scene \"" + words[1] + "\" not reached within " +
                                          (words.size() > 2 ? words[2] : "60") + " s");
             }
-            engine_.Frame(kFrame);
+            if (!Frame(kFrame)) {
+                return;
+            }
             waited += static_cast<double>(kFrame);
         }
     } else if (command == "dump") {
         arity(0, 0);
-        out_ << DumpStateAndCues(engine_, audio_).dump() << '\n';
+        // Flushed, so that a program reading the dumps through a pipe has each as it comes.
+        out_ << DumpStateAndCues(engine_, audio_).dump() << std::endl;
     } else {
         throw std::runtime_error("unknown command \"" + command + "\"");
     }
@@ -106,7 +119,7 @@ void Runner::Execute(const std::string& line) {
 
 void Runner::Run(std::istream& script) {
     std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
+    for (int number = 1; !stopped_ && std::getline(script, line); ++number) {
         if (const auto hash = line.find('#'); hash != std::string::npos) {
             line.erase(hash);
         }

@@ -287,10 +287,10 @@ TEST(RunnerScripts, DumpShowsEveryPreferenceOfALargeStore) {
     const ScriptRun run = RunScript(script, dir);
     ASSERT_EQ(run.status, 0) << run.errors;
     ASSERT_EQ(run.dumps.size(), 1u);
-    const nlohmann::ordered_json prefs = nlohmann::ordered_json::parse(run.lines[0]).at("prefs");
+    const json& prefs = run.dumps[0].at("prefs");
     ASSERT_EQ(prefs.size(), static_cast<std::size_t>(kKeys));
-    EXPECT_EQ(prefs.begin().key(), "key0");
     EXPECT_EQ(prefs.at("key49999"), -49999.0);
+    EXPECT_LT(run.lines[0].find("\"key0\""), run.lines[0].find("\"key1\""));
 }
 
 // An empty identifier is an identifier that is not seven digits, not a request for the test one.
