@@ -28,13 +28,13 @@ void BM_ResultSceneFrame(benchmark::State& state) {
     engine.LoadScene("ResultScene");
     for (int i = 0; i < 60 * 20; ++i) {
         engine.Frame(1.0f / 60);
-        const auto* flight = rps::FlightManager::Instance().get();
+        const auto* flight = rps::FlightManager::instance.get();
         if (flight != nullptr && flight->hitMat &&
             engine.Find("wrestler1")->node.position.y > -0.2f) {
             break; // the loser is on its way out
         }
     }
-    if (!rps::FlightManager::Instance() || !rps::FlightManager::Instance()->hitMat) {
+    if (!rps::FlightManager::instance || !rps::FlightManager::instance->hitMat) {
         state.SkipWithError("the knock-off was not reached");
         return;
     }

@@ -1,13 +1,16 @@
-# Shared set-up for scripts/play and scripts/test: make sure the Debian packages are there,
-# then configure and build in build/. Sourced, not run.
+# Shared set-up for the scripts: make sure the Debian packages are there, then configure and
+# build: the test configuration in build/, the release (what scripts/play runs and scripts/package
+# ships) in build-release/. Sourced, not run.
 set -euo pipefail
 
 RPS_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 RPS_BUILD=${RPS_BUILD:-$RPS_ROOT/build}
+RPS_RELEASE_BUILD=$RPS_ROOT/build-release
 
 RPS_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
     libfontconfig-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-    xvfb xauth clang libclang-rt-14-dev ${RPS_EXTRA_PACKAGES:-})
+    xvfb xauth clang libclang-rt-14-dev librsvg2-bin dpkg-dev file desktop-file-utils appstream
+    lintian man-db ${RPS_EXTRA_PACKAGES:-})
 
 rps_missing_packages() {
     local pkg
@@ -33,12 +36,21 @@ rps_install_packages() {
     fi
 }
 
+# Builds in $RPS_BUILD, configured on first use as ${RPS_BUILD_TYPE:-RelWithDebInfo} with any
+# extra cmake arguments.
 rps_build() {
     local jobs
     jobs=$(nproc 2>/dev/null || echo 2)
     if [ ! -f "$RPS_BUILD/CMakeCache.txt" ]; then
-        cmake -S "$RPS_ROOT" -B "$RPS_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+        cmake -S "$RPS_ROOT" -B "$RPS_BUILD" -DCMAKE_BUILD_TYPE="${RPS_BUILD_TYPE:-RelWithDebInfo}" \
+            "$@" >/dev/null
     fi
     cmake --build "$RPS_BUILD" --parallel "$jobs" -- --no-print-directory >/dev/null \
         || cmake --build "$RPS_BUILD" --parallel 1
+}
+
+# The program as players get it, without tests or benchmarks, in build-release/.
+rps_build_release() {
+    RPS_BUILD=$RPS_RELEASE_BUILD RPS_BUILD_TYPE=Release rps_build -DRPS_BUILD_TESTS=OFF \
+        -DRPS_BUILD_BENCHMARKS=OFF
 }

@@ -14,7 +14,7 @@ namespace rps {
 class FlightManager : public platform::Component {
 public:
     // The registered controller, or an absent reference.
-    static platform::Ref<FlightManager> Instance() { return instance; }
+    static inline platform::Ref<FlightManager> instance;
 
     platform::Ref<platform::Node> wrestler1;
     platform::Ref<platform::Node> wrestler2;
@@ -69,8 +69,6 @@ protected:
     void OnFrame() override;
 
 private:
-    static inline platform::Ref<FlightManager> instance;
-
     void FlyWrestler1(float t);
     void FlyWrestler2(float t);
     void Pause();

@@ -2,6 +2,7 @@
 
 #include "app/Pressable.hpp"
 #include "match/GameManager.hpp"
+#include "match/SceneNames.hpp"
 
 #include <ostream>
 
@@ -72,23 +73,23 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
     if (Press(engine, "Splash")) {
         return;
     }
-    if (scene_ == "Menu") {
+    if (scene_ == rps::scene::kMenu) {
         if (chance(10)) {
             Press(engine, chance(50) ? "Stats" : "Credits");
         } else {
             Press(engine, chance(50) ? "OnePlayer" : "TwoPlayers");
         }
-    } else if (scene_ == "PlayerOneTurn" || scene_ == "PlayerTwoTurn") {
+    } else if (scene_ == rps::scene::kPlayerOneTurn || scene_ == rps::scene::kPlayerTwoTurn) {
         static const char* const kHands[] = {"Rock", "Paper", "Scissors"};
         Press(engine, kHands[std::uniform_int_distribution<int>(0, 2)(random_)]);
-    } else if (scene_ == "ResultScene") {
+    } else if (scene_ == rps::scene::kResult) {
         if (PressableButton(engine, "Reset") != nullptr) {
             OnResult(engine);
             const auto* match = rps::GameManager::instance.get();
             const bool decided = match != nullptr && match->hasWon;
             Press(engine, decided && chance(30) ? "Menu" : "Reset");
         }
-    } else if (scene_ == "Stats" || scene_ == "Credits") {
+    } else if (scene_ == rps::scene::kStats || scene_ == rps::scene::kCredits) {
         Press(engine, "Back");
     }
 }

@@ -81,8 +81,6 @@ public:
     // Draws the overlay's dark panel, title and Close button over everything.
     void DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look);
 
-    SDL_Renderer* sdl() const { return sdl_; }
-
 private:
     struct SvgSource {
         bool ok = false;

@@ -1,5 +1,6 @@
 #include "app/SdlAudio.hpp"
 
+#include "audio/Sound.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>
@@ -146,10 +147,10 @@ void SdlAudio::ApplyMixer(const platform::Engine& engine) {
     float master = 0;
     float sfx = 0;
     float music = 0;
-    if (const platform::AudioMixer* mixer = engine.FindMixer("Master")) {
-        mixer->GetFloat("masterVol", master);
-        mixer->GetFloat("sfxVol", sfx);
-        mixer->GetFloat("musicVol", music);
+    if (const platform::AudioMixer* mixer = engine.FindMixer(rps::kMasterMixer)) {
+        mixer->GetFloat(rps::kMasterVolume, master);
+        mixer->GetFloat(rps::kEffectsVolume, sfx);
+        mixer->GetFloat(rps::kMusicVolume, music);
     }
     const float m = GainFromDecibels(master);
     effectsGain_.store(m * GainFromDecibels(sfx));

@@ -39,7 +39,7 @@ public:
 
     void Play(const platform::AudioSource& source) override;
     void Stop(const platform::AudioSource& source) override;
-    // Follows the "Master" mixer's masterVol, sfxVol and musicVol; call once a frame.
+    // Follows the game mixer's three volumes (audio/Sound.hpp); call once a frame.
     void ApplyMixer(const platform::Engine& engine);
 
     float effectsGain() const { return effectsGain_.load(); }

@@ -112,7 +112,7 @@ ordered_json DumpSound() {
 }
 
 ordered_json DumpFlightManager() {
-    const rps::FlightManager* f = rps::FlightManager::Instance().get();
+    const rps::FlightManager* f = rps::FlightManager::instance.get();
     if (f == nullptr) {
         return nullptr;
     }
@@ -196,7 +196,7 @@ ordered_json DumpState(const platform::Engine& engine) {
     j["Sound"] = DumpSound();
     j["FlightManager"] = DumpFlightManager();
     ordered_json mixer = ordered_json::object();
-    if (const auto* m = engine.FindMixer("Master")) {
+    if (const auto* m = engine.FindMixer(rps::kMasterMixer)) {
         for (const auto& [name, value] : m->parameters()) {
             mixer[name] = Num(value);
         }

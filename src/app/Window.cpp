@@ -72,6 +72,112 @@ bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& 
     return true;
 }
 
+// The window's event and frame loop: events first (quitting, resizing and the fullscreen keys
+// are the window's own; the rest go to the input), then one engine frame, the mixer's volumes,
+// the drawing and the frame pacing. Runs until the window is closed or the screenshot taken;
+// returns the exit code.
+struct FrameLoop {
+    const CommandLine& options;
+    SDL_Window* window;
+    SDL_Renderer* sdl;
+    bool vsync;
+    platform::Engine& engine;
+    WindowState& state;
+    Input& input;
+    Renderer& renderer;
+    SdlAudio* sound;
+    OverlayProvider* overlay;
+    const std::function<void(platform::Engine&)>& beforeFrame;
+    platform::Log& log;
+
+    // Hands on the pending events; false once the player closed the window.
+    bool HandleEvents() {
+        SDL_Event event;
+        bool running = true;
+        while (SDL_PollEvent(&event) != 0) {
+            if (event.type == SDL_QUIT) {
+                running = false;
+                continue;
+            }
+            if (event.type == SDL_WINDOWEVENT &&
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state.fullscreen) {
+                state.width = event.window.data1;
+                state.height = event.window.data2;
+                continue;
+            }
+            if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
+                (event.key.keysym.sym == SDLK_F11 ||
+                 ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+                  (event.key.keysym.mod & KMOD_ALT) != 0))) {
+                ToggleFullscreen();
+                continue;
+            }
+            input.Handle(event, engine, overlay);
+        }
+        return running;
+    }
+
+    void ToggleFullscreen() {
+        const bool wanted = !state.fullscreen;
+        if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
+            state.fullscreen = wanted;
+        } else {
+            log.Line(std::string("cannot switch fullscreen (") + SDL_GetError() + ")");
+        }
+    }
+
+    int Run() {
+        const bool screenshot = !options.screenshot.empty();
+        const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        int framesLeft = std::max(options.frames, 1);
+        for (;;) {
+            const Uint64 frameStart = SDL_GetPerformanceCounter();
+            if (!HandleEvents()) {
+                return 0;
+            }
+            if (beforeFrame) {
+                beforeFrame(engine);
+            }
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const float dt =
+                screenshot
+                    ? kFixedStep
+                    : std::min(static_cast<float>(static_cast<double>(now - last) / ticksPerSecond),
+                               kLongestStep);
+            last = now;
+            engine.Frame(dt);
+            if (sound != nullptr) {
+                sound->ApplyMixer(engine);
+            }
+
+            input.Update(engine);
+            renderer.Draw(engine, input.buttons());
+            if (overlay != nullptr && overlay->OverlayShowing()) {
+                renderer.DrawOverlay(*overlay, input.overlayLook());
+            }
+            if (screenshot) {
+                if (--framesLeft == 0) {
+                    return SaveCanvas(sdl, options.screenshot, log) ? 0 : 1;
+                }
+                continue;
+            }
+            SDL_RenderPresent(sdl);
+
+            // Without vsync, or while the window is hidden and presenting does not wait, the
+            // loop sleeps out the rest of the frame so it never spins a core.
+            const Uint32 windowFlags = SDL_GetWindowFlags(window);
+            if (!vsync || (windowFlags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
+                const double spent =
+                    static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
+                if (spent < kFrameCapSeconds) {
+                    SDL_Delay(static_cast<Uint32>((kFrameCapSeconds - spent) * 1000));
+                }
+            }
+        }
+    }
+};
+
 } // namespace
 
 WindowState LoadWindowState(const platform::Preferences& preferences, const CommandLine& options) {
@@ -116,6 +222,10 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     if (!screenshot && !driverAsked) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,kmsdrm");
     }
+    // Desktops match the window to its launcher, and so to its name and icon, by this class;
+    // one the player set is kept.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", RPS_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", RPS_APP_ID, 0);
     SdlSession session;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         NoDisplay(log);
@@ -179,84 +289,9 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     Input input;
     engine.Start();
 
-    const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
-    int framesLeft = std::max(options.frames, 1);
-    int exitCode = 0;
-    bool running = true;
-    while (running) {
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
-        SDL_Event event;
-        while (SDL_PollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT) {
-                running = false;
-                continue;
-            }
-            if (event.type == SDL_WINDOWEVENT &&
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state.fullscreen) {
-                state.width = event.window.data1;
-                state.height = event.window.data2;
-                continue;
-            }
-            if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
-                (event.key.keysym.sym == SDLK_F11 ||
-                 ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
-                  (event.key.keysym.mod & KMOD_ALT) != 0))) {
-                const bool wanted = !state.fullscreen;
-                if (SDL_SetWindowFullscreen(window.get(),
-                                            wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
-                    state.fullscreen = wanted;
-                } else {
-                    log.Line(std::string("cannot switch fullscreen (") + SDL_GetError() + ")");
-                }
-                continue;
-            }
-            input.Handle(event, engine, overlay);
-        }
-        if (!running) {
-            break;
-        }
-
-        if (beforeFrame) {
-            beforeFrame(engine);
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        const float dt =
-            screenshot
-                ? kFixedStep
-                : std::min(static_cast<float>(static_cast<double>(now - last) / ticksPerSecond),
-                           kLongestStep);
-        last = now;
-        engine.Frame(dt);
-        if (sound != nullptr) {
-            sound->ApplyMixer(engine);
-        }
-
-        input.Update(engine);
-        renderer.Draw(engine, input.buttons());
-        if (overlay != nullptr && overlay->OverlayShowing()) {
-            renderer.DrawOverlay(*overlay, input.overlayLook());
-        }
-        if (screenshot) {
-            if (--framesLeft == 0) {
-                exitCode = SaveCanvas(sdl.get(), options.screenshot, log) ? 0 : 1;
-                running = false;
-            }
-            continue;
-        }
-        SDL_RenderPresent(sdl.get());
-
-        // Without vsync, or while the window is hidden and presenting does not wait, the loop
-        // sleeps out the rest of the frame so it never spins a core.
-        const Uint32 windowFlags = SDL_GetWindowFlags(window.get());
-        if (!vsync || (windowFlags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
-            const double spent =
-                static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
-            if (spent < kFrameCapSeconds) {
-                SDL_Delay(static_cast<Uint32>((kFrameCapSeconds - spent) * 1000));
-            }
-        }
-    }
+    FrameLoop loop{options, window.get(), sdl.get(), vsync,   engine,      state,
+                   input,   renderer,     sound,     overlay, beforeFrame, log};
+    const int exitCode = loop.Run();
 
     SaveWindowState(engine.preferences(), state);
     try {

@@ -16,9 +16,9 @@ void Sound::OnFirstFrame() {
     // A duplicate still applies the stored volumes to its own mixer once before it goes.
     ReadVolumes();
     auto& prefs = engine().preferences();
-    soundMix->SetFloat("masterVol", prefs.GetFloat(kMasterKey));
-    soundMix->SetFloat("sfxVol", prefs.GetFloat(kSfxKey));
-    soundMix->SetFloat("musicVol", prefs.GetFloat(kMusicKey));
+    soundMix->SetFloat(kMasterVolume, prefs.GetFloat(kMasterKey));
+    soundMix->SetFloat(kEffectsVolume, prefs.GetFloat(kSfxKey));
+    soundMix->SetFloat(kMusicVolume, prefs.GetFloat(kMusicKey));
 }
 
 void Sound::OnFrame() {
@@ -50,15 +50,15 @@ void Sound::SavePreferences() {
 }
 
 void Sound::SetMaster(float value) {
-    Set("masterVol", kMasterKey, value);
+    Set(kMasterVolume, kMasterKey, value);
 }
 
 void Sound::SetSFX(float value) {
-    Set("sfxVol", kSfxKey, value);
+    Set(kEffectsVolume, kSfxKey, value);
 }
 
 void Sound::SetMusic(float value) {
-    Set("musicVol", kMusicKey, value);
+    Set(kMusicVolume, kMusicKey, value);
 }
 
 float Sound::GetMaster() const {
@@ -79,9 +79,9 @@ void Sound::ResetVolumes() {
     prefs.SetFloat(kSfxKey, 0);
     prefs.SetFloat(kMusicKey, 0);
     SavePreferences();
-    soundMix->SetFloat("masterVol", prefs.GetFloat(kMasterKey));
-    soundMix->SetFloat("sfxVol", prefs.GetFloat(kSfxKey));
-    soundMix->SetFloat("musicVol", prefs.GetFloat(kMusicKey));
+    soundMix->SetFloat(kMasterVolume, prefs.GetFloat(kMasterKey));
+    soundMix->SetFloat(kEffectsVolume, prefs.GetFloat(kSfxKey));
+    soundMix->SetFloat(kMusicVolume, prefs.GetFloat(kMusicKey));
 }
 
 void MusicPlay::OnCreate() {

@@ -6,6 +6,12 @@
 
 namespace rps {
 
+// The game's mixer and its exposed parameters, in decibels.
+inline constexpr const char* kMasterMixer = "Master";
+inline constexpr const char* kMasterVolume = "masterVol";
+inline constexpr const char* kEffectsVolume = "sfxVol";
+inline constexpr const char* kMusicVolume = "musicVol";
+
 // The ten sound cues and the three volumes, kept in step between the preferences store (the
 // stored value), the mixer (the value in effect) and the fields below (a copy of the store,
 // refreshed every frame). Persistent: registers on its first frame.
@@ -24,7 +30,7 @@ public:
 
     static inline platform::Ref<Sound> instance;
 
-    // The mixer exposing "masterVol", "sfxVol" and "musicVol". An asset: it outlives scenes.
+    // The mixer exposing the three volumes above. An asset: it outlives scenes.
     platform::AudioMixer* soundMix = nullptr;
     float master = 0;
     float sfx = 0;
@@ -59,10 +65,9 @@ private:
 // gone in the frame it appears, and the music plays on across scene loads.
 class MusicPlay : public platform::Component {
 public:
-    static platform::Ref<MusicPlay> Instance() { return instance; }
+    static inline platform::Ref<MusicPlay> instance;
 
 protected:
-    static inline platform::Ref<MusicPlay> instance;
     void OnCreate() override;
 };
 

@@ -44,10 +44,6 @@ platform::Text& CaptionOf(platform::Button& button) {
     return *button.object().children().front()->GetComponent<platform::Text>();
 }
 
-} // namespace content
-
-namespace content {
-
 platform::Button& MakeChoiceButton(platform::Engine& engine, const std::string& name, float x,
                                    const platform::Sprite& hand, const std::string& caption,
                                    const std::string& command,

@@ -38,10 +38,6 @@ template <class T, class F> std::function<void(const std::string&)> Call(T& comp
         [ref = platform::Ref<T>(component), f](const std::string& argument) { f(*ref, argument); };
 }
 
-} // namespace content
-
-namespace content {
-
 // A big choice button of a turn screen: a hand picture with its name under it.
 platform::Button& MakeChoiceButton(platform::Engine& engine, const std::string& name, float x,
                                    const platform::Sprite& hand, const std::string& caption,

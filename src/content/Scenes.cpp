@@ -1,17 +1,19 @@
 #include "content/Scenes.hpp"
 
+#include "match/SceneNames.hpp"
+
 namespace content {
 
 platform::SceneTable Scenes() {
     return {kFirstScene,
             {
                 {kFirstScene, BuildSplash},
-                {"Menu", BuildMenu},
-                {"PlayerOneTurn", BuildPlayerOneTurn},
-                {"PlayerTwoTurn", BuildPlayerTwoTurn},
-                {"ResultScene", BuildResultScene},
-                {"Stats", BuildStats},
-                {"Credits", BuildCredits},
+                {rps::scene::kMenu, BuildMenu},
+                {rps::scene::kPlayerOneTurn, BuildPlayerOneTurn},
+                {rps::scene::kPlayerTwoTurn, BuildPlayerTwoTurn},
+                {rps::scene::kResult, BuildResultScene},
+                {rps::scene::kStats, BuildStats},
+                {rps::scene::kCredits, BuildCredits},
             }};
 }
 

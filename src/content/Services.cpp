@@ -12,7 +12,8 @@ namespace content {
 using platform::AudioSource;
 
 platform::AudioMixer& MasterMixer(platform::Engine& engine) {
-    return engine.Mixer("Master", {"masterVol", "sfxVol", "musicVol"});
+    return engine.Mixer(rps::kMasterMixer,
+                        {rps::kMasterVolume, rps::kEffectsVolume, rps::kMusicVolume});
 }
 
 void AddServices(platform::Engine& engine) {

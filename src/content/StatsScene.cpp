@@ -1,5 +1,6 @@
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
+#include "match/SceneNames.hpp"
 #include "stats/Stats.hpp"
 #include "stats/StatsTextUpdater.hpp"
 
@@ -74,7 +75,7 @@ void BuildStats(platform::Engine& engine) {
                 return;
             }
             ((*rps::Stats::instance).*reset)();
-            engine.LoadScene("Stats");
+            engine.LoadScene(rps::scene::kStats);
         };
     };
     resetButton("ResetSolo", kSoloX, "RESET ONE PLAYER", &rps::Stats::ResetSolo);

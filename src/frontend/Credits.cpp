@@ -1,6 +1,7 @@
 #include "frontend/Credits.hpp"
 
 #include "audio/Sound.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 
 namespace rps {
@@ -9,13 +10,13 @@ void Credits::OnFrame() {
     creditScrollTime -= engine().deltaTime();
     // Requested again every frame until the load takes effect; the last request wins.
     if (creditScrollTime < 0) {
-        engine().LoadScene("Menu");
+        engine().LoadScene(rps::scene::kMenu);
     }
 }
 
 void Credits::ToMenu() {
     Sound::instance->UI4->Play();
-    engine().LoadScene("Menu");
+    engine().LoadScene(rps::scene::kMenu);
 }
 
 } // namespace rps

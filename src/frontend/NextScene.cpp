@@ -1,5 +1,6 @@
 #include "frontend/NextScene.hpp"
 
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 
 namespace rps {
@@ -8,7 +9,7 @@ void NextScene::OnFrame() {
     time += engine().deltaTime();
     // Requested again every frame until the load takes effect; the last request wins.
     if (time >= 3.3f) {
-        engine().LoadScene("Menu");
+        engine().LoadScene(rps::scene::kMenu);
     }
 }
 

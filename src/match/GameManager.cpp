@@ -1,6 +1,7 @@
 #include "match/GameManager.hpp"
 
 #include "audio/Sound.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "stats/Stats.hpp"
 
@@ -42,7 +43,7 @@ void GameManager::OnEnable() {
 void GameManager::NumberOfPlayers(bool twoPlayer) {
     Sound::instance->UI2->Play();
     isTwoPlayer = twoPlayer;
-    engine().LoadScene("PlayerOneTurn");
+    engine().LoadScene(scene::kPlayerOneTurn);
 }
 
 void GameManager::Player1Choose(int choose) {
@@ -61,7 +62,7 @@ void GameManager::Player1Choose(int choose) {
     }
     player1Turn = false;
     player2Turn = true;
-    engine().LoadScene("PlayerTwoTurn");
+    engine().LoadScene(scene::kPlayerTwoTurn);
 }
 
 void GameManager::Player2Choose(int choose) {
@@ -81,7 +82,7 @@ void GameManager::BotChoose() {
         botChoose3 = draw;
     }
     player2Turn = false;
-    engine().LoadScene("ResultScene");
+    engine().LoadScene(scene::kResult);
 }
 
 void GameManager::RoundOracle() {
@@ -140,7 +141,7 @@ void GameManager::NewMatch() {
     }
     player1Turn = true;
     player2Turn = false;
-    engine().LoadScene("PlayerOneTurn");
+    engine().LoadScene(scene::kPlayerOneTurn);
 }
 
 void GameManager::BackToMenu() {
@@ -158,19 +159,19 @@ void GameManager::BackToMenu() {
     ClearMatch();
     player1Turn = true;
     player2Turn = false;
-    engine().LoadScene("Menu");
+    engine().LoadScene(scene::kMenu);
 }
 
 void GameManager::ToStats() {
     Sound::instance->UI2->Play();
-    engine().LoadScene("Stats");
+    engine().LoadScene(scene::kStats);
     Stats::instance->LoadDuo();
     Stats::instance->LoadSolo();
 }
 
 void GameManager::ToCredtis() {
     Sound::instance->UI2->Play();
-    engine().LoadScene("Credits");
+    engine().LoadScene(scene::kCredits);
 }
 
 } // namespace rps

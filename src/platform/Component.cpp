@@ -18,7 +18,7 @@ Engine& Component::engine() const {
 }
 
 bool Component::isActiveAndEnabled() const {
-    return enabled_ && !pendingDestroy_ && object_->activeInHierarchy();
+    return enabled_ && lifecycle_ != Lifecycle::Destroying && object_->activeInHierarchy();
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -26,11 +26,14 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
-    if (!created_ || !object_->activeInHierarchy()) {
+    if (lifecycle_ == Lifecycle::Attached || !object_->activeInHierarchy()) {
         return;
     }
+    // A component on its way out gets no new OnEnable; its OnDisable still pairs the last one.
     if (enabled) {
-        engine().SignalEnable(*this);
+        if (lifecycle_ != Lifecycle::Destroying) {
+            engine().SignalEnable(*this);
+        }
     } else {
         engine().SignalDisable(*this);
     }

@@ -57,12 +57,18 @@ private:
     friend class Engine;
     friend class Object;
 
+    // Where the component is in its life; it only moves forward.
+    enum class Lifecycle {
+        Attached,  // on its object, OnCreate not yet run (the object has not been active)
+        Created,   // OnCreate has run
+        Started,   // OnFirstFrame has run too
+        Destroying // its destruction is asked for or under way; it counts as gone
+    };
+
     Object* object_ = nullptr;
     bool enabled_ = true;
-    bool created_ = false;         // OnCreate has run
     bool enableSignalled_ = false; // OnEnable ran and OnDisable has not matched it yet
-    bool started_ = false;         // OnFirstFrame has run
-    bool pendingDestroy_ = false;
+    Lifecycle lifecycle_ = Lifecycle::Attached;
 };
 
 } // namespace platform

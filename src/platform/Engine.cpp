@@ -127,12 +127,13 @@ void Engine::FlushBatch() {
     std::vector<Component*> pending;
     pending.swap(batch_);
     for (Component* c : pending) {
-        if (c->pendingDestroy_ || c->created_ || !c->object().activeInHierarchy()) {
+        if (c->lifecycle_ != Component::Lifecycle::Attached || !c->object().activeInHierarchy()) {
             continue;
         }
-        c->created_ = true;
+        c->lifecycle_ = Component::Lifecycle::Created;
         Guard("OnCreate", c, [c] { c->OnCreate(); });
-        if (c->enabled_ && !c->pendingDestroy_ && c->object().activeInHierarchy()) {
+        if (c->enabled_ && c->lifecycle_ != Component::Lifecycle::Destroying &&
+            c->object().activeInHierarchy()) {
             SignalEnable(*c);
         }
     }
@@ -191,9 +192,9 @@ void Engine::OnActiveChanged(Object& object, bool active) {
                 if (!o->activeInHierarchy()) {
                     break;
                 }
-                if (!c->created_) {
+                if (c->lifecycle_ == Component::Lifecycle::Attached) {
                     batch_.push_back(c);
-                } else if (c->enabled_ && !c->pendingDestroy_) {
+                } else if (c->enabled_ && c->lifecycle_ != Component::Lifecycle::Destroying) {
                     SignalEnable(*c);
                 }
             }
@@ -229,11 +230,26 @@ void Engine::Destroy(Object& object) {
 }
 
 void Engine::Destroy(Component& component) {
-    if (component.pendingDestroy_) {
+    if (component.lifecycle_ == Component::Lifecycle::Destroying) {
         return;
     }
-    component.pendingDestroy_ = true;
+    if (component.lifecycle_ == Component::Lifecycle::Attached) {
+        destroyedUncreated_.push_back(&component);
+    }
+    component.lifecycle_ = Component::Lifecycle::Destroying;
     destroyComponents_.emplace_back(component);
+}
+
+bool Engine::WasCreated(const Component& c) const {
+    switch (c.lifecycle_) {
+    case Component::Lifecycle::Attached:
+        return false;
+    case Component::Lifecycle::Destroying:
+        return std::find(destroyedUncreated_.begin(), destroyedUncreated_.end(), &c) ==
+               destroyedUncreated_.end();
+    default:
+        return true;
+    }
 }
 
 void Engine::DontDestroyOnLoad(Object& object) {
@@ -312,8 +328,8 @@ void Engine::Frame(float dt) {
     // Nothing is freed before phase 7, so the snapshot's pointers stay valid until then.
     const std::vector<Component*> snapshot = components_;
     for (Component* c : snapshot) {
-        if (!c->started_ && c->created_ && c->isActiveAndEnabled()) {
-            c->started_ = true;
+        if (c->lifecycle_ == Component::Lifecycle::Created && c->isActiveAndEnabled()) {
+            c->lifecycle_ = Component::Lifecycle::Started;
             Guard("OnFirstFrame", c, [c] { c->OnFirstFrame(); });
         }
     }
@@ -332,7 +348,7 @@ void Engine::Frame(float dt) {
     }
 
     for (Component* c : snapshot) {
-        if (c->started_ && c->isActiveAndEnabled()) {
+        if (c->lifecycle_ == Component::Lifecycle::Started && c->isActiveAndEnabled()) {
             Guard("OnFrame", c, [c] { c->OnFrame(); });
         }
     }
@@ -433,9 +449,10 @@ void Engine::CarryOutDestructions() {
             continue; // goes with its object
         }
         SignalDisable(*c);
-        if (c->created_) {
+        if (WasCreated(*c)) {
             Guard("OnDestroy", c, [c] { c->OnDestroy(); });
         }
+        std::erase(destroyedUncreated_, c);
         EndTasksOf([c](const RunningTask& t) { return t.ownerComponent.get() == c; });
         std::erase(components_, c);
         std::erase(batch_, c);
@@ -482,8 +499,10 @@ void Engine::DestroyNow(const std::vector<Object*>& roots) {
         SignalDisable(*c);
     }
     for (Component* c : order) {
-        c->pendingDestroy_ = true;
-        if (c->created_) {
+        const bool created = WasCreated(*c);
+        c->lifecycle_ = Component::Lifecycle::Destroying;
+        std::erase(destroyedUncreated_, c);
+        if (created) {
             Guard("OnDestroy", c, [c] { c->OnDestroy(); });
         }
     }

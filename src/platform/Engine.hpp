@@ -144,6 +144,8 @@ private:
     void BuildScene(const std::string& name);
     void FlushBatch();
     void DestroyNow(const std::vector<Object*>& roots);
+    // Whether OnCreate has run: a component destroyed before it ever was gets no OnDestroy.
+    bool WasCreated(const Component& c) const;
     template <class F> void Guard(std::string_view what, const Component* where, F&& body);
 
     SceneTable scenes_;
@@ -162,6 +164,8 @@ private:
     int batchDepth_ = 0;
     std::vector<Ref<Object>> destroyObjects_;
     std::vector<Ref<Component>> destroyComponents_;
+    // Components whose destruction was asked for before they were created.
+    std::vector<const Component*> destroyedUncreated_;
     struct Press {
         Ref<Button> button;
         std::optional<std::string> argument;

@@ -47,7 +47,6 @@ public:
     ~Task() { Reset(); }
 
     bool Valid() const { return static_cast<bool>(handle_); }
-    bool Done() const { return !handle_ || handle_.done(); }
     Handle handle() const { return handle_; }
 
 private:

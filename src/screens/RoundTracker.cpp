@@ -1,6 +1,7 @@
 #include "screens/RoundTracker.hpp"
 
 #include "match/GameManager.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 
 namespace rps {
@@ -10,7 +11,7 @@ void RoundTracker::OnFirstFrame() {
     if (!instance) {
         instance = this;
     }
-    if (engine().activeScene() == "ResultScene") {
+    if (engine().activeScene() == scene::kResult) {
         GameManager::instance->RoundOracle();
         Invisible();
     }

@@ -2,6 +2,7 @@
 
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "screens/RoundTracker.hpp"
 #include "stats/Stats.hpp"
@@ -74,7 +75,7 @@ void TurnHandler::OnFrame() {
         if (!g.isTwoPlayer) {
             return;
         }
-        engine().LoadScene("ResultScene");
+        engine().LoadScene(scene::kResult);
     }
     if (timeForAnim >= 3) {
         return;
@@ -93,7 +94,7 @@ void TurnHandler::OnFrame() {
 }
 
 void TurnHandler::OnDisable() {
-    if (engine().activeScene() == "ResultScene" && !didClick) {
+    if (engine().activeScene() == scene::kResult && !didClick) {
         UpdateStats();
     }
     Stats& stats = *Stats::instance;
@@ -229,7 +230,7 @@ void TurnHandler::BackToMenu() {
     // Only a result screen has a round to record. From player one's turn the slots show the
     // previous round, recorded already when its result screen was left; from the second turn
     // the round has not been shown yet.
-    if (!recorded && engine().activeScene() == "ResultScene") {
+    if (!recorded && engine().activeScene() == scene::kResult) {
         UpdateStats();
     }
     Stats::instance->SaveDuo();

@@ -49,7 +49,6 @@ public:
     float soundDelayLeft() const { return soundDelay; }
     float timeForAnimLeft() const { return timeForAnim; }
     float timeForTextLeft() const { return timeForText; }
-    bool clicked() const { return didClick; }
 
 protected:
     void OnEnable() override;

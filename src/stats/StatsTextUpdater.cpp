@@ -1,6 +1,7 @@
 #include "stats/StatsTextUpdater.hpp"
 
 #include "audio/Sound.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "stats/NumberText.hpp"
 #include "stats/Stats.hpp"
@@ -61,7 +62,7 @@ void StatsTextUpdater::OnFirstFrame() {
 
 void StatsTextUpdater::Back() {
     Sound::instance->UI4->Play();
-    engine().LoadScene("Menu");
+    engine().LoadScene(rps::scene::kMenu);
 }
 
 } // namespace rps

@@ -1,4 +1,4 @@
-#include "../support/Harness.hpp"
+#include "../support/World.hpp"
 #include "app/Game.hpp"
 #include "app/Runner.hpp"
 #include "content/Scenes.hpp"
@@ -46,7 +46,7 @@ std::string Text(const json& dump, const std::string& object) {
 // From the splash to the menu, one solo match (with seed 1 the player takes both rounds), the
 // statistics, the credits both ways, the mute switches; then a second launch keeps the mutes.
 TEST(FrontEndRun, SplashMenuMatchStatsCreditsAndMutesAcrossLaunches) {
-    harness::ScratchDir dir;
+    rpstest::TempDir dir;
     const auto first = Launch(dir.path(), R"(
         frames 1
         dump                # 0: the splash, texts hidden

@@ -1,6 +1,6 @@
 #include "audio/Options.hpp"
 
-#include "../support/Harness.hpp"
+#include "../support/World.hpp"
 #include "audio/Sound.hpp"
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
@@ -14,28 +14,28 @@ namespace {
 class Menu : public ::testing::Test {
 protected:
     Menu()
-        : h({"Boot",
-             {{"Boot", content::AddServices},
-              {"Menu", content::BuildMenu},
-              {"PlayerOneTurn", harness::Empty},
-              {"Stats", harness::Empty},
-              {"Credits", harness::Empty}}}) {
-        h.cues->mixer = &content::MasterMixer(*h.engine);
+        : h(platform::SceneTable{"Boot",
+                                 {{"Boot", content::AddServices},
+                                  {"Menu", content::BuildMenu},
+                                  {"PlayerOneTurn", rpstest::Empty},
+                                  {"Stats", rpstest::Empty},
+                                  {"Credits", rpstest::Empty}}}) {
+        h.audio().mixer = &content::MasterMixer(h.engine());
     }
 
     // Stores the volumes as a previous launch left them, then opens the menu.
     void Open(float sfx, float music) {
-        h.engine->preferences().SetFloat(rps::Sound::kSfxKey, sfx);
-        h.engine->preferences().SetFloat(rps::Sound::kMusicKey, music);
-        h.engine->Frame(0.02f);
-        h.engine->LoadScene("Menu");
+        h.engine().preferences().SetFloat(rps::Sound::kSfxKey, sfx);
+        h.engine().preferences().SetFloat(rps::Sound::kMusicKey, music);
+        h.engine().Frame(0.02f);
+        h.engine().LoadScene("Menu");
         h.Frames(2, 0.02f);
-        h.cues->played.clear();
+        h.audio().played.clear();
     }
 
-    bool Shown(const std::string& name) const { return h.Named(name).activeSelf(); }
+    bool Shown(const std::string& name) const { return h.Object(name).activeSelf(); }
 
-    harness::Harness h;
+    rpstest::World h;
 };
 
 struct DisplayCase {
@@ -79,8 +79,8 @@ TEST_P(MenuSwitch, TurnsThePairOverAndStoresTheLevel) {
     h.Press(c.press, 0.02f);
     EXPECT_TRUE(Shown(c.shownAfter));
     EXPECT_FALSE(Shown(c.hiddenAfter));
-    EXPECT_EQ(h.engine->preferences().GetFloat(c.key), c.stored);
-    EXPECT_EQ(h.cues->Cues(), c.cues);
+    EXPECT_EQ(h.engine().preferences().GetFloat(c.key), c.stored);
+    EXPECT_EQ(h.audio().Cues(), c.cues);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Menu, UnmuteSFXPlaysUI2AtFullLevel) {
     Open(-80, 0);
     h.Press("muteSFX", 0.02f);
-    ASSERT_EQ(h.cues->played, std::vector<std::string>{"UI2"});
-    EXPECT_EQ(h.cues->sfxAtPlay.front(), 0.0f);
+    ASSERT_EQ(h.audio().played, std::vector<std::string>{"UI2"});
+    EXPECT_EQ(h.audio().sfxAtPlay.front(), 0.0f);
 }
 
 struct NavigationCase {
@@ -109,8 +109,8 @@ class MenuNavigation : public Menu, public ::testing::WithParamInterface<Navigat
 TEST_P(MenuNavigation, GoesThroughTheMatchService) {
     Open(0, 0);
     h.Press(GetParam().press, 0.02f);
-    EXPECT_EQ(h.engine->activeScene(), GetParam().scene);
-    EXPECT_EQ(h.cues->Cues(), std::vector<std::string>{"UI2"});
+    EXPECT_EQ(h.engine().activeScene(), GetParam().scene);
+    EXPECT_EQ(h.audio().Cues(), std::vector<std::string>{"UI2"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuNavigation,
@@ -123,7 +123,7 @@ TEST_F(Menu, ModeButtonsSetTheMode) {
     Open(0, 0);
     h.Press("TwoPlayers", 0.02f);
     EXPECT_TRUE(rps::GameManager::instance->isTwoPlayer);
-    h.engine->LoadScene("Menu");
+    h.engine().LoadScene("Menu");
     h.Frames(2, 0.02f);
     h.Press("OnePlayer", 0.02f);
     EXPECT_FALSE(rps::GameManager::instance->isTwoPlayer);

@@ -161,8 +161,8 @@ TEST_F(SoundTest, ASecondSoundSetsItsOwnMixerOnceThenGoes) {
 
 TEST_F(SoundTest, ServicesCarriedAgainLeaveTheFirstOnesAndTheMusicPlaysOnce) {
     world.engine().Start();
-    ASSERT_TRUE(MusicPlay::Instance()) << "registered on creation";
-    const MusicPlay* music = MusicPlay::Instance().get();
+    ASSERT_TRUE(MusicPlay::instance) << "registered on creation";
+    const MusicPlay* music = MusicPlay::instance.get();
     world.Frames(1);
     const Sound* first = Sound::instance.get();
     ASSERT_EQ(world.Played("music"), 1);
@@ -171,7 +171,7 @@ TEST_F(SoundTest, ServicesCarriedAgainLeaveTheFirstOnesAndTheMusicPlaysOnce) {
     world.Frames(1); // the load: the duplicates are created at the end of this frame
     world.Frames(1); // their creation frame
     EXPECT_EQ(world.Played("music"), 1);
-    EXPECT_EQ(MusicPlay::Instance().get(), music);
+    EXPECT_EQ(MusicPlay::instance.get(), music);
     EXPECT_EQ(Sound::instance.get(), first);
     int musicObjects = 0;
     for (const platform::Object* o : world.engine().Objects()) {

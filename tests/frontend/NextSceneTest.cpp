@@ -1,6 +1,6 @@
 #include "frontend/NextScene.hpp"
 
-#include "../support/Harness.hpp"
+#include "../support/World.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -16,14 +16,14 @@ class IntroTimer : public ::testing::TestWithParam<IntroCase> {};
 
 // 1.65 + 1.65 is 3.3 exactly in single precision; one step less stays short of it.
 TEST_P(IntroTimer, LoadsTheMenuAtThreePointThree) {
-    harness::Harness h(
-        {"First",
-         {{"First",
-           [](platform::Engine& e) { e.CreateObject("NextScene").AddComponent<rps::NextScene>(); }},
-          {"Menu", harness::Empty}}});
-    h.engine->Frame(GetParam().first);
-    h.engine->Frame(GetParam().second);
-    EXPECT_EQ(h.engine->activeScene(), GetParam().loads ? "Menu" : "First");
+    rpstest::World h(platform::SceneTable{
+        "First",
+        {{"First",
+          [](platform::Engine& e) { e.CreateObject("NextScene").AddComponent<rps::NextScene>(); }},
+         {"Menu", rpstest::Empty}}});
+    h.engine().Frame(GetParam().first);
+    h.engine().Frame(GetParam().second);
+    EXPECT_EQ(h.engine().activeScene(), GetParam().loads ? "Menu" : "First");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IntroTimer,

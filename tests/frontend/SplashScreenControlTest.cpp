@@ -1,6 +1,6 @@
 #include "frontend/SplashScreenControl.hpp"
 
-#include "../support/Harness.hpp"
+#include "../support/World.hpp"
 #include "content/Scenes.hpp"
 
 #include <cmath>
@@ -14,13 +14,14 @@ using rps::SplashScreenControl;
 class Splash : public ::testing::Test {
 protected:
     Splash()
-        : h({content::kFirstScene,
-             {{content::kFirstScene, content::BuildSplash}, {"Menu", harness::Empty}}}) {}
+        : h(platform::SceneTable{
+              content::kFirstScene,
+              {{content::kFirstScene, content::BuildSplash}, {"Menu", rpstest::Empty}}}) {}
 
     // Text and shadow blink together; a frame where they differ is a fault of its own.
     bool TextsShown() {
-        const bool text = h.Named("text").activeSelf();
-        EXPECT_EQ(h.Named("textShadow").activeSelf(), text) << "frame " << h.engine->frameCount();
+        const bool text = h.Object("text").activeSelf();
+        EXPECT_EQ(h.Object("textShadow").activeSelf(), text) << "frame " << h.engine().frameCount();
         return text;
     }
 
@@ -28,29 +29,29 @@ protected:
     std::string Timeline(int frames, float dt) {
         std::string line;
         for (int i = 0; i < frames; ++i) {
-            h.engine->Frame(dt);
+            h.engine().Frame(dt);
             line += TextsShown() ? 'S' : '.';
         }
         return line;
     }
 
     SplashScreenControl& Control() {
-        return *h.Named("Splash").GetComponent<SplashScreenControl>();
+        return *h.Object("Splash").GetComponent<SplashScreenControl>();
     }
     platform::WidgetGroup& Group() {
-        return *h.Named("Splash").GetComponent<platform::WidgetGroup>();
+        return *h.Object("Splash").GetComponent<platform::WidgetGroup>();
     }
 
-    harness::Harness h;
+    rpstest::World h;
 };
 
 TEST_F(Splash, RegistersAndStaysOverTheMenu) {
-    h.engine->Frame(0.02f);
+    h.engine().Frame(0.02f);
     EXPECT_EQ(SplashScreenControl::instance.get(), &Control());
-    h.engine->LoadScene("Menu");
-    h.engine->Frame(0.02f);
-    ASSERT_EQ(h.engine->activeScene(), "Menu");
-    EXPECT_TRUE(h.Named("Splash").activeInHierarchy());
+    h.engine().LoadScene("Menu");
+    h.engine().Frame(0.02f);
+    ASSERT_EQ(h.engine().activeScene(), "Menu");
+    EXPECT_TRUE(h.Object("Splash").activeInHierarchy());
     EXPECT_EQ(SplashScreenControl::instance.get(), &Control());
 }
 
@@ -67,7 +68,7 @@ TEST_F(Splash, BlinksAtSixtyFramesASecond) {
     EXPECT_EQ(line.front(), '.');
     EXPECT_EQ(changes,
               (std::vector<std::size_t>{61, 92, 122, 153, 183, 214, 244, 275, 305, 336, 366, 397}));
-    EXPECT_EQ(h.engine->activeScene(), "Menu");
+    EXPECT_EQ(h.engine().activeScene(), "Menu");
 }
 
 struct BlinkCase {
@@ -90,23 +91,23 @@ INSTANTIATE_TEST_SUITE_P(Table, SplashBlink,
 
 // Frames of 1/8 s: the fade's steps fall on 0, 1/8, 1/4, 3/8 and 1/2 s after the tap.
 TEST_F(Splash, FadeOutReachesHalfAtAQuarterAndDeactivatesAtHalfASecond) {
-    h.engine->Frame(0.125f);
+    h.engine().Frame(0.125f);
     h.Press("Splash", 0.125f);
     EXPECT_EQ(Group().alpha, 1.0f);
     const std::vector<float> alphas{0.75f, 0.5f, 0.25f};
     for (float alpha : alphas) {
-        h.engine->Frame(0.125f);
+        h.engine().Frame(0.125f);
         EXPECT_EQ(Group().alpha, alpha);
-        EXPECT_TRUE(h.Named("Splash").activeSelf());
+        EXPECT_TRUE(h.Object("Splash").activeSelf());
     }
-    h.engine->Frame(0.125f);
+    h.engine().Frame(0.125f);
     EXPECT_EQ(Group().alpha, 0.0f);
-    EXPECT_FALSE(h.Named("Splash").activeSelf());
-    EXPECT_TRUE(h.log->lines.empty());
+    EXPECT_FALSE(h.Object("Splash").activeSelf());
+    EXPECT_TRUE(h.LogLines().empty());
 }
 
 TEST_F(Splash, FadeStartsFromTheCurrentAlpha) {
-    h.engine->Frame(0.125f);
+    h.engine().Frame(0.125f);
     Group().alpha = 0.5f;
     h.Press("Splash", 0.125f);
     h.Frames(2, 0.125f);
@@ -115,37 +116,37 @@ TEST_F(Splash, FadeStartsFromTheCurrentAlpha) {
 
 // A fade built for another group only fades it; and building it runs nothing yet.
 TEST_F(Splash, FadeOfAnotherGroupDeactivatesNothing) {
-    auto& other = h.engine->CreateObject("Other").AddComponent<platform::WidgetGroup>();
-    h.engine->Frame(0.125f);
+    auto& other = h.engine().CreateObject("Other").AddComponent<platform::WidgetGroup>();
+    h.engine().Frame(0.125f);
     platform::Task fade = Control().FadeCanvasGroup(&other, 1, 0, 0.5f);
     EXPECT_EQ(other.alpha, 1.0f);
-    h.engine->Frame(0.125f);
+    h.engine().Frame(0.125f);
     EXPECT_EQ(other.alpha, 1.0f);
     Control().StartTask(std::move(fade));
     h.Frames(4, 0.125f);
     EXPECT_EQ(other.alpha, 0.0f);
     EXPECT_TRUE(other.object().activeSelf());
-    EXPECT_TRUE(h.Named("Splash").activeSelf());
+    EXPECT_TRUE(h.Object("Splash").activeSelf());
     EXPECT_EQ(Group().alpha, 1.0f);
 }
 
 // A second splash in a later scene removes itself; the first stays registered.
 TEST(SplashDuplicate, DestroysItsOwnObject) {
-    harness::Harness h({content::kFirstScene,
-                        {{content::kFirstScene, content::BuildSplash},
-                         {"Menu", harness::Empty},
-                         {"Again", [](platform::Engine& engine) {
-                              auto& o = engine.CreateObject("Duplicate");
-                              auto& c = o.AddComponent<SplashScreenControl>();
-                              c.text = &engine.CreateObject("t", &o).AddComponent<platform::Text>();
-                              c.textShadow =
-                                  &engine.CreateObject("s", &o).AddComponent<platform::Text>();
-                          }}}});
-    h.engine->Frame(0.02f);
+    rpstest::World h(platform::SceneTable{
+        content::kFirstScene,
+        {{content::kFirstScene, content::BuildSplash},
+         {"Menu", rpstest::Empty},
+         {"Again", [](platform::Engine& engine) {
+              auto& o = engine.CreateObject("Duplicate");
+              auto& c = o.AddComponent<SplashScreenControl>();
+              c.text = &engine.CreateObject("t", &o).AddComponent<platform::Text>();
+              c.textShadow = &engine.CreateObject("s", &o).AddComponent<platform::Text>();
+          }}}});
+    h.engine().Frame(0.02f);
     const SplashScreenControl* first = SplashScreenControl::instance.get();
-    h.engine->LoadScene("Again");
+    h.engine().LoadScene("Again");
     h.Frames(2, 0.02f);
-    EXPECT_EQ(h.engine->Find("Duplicate"), nullptr);
+    EXPECT_EQ(h.engine().Find("Duplicate"), nullptr);
     EXPECT_EQ(SplashScreenControl::instance.get(), first);
 }
 

@@ -1,4 +1,4 @@
-#include "../support/Harness.hpp"
+#include "../support/World.hpp"
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
@@ -17,24 +17,24 @@ using TextTable = std::vector<std::pair<std::string, std::string>>;
 class StatsScreen : public ::testing::Test {
 protected:
     StatsScreen()
-        : h({"Boot",
-             {{"Boot", content::AddServices},
-              {"Stats", content::BuildStats},
-              {"Menu", harness::Empty}}}) {}
+        : h(platform::SceneTable{"Boot",
+                                 {{"Boot", content::AddServices},
+                                  {"Stats", content::BuildStats},
+                                  {"Menu", rpstest::Empty}}}) {}
 
     void WriteFile(const char* name, const rps::PlayerData& data) {
         const auto bytes = rps::WritePlayerData(data);
-        std::ofstream out(h.dir.path().string() + name, std::ios::binary);
+        std::ofstream out(h.dir().path().string() + name, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }
 
     // Registers the services, loads the screen and runs its first frame.
     void Open() {
-        h.engine->Frame(0.02f);
-        h.engine->LoadScene("Stats");
+        h.engine().Frame(0.02f);
+        h.engine().LoadScene("Stats");
         h.Frames(2, 0.02f);
-        ASSERT_EQ(h.engine->activeScene(), "Stats");
+        ASSERT_EQ(h.engine().activeScene(), "Stats");
     }
 
     void ExpectTexts(const TextTable& expected) {
@@ -43,7 +43,7 @@ protected:
         }
     }
 
-    harness::Harness h;
+    rpstest::World h;
 };
 
 TEST_F(StatsScreen, WithoutFilesEveryCounterIsZeroAndEveryShareNaN) {
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(Table, StatsScreenShares,
 TEST_F(StatsScreen, BackPlaysUI4AndReturnsToTheMenu) {
     Open();
     h.Press("Back");
-    EXPECT_EQ(h.cues->Cues(), std::vector<std::string>{"UI4"});
-    EXPECT_EQ(h.engine->activeScene(), "Menu");
+    EXPECT_EQ(h.audio().Cues(), std::vector<std::string>{"UI4"});
+    EXPECT_EQ(h.engine().activeScene(), "Menu");
 }
 
 // A reset shows only through a load; the button loads the screen again, so the zeros show at
@@ -149,11 +149,11 @@ TEST_F(StatsScreen, ResetSoloReloadsTheScreenWithZeros) {
     Open();
     // The first press only asks for a second one.
     h.Press("ResetSolo", 0.02f);
-    h.engine->Frame(0.02f);
+    h.engine().Frame(0.02f);
     ExpectTexts({{"soloGameWin", "Games Won: 3"}, {"ResetSoloText", "PRESS AGAIN TO CLEAR"}});
     h.Press("ResetSolo", 0.02f);
-    h.engine->Frame(0.02f);
-    EXPECT_EQ(h.engine->activeScene(), "Stats");
+    h.engine().Frame(0.02f);
+    EXPECT_EQ(h.engine().activeScene(), "Stats");
     ExpectTexts({{"soloGameWin", "Games Won: 0"},
                  {"rockPer", "Rock Chosen: NaN%"},
                  {"playerOneWin", "P1 Games Won: 4"}});
@@ -169,7 +169,7 @@ TEST_F(StatsScreen, ResetDuoReloadsTheScreenWithZeros) {
     Open();
     h.Press("ResetDuo", 0.02f);
     h.Press("ResetDuo", 0.02f);
-    h.engine->Frame(0.02f);
+    h.engine().Frame(0.02f);
     ExpectTexts({{"soloGameWin", "Games Won: 3"}, {"playerOneWin", "P1 Games Won: 0"}});
 }
 
@@ -207,26 +207,26 @@ TEST(StatsScreenFiles, AnUnreadableHalfSaysSoAndTheOtherShowsItsNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        harness::Harness screen({"Boot",
-                                 {{"Boot", content::AddServices},
-                                  {"Stats", content::BuildStats},
-                                  {"Menu", harness::Empty}}});
-        const std::string broken = screen.dir.path().string() + c.broken;
+        rpstest::World screen(platform::SceneTable{"Boot",
+                                                   {{"Boot", content::AddServices},
+                                                    {"Stats", content::BuildStats},
+                                                    {"Menu", rpstest::Empty}}});
+        const std::string broken = screen.dir().path().string() + c.broken;
         std::ofstream(broken, std::ios::binary) << "not a statistics file";
         const auto bytes = rps::WritePlayerData(c.record);
-        std::ofstream(screen.dir.path().string() + c.intact, std::ios::binary)
+        std::ofstream(screen.dir().path().string() + c.intact, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
 
-        screen.engine->Frame(0.02f);
+        screen.engine().Frame(0.02f);
         rps::GameManager::instance->ToStats();
         screen.Frames(2, 0.02f);
-        ASSERT_EQ(screen.engine->activeScene(), "Stats");
+        ASSERT_EQ(screen.engine().activeScene(), "Stats");
         for (const auto& [name, text] : c.expected) {
             EXPECT_EQ(screen.TextOf(name), text) << name;
         }
-        ASSERT_EQ(screen.log->lines.size(), 1u);
-        EXPECT_THAT(screen.log->lines[0], testing::HasSubstr(broken));
+        ASSERT_EQ(screen.LogLines().size(), 1u);
+        EXPECT_THAT(screen.LogLines()[0], testing::HasSubstr(broken));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/CommandLine.hpp"
 #include "app/Game.hpp"
 #include "app/Pressable.hpp"
+#include "audio/Sound.hpp"
 #include "content/Services.hpp"
 #include "platform/Engine.hpp"
 #include "stats/PlayerData.hpp"
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -81,14 +83,38 @@ private:
     platform::CapturingLog& to_;
 };
 
+// The cues played, each with the effects level in effect when it started (0 until a test points
+// `mixer` at the game's mixer).
+class CueLog : public platform::HeadlessAudio {
+public:
+    void Play(const platform::AudioSource& source) override {
+        HeadlessAudio::Play(source);
+        float sfx = 0;
+        const bool known = mixer != nullptr && mixer->GetFloat(rps::kEffectsVolume, sfx);
+        sfxAtPlay.push_back(known ? sfx : 0);
+    }
+    // The cues without the music.
+    std::vector<std::string> Cues() const {
+        std::vector<std::string> cues;
+        std::copy_if(played.begin(), played.end(), std::back_inserter(cues),
+                     [](const std::string& clip) { return clip != "music"; });
+        return cues;
+    }
+    const platform::AudioMixer* mixer = nullptr;
+    std::vector<float> sfxAtPlay;
+};
+
 class ForwardingAudio : public platform::AudioBackend {
 public:
-    explicit ForwardingAudio(platform::HeadlessAudio& to) : to_(to) {}
+    explicit ForwardingAudio(CueLog& to) : to_(to) {}
     void Play(const platform::AudioSource& source) override { to_.Play(source); }
 
 private:
-    platform::HeadlessAudio& to_;
+    CueLog& to_;
 };
+
+// A scene that builds nothing: somewhere for a load to land.
+inline void Empty(platform::Engine&) {}
 
 struct WorldOptions {
     platform::SceneTable scenes = ServiceScenes();
@@ -103,7 +129,9 @@ struct WorldOptions {
 // started: files may be laid out first.
 class World {
 public:
-    explicit World(WorldOptions options = {}) {
+    World() : World(WorldOptions{}) {}
+    explicit World(platform::SceneTable scenes) : World(WithScenes(std::move(scenes))) {}
+    explicit World(WorldOptions options) {
         auto audio = std::make_unique<ForwardingAudio>(audio_);
         auto log = std::make_unique<ForwardingLog>(log_);
         platform::EngineServices services;
@@ -128,7 +156,7 @@ public:
 
     platform::Engine& engine() const { return *engine_; }
     const TempDir& dir() const { return dir_; }
-    platform::HeadlessAudio& audio() { return audio_; }
+    CueLog& audio() { return audio_; }
     // Ends the application: every object is disabled and destroyed, as when the game closes.
     void End() { engine_.reset(); }
 
@@ -174,14 +202,16 @@ public:
 
     // Presses the active button on the object of that name, as a player would, then runs the
     // frame that handles the press.
-    void Press(const std::string& name, std::optional<std::string> argument = std::nullopt) {
+    void Press(const std::string& name, float dt) { Press(name, std::nullopt, dt); }
+    void Press(const std::string& name, std::optional<std::string> argument = std::nullopt,
+               float dt = kFrame) {
         platform::Button* button = app::PressableButton(*engine_, name);
         if (button == nullptr) {
             throw std::runtime_error("no pressable button " + name + " in " +
                                      engine_->activeScene());
         }
         engine_->Click(*button, std::move(argument));
-        engine_->Frame(kFrame);
+        engine_->Frame(dt);
     }
 
     int Played(const std::string& cue) const {
@@ -205,10 +235,17 @@ public:
         return errors;
     }
     const std::vector<std::string>& LogLines() const { return log_.lines; }
+    void ClearLog() { log_.lines.clear(); }
 
 private:
+    static WorldOptions WithScenes(platform::SceneTable scenes) {
+        WorldOptions options;
+        options.scenes = std::move(scenes);
+        return options;
+    }
+
     TempDir dir_;
-    platform::HeadlessAudio audio_;
+    CueLog audio_;
     platform::CapturingLog log_;
     std::unique_ptr<platform::Engine> engine_;
 };

@@ -1,0 +1,19 @@
+# The test suite: one GoogleTest program whose tests mirror src/, plus checks of the files
+# that ship beside the program.
+enable_testing()
+find_package(GTest REQUIRED)
+file(GLOB_RECURSE RPS_TEST_SOURCES CONFIGURE_DEPENDS tests/*.cpp)
+list(FILTER RPS_TEST_SOURCES EXCLUDE REGEX "tests/fuzz/")
+add_executable(rps_tests ${RPS_TEST_SOURCES})
+target_link_libraries(rps_tests PRIVATE rps_app GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(rps_tests PRIVATE
+    RPS_TEST_SCRIPTS="${CMAKE_CURRENT_SOURCE_DIR}/tests/scripts"
+    RPS_BINARY="$<TARGET_FILE:rps-duel>")
+target_compile_definitions(rps_tests PRIVATE RPS_ASSETS_DIR="${CMAKE_CURRENT_SOURCE_DIR}/assets")
+target_compile_definitions(rps_tests PRIVATE
+    RPS_DESKTOP_FILE="${CMAKE_CURRENT_SOURCE_DIR}/data/${RPS_APP_ID}.desktop"
+    RPS_METAINFO_FILE="${CMAKE_BINARY_DIR}/${RPS_APP_ID}.metainfo.xml"
+    RPS_MAN_PAGE="${RPS_MAN_PAGE}")
+add_dependencies(rps_tests rps-duel)
+include(GoogleTest)
+gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")

@@ -1,0 +1,120 @@
+# Building the Debian package and trying it on this machine. Sourced after setup.sh.
+
+RPS_APP_ID=io.github.rpsduel.RpsDuel
+
+# Builds the release and packs it; prints the package's path.
+rps_package() {
+    rps_build_release
+    local log=$RPS_RELEASE_BUILD/cpack.log
+    rm -f "$RPS_RELEASE_BUILD"/rps-duel_*.deb
+    if ! (cd "$RPS_RELEASE_BUILD" && cpack -G DEB >"$log" 2>&1); then
+        cat "$log" >&2
+        echo "package: cpack failed" >&2
+        return 1
+    fi
+    ls "$RPS_RELEASE_BUILD"/rps-duel_*.deb
+}
+
+# Says what is wrong and takes the package off the machine again, if it got on.
+rps_package_fail() {
+    echo "package: $*" >&2
+    dpkg --purge rps-duel >/dev/null 2>&1 || true
+    exit 1
+}
+
+# Every file the package holds, as dpkg-deb lists them (without the leading "./").
+rps_package_expected_files() {
+    local size
+    echo usr/games/rps-duel
+    (cd "$RPS_ROOT/assets" && find . -type f | sed 's|^\./|usr/share/games/rps-duel/|')
+    echo "usr/share/applications/$RPS_APP_ID.desktop"
+    echo "usr/share/metainfo/$RPS_APP_ID.metainfo.xml"
+    for size in 48 64 128 256 512; do
+        echo "usr/share/icons/hicolor/${size}x$size/apps/$RPS_APP_ID.png"
+    done
+    echo "usr/share/icons/hicolor/scalable/apps/$RPS_APP_ID.svg"
+    echo usr/share/man/man6/rps-duel.6.gz
+    echo usr/share/doc/rps-duel/copyright
+    echo usr/share/doc/rps-duel/changelog.gz
+}
+
+# Builds the package, checks it, installs it with apt-get, plays the installed game, removes
+# and purges it, and checks that nothing of it is left and that the player's data is untouched.
+rps_package_test() {
+    local deb work version arch field data before after path
+    export DEBIAN_FRONTEND=noninteractive
+    deb=$(rps_package) || exit 1
+    work=$(mktemp -d)
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$RPS_RELEASE_BUILD/CMakeCache.txt")
+    arch=$(dpkg --print-architecture)
+    [ "$(basename "$deb")" = "rps-duel_${version}_$arch.deb" ] || rps_package_fail "named $deb"
+
+    # The control fields.
+    for field in "Package: rps-duel" "Version: $version" "Architecture: $arch" "Section: games"; do
+        dpkg-deb -f "$deb" | grep -qx "$field" || rps_package_fail "no '$field' in its control file"
+    done
+    dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0 (>=' ||
+        rps_package_fail "its dependencies were not found from the program: $(dpkg-deb -f "$deb" Depends)"
+    dpkg-deb -f "$deb" Depends | grep -q 'fonts-dejavu-core' || rps_package_fail "does not depend on its font"
+
+    # Exactly its own files, the program stripped, the metadata as built and valid.
+    dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort >"$work/files"
+    rps_package_expected_files | sort >"$work/expected"
+    diff -u "$work/expected" "$work/files" >&2 || rps_package_fail "holds other files than its own"
+    dpkg-deb -x "$deb" "$work/root"
+    file "$work/root/usr/games/rps-duel" | grep -q ', stripped' || rps_package_fail "program not stripped"
+    cmp -s "$work/root/usr/share/metainfo/$RPS_APP_ID.metainfo.xml" \
+        "$RPS_RELEASE_BUILD/$RPS_APP_ID.metainfo.xml" || rps_package_fail "metainfo differs from the build's"
+    grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/$RPS_APP_ID.metainfo.xml" ||
+        rps_package_fail "metainfo names another release than $version"
+    lintian --fail-on error "$deb" >"$work/lintian" 2>&1 ||
+        { cat "$work/lintian" >&2; rps_package_fail "lintian reports errors"; }
+
+    # A player's data folder, made by a game played before the package came.
+    data=$work/home/.local/share/rps-duel
+    mkdir -p "$data"
+    HOME=$work/home "$RPS_RELEASE_BUILD/rps-duel" --headless --autoplay --seed 5 --frames 4000 >/dev/null
+    before=$(cd "$data" && find . -type f -exec sha256sum {} + | sort)
+    [ -n "$before" ] || rps_package_fail "the game played before installing saved nothing"
+
+    dpkg --purge rps-duel >/dev/null 2>&1 || true
+    apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
+        { cat "$work/apt.log" >&2; rps_package_fail "apt-get install failed"; }
+    [ "$(/usr/games/rps-duel --version)" = "rps-duel $version" ] ||
+        rps_package_fail "installed --version says '$(/usr/games/rps-duel --version)'"
+    # The installed game keeps its own play apart, so the player's folder shows what dpkg did.
+    /usr/games/rps-duel --headless --autoplay --seed 9 --frames 1800 --data-dir "$work/played" \
+        >"$work/play" ||
+        rps_package_fail "installed headless autoplay failed"
+    grep -q '^round 1:' "$work/play" || rps_package_fail "installed autoplay played no round"
+    # Drawn from the installed pictures: the program was built elsewhere, and names any it misses.
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy /usr/games/rps-duel --autoplay --seed 9 \
+        --frames 300 --data-dir "$work/played" --screenshot "$work/shot.png" \
+        >/dev/null 2>"$work/shot.err" ||
+        { cat "$work/shot.err" >&2; rps_package_fail "installed screenshot failed"; }
+    if grep -q 'missing picture' "$work/shot.err"; then
+        cat "$work/shot.err" >&2
+        rps_package_fail "the installed game misses pictures"
+    fi
+    [ "$(man -w rps-duel)" = /usr/share/man/man6/rps-duel.6.gz ] || rps_package_fail "man -w: $(man -w rps-duel)"
+    # (That the page lists every option of --help is a test of the suite.)
+    MANWIDTH=100 man rps-duel 2>/dev/null | grep -q 'rps-duel - best-of-three' ||
+        rps_package_fail "man rps-duel shows no page"
+
+    apt-get remove -y -qq rps-duel >/dev/null 2>&1 || rps_package_fail "apt-get remove failed"
+    # A package with no configuration files is forgotten on removal already; apt-get purge would
+    # then look for it in the archives and fail, so dpkg purges whatever is left.
+    dpkg --purge rps-duel >/dev/null 2>&1 || rps_package_fail "dpkg --purge failed"
+    dpkg-query -W -f='${Status}' rps-duel 2>/dev/null | grep -q 'installed' &&
+        rps_package_fail "still known to dpkg after purge"
+    while read -r path; do
+        [ ! -e "/$path" ] || rps_package_fail "/$path left after purge"
+    done <"$work/files"
+    for path in /usr/share/games/rps-duel /usr/share/doc/rps-duel; do
+        [ ! -e "$path" ] || rps_package_fail "$path left after purge"
+    done
+    after=$(cd "$data" && find . -type f -exec sha256sum {} + | sort)
+    [ "$before" = "$after" ] || rps_package_fail "the player's data folder changed"
+    echo "package: $(basename "$deb") ($(($(stat -c %s "$deb") / 1024)) KiB, $(wc -l <"$work/files") files): installed, played, removed and purged; lintian $(grep -c '^W:' "$work/lintian") warnings"
+    rm -rf "$work"
+}
