@@ -1,5 +1,6 @@
 #include "app/Renderer.hpp"
 
+#include "app/ResultEffects.hpp"
 #include "platform/Animator.hpp"
 
 #include <SDL2/SDL_image.h>
@@ -89,6 +90,27 @@ bool MotionAt(std::string_view motion, float seconds, MotionPose& pose) {
         return false;
     }
     return true;
+}
+
+std::optional<Rect> BodyCanvasRect(const platform::Engine& engine, const Object& body) {
+    const platform::Node* camera = engine.MainCamera();
+    const auto* sprite = body.GetComponent<platform::SpriteRenderer>();
+    if (camera == nullptr || sprite == nullptr) {
+        return std::nullopt;
+    }
+    const StageEffects effects = ComputeStageEffects(engine);
+    const platform::Vec3 eye = camera->position + effects.cameraShift;
+    const platform::Vec3 at = body.node.position + effects.ShiftOf(body.node);
+    const float depth = at.z - eye.z;
+    if (depth < kNearestDepth) {
+        return std::nullopt;
+    }
+    const float unit =
+        (kCanvasHeight / 2) / std::tan(kFovYDegrees / 2 * std::numbers::pi_v<float> / 180) / depth;
+    const float w = sprite->width * unit;
+    const float h = sprite->height * unit;
+    return Rect{kCanvasWidth / 2 + (at.x - eye.x) * unit - w / 2,
+                kCanvasHeight / 2 - (at.y - eye.y) * unit - h / 2, w, h};
 }
 
 std::string FindFontFile(const std::string& pattern) {
@@ -223,11 +245,15 @@ void Renderer::DrawBodies(const platform::Engine& engine) {
         return (a.sprite ? a.sprite->order : 0) < (b.sprite ? b.sprite->order : 0);
     });
 
-    const float focal =
-        (kCanvasHeight / 2) / std::tan(kFovYDegrees / 2 * std::numbers::pi_v<float> / 180);
+    const StageEffects effects = ComputeStageEffects(engine);
+    const SceneView view{camera->position + effects.cameraShift,
+                         (kCanvasHeight / 2) /
+                             std::tan(kFovYDegrees / 2 * std::numbers::pi_v<float> / 180)};
+    const float focal = view.focal;
+    const platform::Vec3 eye = view.camera;
     for (const Body& body : bodies) {
-        const platform::Vec3 at = body.object->node.position;
-        const float depth = at.z - camera->position.z;
+        const platform::Vec3 at = body.object->node.position + effects.ShiftOf(body.object->node);
+        const float depth = at.z - eye.z;
         if (depth < kNearestDepth) {
             continue;
         }
@@ -247,8 +273,8 @@ void Renderer::DrawBodies(const platform::Engine& engine) {
                 }
             }
         }
-        const float cx = kCanvasWidth / 2 + (at.x + motion.dx * w - camera->position.x) * unit;
-        const float cy = kCanvasHeight / 2 - (at.y + motion.dy * h - camera->position.y) * unit;
+        const float cx = kCanvasWidth / 2 + (at.x + motion.dx * w - eye.x) * unit;
+        const float cy = kCanvasHeight / 2 - (at.y + motion.dy * h - eye.y) * unit;
         // Scene angles turn counter-clockwise with y up; SDL turns clockwise with y down.
         const double degrees = -(body.object->node.EulerAngles().z + motion.degrees);
         const float pw = w * unit * motion.scale;
@@ -265,6 +291,7 @@ void Renderer::DrawBodies(const platform::Engine& engine) {
                        body.sprite != nullptr && body.sprite->flipX);
         }
     }
+    DrawStageEffects(effects, view);
 }
 
 void Renderer::DrawWidget(const Object& object, const ButtonStates& buttons) {

@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace app {
+
+struct StageEffects;
 
 // Drawing conventions, all on the 1280 x 720 logical canvas:
 //  - Widgets (objects with a rect) are drawn at their rect moved by the sum of node.position.x/y
@@ -61,6 +64,11 @@ struct MotionPose {
 // The displacement for a motion name; false for a name this renderer does not know.
 bool MotionAt(std::string_view motion, float seconds, MotionPose& pose);
 
+// The box a scene body's sprite is drawn in this frame, before its animator's motion; nothing
+// when the scene has no camera or the body is not in front of it.
+std::optional<platform::Rect> BodyCanvasRect(const platform::Engine& engine,
+                                             const platform::Object& body);
+
 // The font file fontconfig picks for a pattern such as "DejaVu Sans:bold"; empty if none.
 std::string FindFontFile(const std::string& pattern);
 
@@ -82,6 +90,12 @@ public:
     void DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look);
 
 private:
+    // Where the camera is drawn from this frame and its pixels per unit at depth 1.
+    struct SceneView {
+        platform::Vec3 camera;
+        float focal = 1;
+    };
+
     struct SvgSource {
         bool ok = false;
         std::string bytes;
@@ -96,6 +110,8 @@ private:
     };
 
     void DrawBodies(const platform::Engine& engine);
+    // The result screen's sparks, rings and flash over its bodies (ResultEffectsDraw.cpp).
+    void DrawStageEffects(const StageEffects& effects, const SceneView& view);
     void DrawWidget(const platform::Object& object, const ButtonStates& buttons);
     void DrawButton(const std::string& sprite, platform::Color color, bool interactable,
                     platform::Rect rect, float alpha, bool hovered, bool pressed, bool focused);

@@ -37,91 +37,50 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log) {
         return nullptr;
     }
     auto audio = std::make_unique<SdlAudio>(Key{}, log, kSampleRate);
-    Mix_AllocateChannels(static_cast<int>(kCueNames.size()) + 1);
-    int channel = 0;
-    for (const std::string_view cue : kCueNames) {
-        const std::string name(cue);
-        Sound& sound = audio->cues_[name];
-        sound.channel = channel++;
+    const auto add = [&](const std::string& name, auto&& make) {
         try {
-            audio->Load(sound, SynthesizeCue(name, kSampleRate));
+            audio->mix_.AddSound(name, make());
         } catch (const std::exception& error) {
             log.Line("sound " + name + " could not be made (" + error.what() +
                      "); it stays silent");
         }
-        Mix_RegisterEffect(sound.channel, &SdlAudio::ScaleChannel, nullptr, &audio->effectsGain_);
+    };
+    for (const std::string_view cue : kCueNames) {
+        add(std::string(cue), [cue] { return SynthesizeCue(cue, kSampleRate); });
     }
-    audio->music_.channel = channel;
+    add(std::string(kMatchSting), [] { return SynthesizeMatchSting(kSampleRate); });
     try {
-        audio->Load(audio->music_, SynthesizeMusic(kSampleRate));
+        audio->mix_.SetMusic(SynthesizeMusic(kSampleRate));
     } catch (const std::exception& error) {
         log.Line(std::string("the music could not be made (") + error.what() +
                  "); it stays silent");
     }
-    Mix_RegisterEffect(audio->music_.channel, &SdlAudio::ScaleChannel, nullptr, &audio->musicGain_);
+    // Our mix replaces SDL_mixer's channels, so the limiter sees everything that sounds.
+    Mix_HookMusic(&SdlAudio::Feed, audio.get());
     return audio;
 }
 
 SdlAudio::SdlAudio(Key /*unused*/, platform::Log& log, int sampleRate)
-    : log_(log), sampleRate_(sampleRate) {}
+    : log_(log), mix_(sampleRate) {}
 
 SdlAudio::~SdlAudio() {
-    Mix_HaltChannel(-1);
-    Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
-    for (int channel = 0; channel <= music_.channel; ++channel) {
-        Mix_UnregisterAllEffects(channel);
-    }
-    for (auto& [name, sound] : cues_) {
-        Mix_FreeChunk(sound.chunk);
-    }
-    Mix_FreeChunk(music_.chunk);
+    Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void SdlAudio::Load(Sound& sound, const Pcm& pcm) {
-    if (pcm.sampleRate != sampleRate_ || pcm.channels < 1 || pcm.channels > 2) {
-        throw std::invalid_argument("made at " + std::to_string(pcm.sampleRate) + " Hz with " +
-                                    std::to_string(pcm.channels) + " channels");
-    }
-    if (pcm.channels == 2) {
-        sound.samples = pcm.samples;
-    } else {
-        sound.samples.reserve(pcm.samples.size() * 2);
-        for (std::int16_t s : pcm.samples) {
-            sound.samples.push_back(s);
-            sound.samples.push_back(s);
-        }
-    }
-    if (sound.samples.empty()) {
-        return;
-    }
-    // QuickLoad keeps pointing at our buffer, which lives as long as the chunk.
-    sound.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound.samples.data()),
-                                    static_cast<Uint32>(sound.samples.size() * 2));
-}
-
-void SdlAudio::ScaleChannel(int /*channel*/, void* stream, int length, void* gain) {
-    const float g = static_cast<std::atomic<float>*>(gain)->load();
-    if (g >= 0.9999f) {
-        return;
-    }
-    auto* samples = static_cast<std::int16_t*>(stream);
-    const int count = length / 2;
-    for (int i = 0; i < count; ++i) {
-        samples[i] = static_cast<std::int16_t>(std::lround(static_cast<float>(samples[i]) * g));
-    }
+void SdlAudio::Feed(void* self, Uint8* stream, int length) {
+    // The device was opened as signed 16-bit stereo with no changes allowed.
+    static_cast<SdlAudio*>(self)->mix_.Render(reinterpret_cast<std::int16_t*>(stream),
+                                              static_cast<std::size_t>(length) / 4);
 }
 
 void SdlAudio::Play(const platform::AudioSource& source) {
     if (source.group == "music") {
-        if (music_.chunk != nullptr) {
-            Mix_PlayChannel(music_.channel, music_.chunk, -1);
-        }
+        mix_.PlayMusic();
         return;
     }
-    auto it = cues_.find(source.clip);
-    if (it == cues_.end()) {
+    if (!mix_.Has(source.clip)) {
         if (std::find(unknownClips_.begin(), unknownClips_.end(), source.clip) ==
             unknownClips_.end()) {
             unknownClips_.push_back(source.clip);
@@ -129,17 +88,18 @@ void SdlAudio::Play(const platform::AudioSource& source) {
         }
         return;
     }
-    if (it->second.chunk != nullptr) {
-        // Playing on the cue's own channel cuts the cue short if it is still sounding.
-        Mix_PlayChannel(it->second.channel, it->second.chunk, source.loop ? -1 : 0);
-    }
+    mix_.Play(source.clip);
+}
+
+void SdlAudio::PlayOwn(std::string_view sound) {
+    mix_.Play(sound);
 }
 
 void SdlAudio::Stop(const platform::AudioSource& source) {
     if (source.group == "music") {
-        Mix_HaltChannel(music_.channel);
-    } else if (auto it = cues_.find(source.clip); it != cues_.end()) {
-        Mix_HaltChannel(it->second.channel);
+        mix_.StopMusic();
+    } else {
+        mix_.Stop(source.clip);
     }
 }
 
@@ -155,6 +115,7 @@ void SdlAudio::ApplyMixer(const platform::Engine& engine) {
     const float m = GainFromDecibels(master);
     effectsGain_.store(m * GainFromDecibels(sfx));
     musicGain_.store(m * GainFromDecibels(music));
+    mix_.SetGains(effectsGain_.load(), musicGain_.load());
 }
 
 } // namespace app

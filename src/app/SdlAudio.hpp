@@ -1,13 +1,14 @@
 #pragma once
 
+#include "app/Mixdown.hpp"
 #include "app/Synth.hpp"
 #include "platform/Audio.hpp"
 
 #include <SDL2/SDL_mixer.h>
 #include <atomic>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -20,8 +21,8 @@ namespace app {
 // Linear gain for a level in decibels; -80 dB and below are silence.
 float GainFromDecibels(float decibels);
 
-// Sound through SDL2_mixer: the synthesised cues on one channel each (playing a cue that is still
-// sounding restarts it) and the synthesised music looping on a channel of its own.
+// Sound through SDL2_mixer's device: the synthesised cues and music mixed by our own Mixdown
+// (playing a cue that is still sounding restarts it), which SDL_mixer pulls as its music hook.
 class SdlAudio : public platform::AudioBackend {
 public:
     // Opens the default audio device and synthesises every sound; nullptr after one line on the
@@ -39,6 +40,8 @@ public:
 
     void Play(const platform::AudioSource& source) override;
     void Stop(const platform::AudioSource& source) override;
+    // Plays a sound of the window's own, such as kMatchSting, at the effects' volume.
+    void PlayOwn(std::string_view sound);
     // Follows the game mixer's three volumes (audio/Sound.hpp); call once a frame.
     void ApplyMixer(const platform::Engine& engine);
 
@@ -46,21 +49,11 @@ public:
     float musicGain() const { return musicGain_.load(); }
 
 private:
-    struct Sound {
-        std::vector<std::int16_t> samples; // device format: stereo, 16 bits
-        Mix_Chunk* chunk = nullptr;
-        int channel = 0;
-    };
-
-    void Load(Sound& sound, const Pcm& pcm);
-    static void ScaleChannel(int channel, void* stream, int length, void* gain);
+    static void Feed(void* self, Uint8* stream, int length);
 
     platform::Log& log_;
-    int sampleRate_;
-    std::map<std::string, Sound> cues_;
-    Sound music_;
+    Mixdown mix_;
     std::vector<std::string> unknownClips_;
-    // Read on the mixer's thread by ScaleChannel.
     std::atomic<float> effectsGain_{1};
     std::atomic<float> musicGain_{1};
 };

@@ -39,6 +39,11 @@ inline constexpr std::array<std::string_view, 10> kCueNames = {"UI2",
 // for a name not in kCueNames or a sample rate outside 8000-192000 Hz.
 Pcm SynthesizeCue(std::string_view cue, int sampleRate = 44100);
 
+// Renders the sting of a decided match's end, the one sound that is not a cue of the game, as
+// stereo PCM that starts and ends in silence; throws std::invalid_argument for a sample rate
+// outside 8000-192000 Hz.
+Pcm SynthesizeMatchSting(int sampleRate = 44100);
+
 // Renders the background music as a stereo loop whose last frame runs on into its first;
 // throws std::invalid_argument for a sample rate outside 8000-192000 Hz.
 Pcm SynthesizeMusic(int sampleRate = 44100);

@@ -4,6 +4,7 @@
 #include "app/Input.hpp"
 #include "app/Overlay.hpp"
 #include "app/Renderer.hpp"
+#include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
 
 #include <SDL2/SDL.h>
@@ -89,6 +90,7 @@ struct FrameLoop {
     OverlayProvider* overlay;
     const std::function<void(platform::Engine&)>& beforeFrame;
     platform::Log& log;
+    MatchStingWatch matchSting;
 
     // Hands on the pending events; false once the player closed the window.
     bool HandleEvents() {
@@ -150,11 +152,18 @@ struct FrameLoop {
             if (sound != nullptr) {
                 sound->ApplyMixer(engine);
             }
+            if (matchSting.Update(engine) && sound != nullptr) {
+                sound->PlayOwn(kMatchSting);
+            }
 
             input.Update(engine);
-            renderer.Draw(engine, input.buttons());
-            if (overlay != nullptr && overlay->OverlayShowing()) {
-                renderer.DrawOverlay(*overlay, input.overlayLook());
+            // A screenshot keeps only its last frame, and nothing drawn carries over from one
+            // frame to the next, so the frames before it are not drawn.
+            if (!screenshot || framesLeft == 1) {
+                renderer.Draw(engine, input.buttons());
+                if (overlay != nullptr && overlay->OverlayShowing()) {
+                    renderer.DrawOverlay(*overlay, input.overlayLook());
+                }
             }
             if (screenshot) {
                 if (--framesLeft == 0) {
@@ -289,8 +298,8 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     Input input;
     engine.Start();
 
-    FrameLoop loop{options, window.get(), sdl.get(), vsync,   engine,      state,
-                   input,   renderer,     sound,     overlay, beforeFrame, log};
+    FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
+                   renderer, sound,        overlay,   beforeFrame, log,    {}};
     const int exitCode = loop.Run();
 
     SaveWindowState(engine.preferences(), state);

@@ -67,26 +67,40 @@ void MakeBackdrop(platform::Engine& engine) {
 }
 
 void MakePauseControls(platform::Engine& engine, const std::function<void()>& pause,
-                       const std::function<void()>& resume) {
-    auto& sign = MakeText(engine, "PausedText", {340, 250, 600, 120}, "PAUSED", 80, kYellow);
+                       const std::function<void()>& resume, platform::Rect signRect) {
+    // Everything of the pause lies over the rest of the screen, whatever was made after it.
+    auto& layer = engine.CreateObject("PauseLayer");
+    layer.AddComponent<platform::WidgetGroup>().sortOrder = 1;
+    auto& shade =
+        MakeImage(engine, "PauseShade", {0, 0, platform::kCanvasWidth, platform::kCanvasHeight},
+                  "shade", &layer);
+    shade.color = {1, 1, 1, 0.62f};
+    shade.object().SetActive(false);
+    auto& sign = MakeText(engine, "PausedText", signRect, "PAUSED", 76, kYellow, &layer);
+    sign.outline = {0, 0, 0, 0.8f};
     sign.object().SetActive(false);
     const platform::Rect box{1070, 24, 186, 64};
-    auto& pauseButton = MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {});
-    auto& resumeButton = MakeButton(engine, "Resume", box, "RESUME", "TurnHandler.Resume", {});
+    auto& pauseButton =
+        MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {}, "", &layer);
+    auto& resumeButton =
+        MakeButton(engine, "Resume", box, "RESUME", "TurnHandler.Resume", {}, "", &layer);
     resumeButton.object().SetActive(false);
     platform::Ref<platform::Object> pauseObject(pauseButton.object());
     platform::Ref<platform::Object> resumeObject(resumeButton.object());
     platform::Ref<platform::Object> signObject(sign.object());
+    platform::Ref<platform::Object> shadeObject(shade.object());
     pauseButton.onClick = [=](const std::string&) {
         pause();
         pauseObject->SetActive(false);
         resumeObject->SetActive(true);
+        shadeObject->SetActive(true);
         signObject->SetActive(true);
     };
     resumeButton.onClick = [=](const std::string&) {
         resume();
         resumeObject->SetActive(false);
         pauseObject->SetActive(true);
+        shadeObject->SetActive(false);
         signObject->SetActive(false);
     };
 }

@@ -48,8 +48,9 @@ platform::Button& MakeChoiceButton(platform::Engine& engine, const std::string& 
 // The full-canvas backdrop every screen starts with.
 void MakeBackdrop(platform::Engine& engine);
 
-// "PAUSE" and "RESUME" in one place, each showing the other once pressed, and a "PAUSED" sign.
+// "PAUSE" and "RESUME" in one place, each showing the other once pressed, and a "PAUSED" sign
+// in signRect over the dimmed screen, which the screen places where it covers nothing it needs.
 void MakePauseControls(platform::Engine& engine, const std::function<void()>& pause,
-                       const std::function<void()>& resume);
+                       const std::function<void()>& resume, platform::Rect signRect);
 
 } // namespace content

@@ -2,6 +2,7 @@
 #include "content/ResultStage.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
+#include "screens/HandsLine.hpp"
 #include "screens/RoundTracker.hpp"
 #include "screens/TurnHandler.hpp"
 
@@ -9,13 +10,40 @@ namespace content {
 
 namespace {
 
+// Where things sit once the track has landed, on the 1280 x 720 canvas: the round label over
+// the ring, the board's two sides on their panels left and right of the ring's far posts
+// (which stand at x 262-291 and 989-1018, y 80-150), the track between the posts at y 90-214, the
+// fighters at y 308-495, the announcement on its plate under them, and the buttons at the bottom.
+// Nothing overlaps at any moment of the timeline.
+constexpr platform::Rect kRoundRect{340, 6, 600, 72};
+constexpr float kBoardLeft = 20;
+constexpr float kBoardRight = 1034;
+constexpr float kPanelMargin = 12;
+constexpr float kBoardTop = 196;
+constexpr float kIconSize = 68;
+constexpr float kIconStep = 80;
+constexpr platform::Rect kPlateRect{210, 508, 860, 98};
+constexpr platform::Rect kWinnerRect{226, 516, 828, 50};
+constexpr platform::Rect kHandsRect{226, 566, 828, 34};
+
 // One side of the round board: its label and three icons, one per round.
 void MakeBoardSide(platform::Engine& engine, rps::RoundTracker& board, bool playerOne,
                    const std::string& label) {
-    const float x = playerOne ? 40.0f : 990.0f;
-    auto& text = MakeText(engine, playerOne ? "p1rounds" : "p2rounds", {x, 200, 250, 50}, label, 34,
-                          kYellow);
+    const float x = playerOne ? kBoardLeft : kBoardRight;
+    // A dark panel keeps the yellow label and the icons clear of the crowd behind them.
+    auto& panel = MakeImage(
+        engine, playerOne ? "p1panel" : "p2panel",
+        {x - kPanelMargin, kBoardTop - 6, 2 * kIconStep + kIconSize + 2 * kPanelMargin, 136},
+        "panel");
+    panel.color.a = 0;
+    auto& text = MakeText(engine, playerOne ? "p1rounds" : "p2rounds",
+                          {x, kBoardTop, 2 * kIconStep + kIconSize, 46}, label, 32, kYellow);
     (playerOne ? board.p1rounds : board.p2rounds) = text;
+    auto& backing = engine.CreateObject(std::string(playerOne ? "p1" : "p2") + "Backing")
+                        .AddComponent<rps::Backing>();
+    backing.text = text;
+    backing.image = panel;
+    backing.opacity = 0.88f;
     const char* prefix = playerOne ? "p1round" : "p2round";
     platform::Ref<platform::Image>* icons[] = {
         playerOne ? &board.p1round1 : &board.p2round1,
@@ -24,8 +52,10 @@ void MakeBoardSide(platform::Engine& engine, rps::RoundTracker& board, bool play
     };
     for (int i = 0; i < 3; ++i) {
         // Before a round is played its icon shows an empty slot.
-        *icons[i] = MakeImage(engine, prefix + std::to_string(i + 1),
-                              {x + 5 + static_cast<float>(i) * 82, 258, 72, 72}, "icon_empty");
+        *icons[i] =
+            MakeImage(engine, prefix + std::to_string(i + 1),
+                      {x + static_cast<float>(i) * kIconStep, kBoardTop + 52, kIconSize, kIconSize},
+                      "icon_empty");
     }
 }
 
@@ -48,7 +78,7 @@ void BuildResultScene(platform::Engine& engine) {
     MakeBoardSide(engine, board, true, duo ? "PLAYER ONE" : "YOU");
     MakeBoardSide(engine, board, false, duo ? "PLAYER TWO" : "COMPUTER");
 
-    turns.RoundText = MakeText(engine, "RoundText", {340, 36, 600, 80}, "", 56, kYellow);
+    turns.RoundText = MakeText(engine, "RoundText", kRoundRect, "", 50, kYellow);
     // The frame in which a button leaves this screen runs the controller once more with a turn
     // open; its prompts go to hidden texts.
     for (auto* prompt : {&turns.Player1Text, &turns.Player2Text}) {
@@ -56,9 +86,11 @@ void BuildResultScene(platform::Engine& engine) {
                            {190, 130, 900, 140}, "", 44);
         (*prompt)->object().SetActive(false);
     }
-    turns.WinnerText = MakeText(engine, "WinnerText", {90, 120, 1100, 90}, "", 56, kBlue);
-    // The announcement's dark blue sits over the arena: a light ring keeps it readable.
-    turns.WinnerText->outline = {1, 1, 1, 0.9f};
+    // The announcement's dark blue reads on a light plate of its own, which shows with it.
+    auto& plate = MakeImage(engine, "AnnouncementPlate", kPlateRect, "plate");
+    plate.color.a = 0;
+    turns.WinnerText = MakeText(engine, "WinnerText", kWinnerRect, "", 42, kBlue);
+    auto& hands = MakeText(engine, "HandsText", kHandsRect, "", 28);
     turns.RoundText->outline = {0, 0, 0, 0.7f};
     auto& reset =
         MakeButton(engine, "Reset", {680, 610, 320, 84}, "PLAY AGAIN", "TurnHandler.Restart",
@@ -75,9 +107,18 @@ void BuildResultScene(platform::Engine& engine) {
     scissors.interactable = false;
     turns.Scissors = scissors;
 
+    // After the controller, so that the line follows the announcement in the same frame.
+    auto& line = engine.CreateObject("HandsLine").AddComponent<rps::HandsLine>();
+    line.WinnerText = turns.WinnerText;
+    line.HandsText = hands;
+    auto& plateBacking = line.object().AddComponent<rps::Backing>();
+    plateBacking.text = turns.WinnerText;
+    plateBacking.image = plate;
+
     platform::Ref<rps::TurnHandler> ref(turns);
+    // On the canvas between the fighters, clear of the track and the announcement.
     MakePauseControls(
-        engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); });
+        engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); }, {480, 300, 320, 90});
 }
 
 } // namespace content

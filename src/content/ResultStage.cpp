@@ -38,6 +38,27 @@ constexpr Vec3 kWrestler1Rest{-1, -0.3f, 0};
 constexpr Vec3 kWrestler2Rest{1, -0.3f, 0};
 constexpr Vec3 kCamera{0, -0.1f, -3};
 
+// The arena round the ring, far layers behind near ones. They are bodies at a depth of their
+// own, so the camera's follow moves them less the farther they are (the stands a third as much
+// as the ring, the roof an eighth). Each is big enough to fill the view wherever the camera
+// goes: its x from -8.5 to 8.5, its y from the fighters' -0.3 to the track's start at 3.5.
+struct ArenaLayer {
+    const char* name;
+    const char* sprite;
+    Vec3 at;
+    float width;
+    float height;
+    int order;
+};
+constexpr ArenaLayer kArena[] = {
+    {"ArenaRoof", "arena_far", {0, 1.6f, 22}, 70, 34, -20},
+    {"ArenaStands", "arena_stands", {0, 1.6f, 7}, 38, 15.4f, -10},
+};
+// The ring is drawn bigger than the mat it stands for, so that its canvas reaches from under
+// the fighters' feet back to behind the track's landing place.
+constexpr float kRingWidth = 4.6f;
+constexpr float kRingHeight = 2.9f;
+
 constexpr platform::Color kFighterOne{0.35f, 0.6f, 1, 1};
 constexpr platform::Color kFighterTwo{1, 0.42f, 0.36f, 1};
 
@@ -146,7 +167,11 @@ void BuildResultStage(platform::Engine& engine) {
     // Fighter two comes from the right and faces fighter one.
     two.GetComponent<platform::SpriteRenderer>()->flipX = true;
     auto& track = MakeBody(engine, "wrestlerTrack", kTrackOrigin, "track", {}, 0.9f, 0.6f, 1);
-    MakeBody(engine, "Mat", kMat, "mat", {}, 3.8f, 2.2f, -1);
+    MakeBody(engine, "Mat", kMat, "mat", {}, kRingWidth, kRingHeight, -1);
+    for (const ArenaLayer& layer : kArena) {
+        MakeBody(engine, layer.name, layer.at, layer.sprite, {}, layer.width, layer.height,
+                 layer.order);
+    }
 
     flight.wrestler1 = one.node;
     flight.wrestler2 = two.node;

@@ -1,6 +1,7 @@
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "match/SceneNames.hpp"
+#include "stats/ChoiceBars.hpp"
 #include "stats/Stats.hpp"
 #include "stats/StatsTextUpdater.hpp"
 
@@ -19,15 +20,25 @@ constexpr float kDuoX = 700;
 constexpr float kColumnWidth = 500;
 constexpr float kFirstRowY = 190;
 constexpr float kRowStep = 48;
+// The three percentage rows leave room on their right for the hands' bars.
+constexpr int kFirstShareRow = 6;
+constexpr float kShareTextWidth = 372;
+constexpr float kBarGap = 12;
+constexpr float kBarWidth = 190;
+constexpr float kBarHeight = 24;
 
 // One column: its heading, then one left-aligned text per row, empty until the controller's
 // first frame fills it (a half whose file cannot be read says so in its first two rows).
 void MakeColumn(platform::Engine& engine, rps::StatsTextUpdater& updater, float x,
-                const std::string& name, const std::string& heading, const std::vector<Row>& rows) {
+                const std::string& name, const std::string& heading, const std::vector<Row>& rows,
+                bool shares = false) {
     MakeText(engine, name, {x, 120, kColumnWidth, 56}, heading, 44, kYellow);
     float y = kFirstRowY;
+    int row = 0;
     for (const auto& [objectName, field] : rows) {
-        auto& text = MakeText(engine, objectName, {x, y, kColumnWidth, 44}, "", 32);
+        const bool share = shares && row++ >= kFirstShareRow;
+        auto& text = MakeText(engine, objectName,
+                              {x, y, share ? kShareTextWidth : kColumnWidth, 44}, "", 32);
         text.align = platform::TextAlign::Left;
         updater.*field = &text;
         y += kRowStep;
@@ -51,7 +62,8 @@ void BuildStats(platform::Engine& engine) {
                 {"soloRoundDraw", &U::soloRoundDraw},
                 {"rockPer", &U::rockPer},
                 {"paperPer", &U::paperPer},
-                {"scissorPer", &U::scissorPer}});
+                {"scissorPer", &U::scissorPer}},
+               true);
     MakeColumn(engine, updater, kDuoX, "DuoHeading", "TWO PLAYERS",
                {{"playerOneWin", &U::playerOneWin},
                 {"playerTwoWin", &U::playerTwoWin},
@@ -59,6 +71,31 @@ void BuildStats(platform::Engine& engine) {
                 {"playerOneRoundWin", &U::playerOneRoundWin},
                 {"playerTwoRoundWin", &U::playerTwoRoundWin},
                 {"duoRoundDraw", &U::duoRoundDraw}});
+
+    // Each hand's bar lies on a dim track of the full length, so its share reads at a glance.
+    auto& bars = engine.CreateObject("ChoiceBars").AddComponent<rps::ChoiceBars>();
+    bars.fullWidth = kBarWidth;
+    auto& group = engine.CreateObject("ChoiceBarsGroup");
+    bars.group = group;
+    const struct {
+        const char* name;
+        platform::Ref<platform::Image> rps::ChoiceBars::*bar;
+        platform::Color color;
+    } kBars[] = {
+        {"rockBar", &rps::ChoiceBars::rockBar, {0.95f, 0.62f, 0.25f, 1}},
+        {"paperBar", &rps::ChoiceBars::paperBar, {0.4f, 0.72f, 1, 1}},
+        {"scissorsBar", &rps::ChoiceBars::scissorsBar, {0.95f, 0.42f, 0.58f, 1}},
+    };
+    float barY = kFirstRowY + kFirstShareRow * kRowStep + (44 - kBarHeight) / 2;
+    for (const auto& b : kBars) {
+        const platform::Rect box{kSoloX + kShareTextWidth + kBarGap, barY, kBarWidth, kBarHeight};
+        auto& track = MakeImage(engine, std::string(b.name) + "Track", box, "bar", &group);
+        track.color = {1, 1, 1, 0.16f};
+        auto& bar = MakeImage(engine, b.name, box, "bar", &group);
+        bar.color = b.color;
+        bars.*b.bar = bar;
+        barY += kRowStep;
+    }
 
     MakeButton(engine, "Back", {24, 24, 186, 64}, "BACK", "StatsTextUpdater.Back",
                Call(updater, [](U& u, const std::string&) { u.Back(); }));

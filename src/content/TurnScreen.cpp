@@ -27,8 +27,9 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
     MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "TurnHandler.BackToMenu",
                Call(turns, [](rps::TurnHandler& t, const std::string&) { t.BackToMenu(); }));
     platform::Ref<rps::TurnHandler> ref(turns);
+    // Under the cards, which end at y 600; the prompt holds the space above them.
     MakePauseControls(
-        engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); });
+        engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); }, {340, 606, 600, 100});
     return turns;
 }
 

@@ -30,7 +30,9 @@ constexpr AssetCase kAssetCases[] = {
     {"track.svg", 0.6},        {"backdrop.svg", 0.99},     {"title.svg", 0.7},
     {"icon.svg", 0.9},         {"button.svg", 0.8},        {"speaker_on.svg", 0.25},
     {"speaker_off.svg", 0.2},  {"music_on.svg", 0.2},      {"music_off.svg", 0.25},
-    {"icon_empty.svg", 0.3},
+    {"icon_empty.svg", 0.3},   {"arena_far.svg", 0.95},    {"arena_stands.svg", 0.55},
+    {"plate.svg", 0.9},        {"panel.svg", 0.9},         {"shade.svg", 0.99},
+    {"fx_spark.svg", 0.2},     {"fx_ring.svg", 0.15},      {"bar.svg", 0.9},
 };
 
 void PrintTo(const AssetCase& asset, std::ostream* out) {

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +54,10 @@ struct Shot {
     std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface{nullptr, SDL_FreeSurface};
     std::string scene;
     std::vector<DrawnText> texts;
+    // Where the result screen's track is drawn, when there is one.
+    std::optional<platform::Rect> track;
+    // The box of every active widget, by its object's name.
+    std::map<std::string, platform::Rect> boxes;
 
     SDL_Color At(int x, int y) const { return rpstest::PixelAt(*surface, x, y); }
     // Pixels of the rect in the text's own colour: the glyphs' solid middles.
@@ -117,6 +122,14 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
             }
             shot.scene = engine.activeScene();
             shot.texts.clear();
+            const platform::Object* track = engine.Find("wrestlerTrack");
+            shot.track = track != nullptr ? app::BodyCanvasRect(engine, *track) : std::nullopt;
+            shot.boxes.clear();
+            for (const platform::Object* o : engine.Objects()) {
+                if (o->rect && o->activeInHierarchy()) {
+                    shot.boxes[o->name()] = app::CanvasRect(*o);
+                }
+            }
             for (const platform::Object* o : engine.Objects()) {
                 const auto* text = o->GetComponent<platform::Text>();
                 if (o->rect && o->activeInHierarchy() && text != nullptr && !text->text.empty() &&
@@ -179,6 +192,14 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
             if (scene == "ResultScene") {
                 (duo ? g.player2Choose : g.botChoose) = 1;
             }
+            if (scene == "Stats") {
+                // No files: the screen keeps these, and draws the hands' bars from them.
+                auto& stats = *rps::Stats::instance;
+                stats.rockCount = 3;
+                stats.paperCount = 1;
+                stats.scissorsCount = 2;
+                stats.totalCount = 6;
+            }
         };
         const Shot shot = RunScreen(c.scene, c.frames, prepare, {},
                                     damaged ? std::string(c.scene) + "-damaged" : std::string());
@@ -197,6 +218,127 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
                 continue; // a credits line still below the edge
             }
             EXPECT_GT(shot.InColour(t), 20) << t.name << " (\"" << t.text << "\") is not drawn";
+        }
+    }
+}
+
+// WCAG's relative luminance of an sRGB colour.
+double Luminance(double r, double g, double b) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// The contrast ratio of a text's colour against the pixels behind it: those of its box that lie
+// more than a few pixels from any of its glyphs (so neither the glyphs' smoothed edges nor an
+// outline count), taking the 2% of them nearest the text's own luminance.
+double ContrastBehind(const Shot& shot, const DrawnText& t) {
+    const int x0 = std::max(0, int(t.rect.x));
+    const int y0 = std::max(0, int(t.rect.y));
+    const int x1 = std::min(1280, int(t.rect.x + t.rect.w));
+    const int y1 = std::min(720, int(t.rect.y + t.rect.h));
+    const int w = x1 - x0;
+    const int h = y1 - y0;
+    if (w <= 0 || h <= 0) {
+        return 0;
+    }
+    const auto channel = [](float v) { return static_cast<int>(std::lround(v * 255)); };
+    std::vector<char> ink(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const SDL_Color c = shot.At(x0 + x, y0 + y);
+            const int distance = std::abs(c.r - channel(t.color.r)) +
+                                 std::abs(c.g - channel(t.color.g)) +
+                                 std::abs(c.b - channel(t.color.b));
+            ink[y * w + x] = distance < 90 ? 1 : 0;
+        }
+    }
+    constexpr int kClear = 6;
+    std::vector<double> behind;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            bool nearInk = false;
+            for (int dy = -kClear; dy <= kClear && !nearInk; ++dy) {
+                for (int dx = -kClear; dx <= kClear && !nearInk; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    nearInk = nx >= 0 && ny >= 0 && nx < w && ny < h && ink[ny * w + nx];
+                }
+            }
+            if (!nearInk) {
+                const SDL_Color c = shot.At(x0 + x, y0 + y);
+                behind.push_back(Luminance(c.r / 255.0, c.g / 255.0, c.b / 255.0));
+            }
+        }
+    }
+    if (behind.empty()) {
+        return 0;
+    }
+    const double text = Luminance(t.color.r, t.color.g, t.color.b);
+    std::sort(behind.begin(), behind.end());
+    // The worst of the background for this text: its lightest part behind a light text, its
+    // darkest behind a dark one.
+    const double nearest = text > behind[behind.size() / 2] ? behind[behind.size() * 98 / 100]
+                                                            : behind[behind.size() * 2 / 100];
+    return (std::max(text, nearest) + 0.05) / (std::min(text, nearest) + 0.05);
+}
+
+bool Overlap(platform::Rect a, platform::Rect b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// At the announcement of a round and of a match, no text's box runs into another's or into the
+// track, and every text stands out from what is behind it by WCAG AA's 4.5:1.
+TEST(GameScreens, TheAnnouncementsTextsKeepClearAndReadable) {
+    const struct {
+        const char* moment;
+        int frames;
+        bool decided;
+        std::vector<std::string> mustShow;
+    } cases[] = {
+        {"match announced",
+         60 * 12 + 30,
+         true,
+         {"RoundText", "WinnerText", "HandsText", "p1rounds", "p2rounds", "ResetText", "MenuText"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        const bool decided = c.decided;
+        const Shot shot = RunScreen("ResultScene", c.frames, [decided] {
+            auto& g = *rps::GameManager::instance;
+            g.isTwoPlayer = false;
+            g.player1Turn = false;
+            // Rock against Scissor: player one wins the round, and with a round won before, the
+            // match.
+            if (decided) {
+                g.player1Choose = 3;
+                g.botChoose = 2;
+                g.player1Choose2 = 3;
+                g.botChoose2 = 1;
+                g.player1Rounds = 1;
+                g.botRounds = 0;
+                g.totalRounds = 1;
+            } else {
+                g.player1Choose = 3;
+                g.botChoose = 1;
+            }
+        });
+        ASSERT_NE(shot.surface, nullptr);
+        ASSERT_TRUE(shot.track.has_value());
+        for (const auto& name : c.mustShow) {
+            EXPECT_TRUE(std::any_of(shot.texts.begin(), shot.texts.end(),
+                                    [&](const DrawnText& t) { return t.name == name; }))
+                << name << " is not showing";
+        }
+        for (std::size_t i = 0; i < shot.texts.size(); ++i) {
+            const DrawnText& t = shot.texts[i];
+            EXPECT_FALSE(Overlap(t.rect, *shot.track)) << t.name << " runs into the track";
+            for (std::size_t j = i + 1; j < shot.texts.size(); ++j) {
+                EXPECT_FALSE(Overlap(t.rect, shot.texts[j].rect))
+                    << t.name << " runs into " << shot.texts[j].name;
+            }
+            EXPECT_GE(ContrastBehind(shot, t), 4.5) << t.name << " (\"" << t.text << "\")";
         }
     }
 }
@@ -247,6 +389,35 @@ TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
     EXPECT_EQ(byPad.scene, "PlayerOneTurn");
     const Shot backByPad = RunScreen("Stats", 10, {}, {{3, Pad(SDL_CONTROLLER_BUTTON_B)}});
     EXPECT_EQ(backByPad.scene, "Menu");
+}
+
+} // namespace
+
+namespace {
+
+// Paused, the scene behind is dimmed and the sign keeps off the cards.
+TEST(GameScreens, PausingDimsTheTurnAndItsSignCoversNoCard) {
+    // The pause button's centre, from its layout.
+    const Shot paused = RunScreen(
+        "PlayerOneTurn", 8, {},
+        {{3, Mouse(SDL_MOUSEBUTTONDOWN, 1163, 56)}, {4, Mouse(SDL_MOUSEBUTTONUP, 1163, 56)}});
+    const Shot playing = RunScreen("PlayerOneTurn", 8);
+    ASSERT_NE(paused.surface, nullptr);
+    ASSERT_NE(playing.surface, nullptr);
+    ASSERT_TRUE(std::any_of(paused.texts.begin(), paused.texts.end(),
+                            [](const DrawnText& t) { return t.name == "PausedText"; }));
+    const platform::Rect sign = paused.boxes.at("PausedText");
+    for (const char* card : {"Rock", "Paper", "Scissors"}) {
+        SCOPED_TRACE(card);
+        const platform::Rect box = paused.boxes.at(card);
+        EXPECT_FALSE(Overlap(sign, box));
+        const int x = static_cast<int>(box.x + box.w / 2);
+        const int y = static_cast<int>(box.y + 40);
+        const SDL_Color dim = paused.At(x, y);
+        const SDL_Color lit = playing.At(x, y);
+        EXPECT_LT(Luminance(dim.r / 255.0, dim.g / 255.0, dim.b / 255.0),
+                  0.6 * Luminance(lit.r / 255.0, lit.g / 255.0, lit.b / 255.0));
+    }
 }
 
 } // namespace

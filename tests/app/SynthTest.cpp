@@ -204,12 +204,23 @@ TEST(Synth, SampleRateOutsideTheRangeThrows) {
     }
 }
 
-TEST(SynthMusic, IsAStereoLoopOfEightToSixteenSeconds) {
+// Long enough not to tire over a match, and not one section played over and over.
+TEST(SynthMusic, IsAStereoLoopOfAtLeast45SecondsThatVaries) {
     const Pcm music = SynthesizeMusic();
     EXPECT_EQ(music.channels, 2);
     EXPECT_EQ(music.sampleRate, 44100);
-    EXPECT_GE(Seconds(music), 8.0);
-    EXPECT_LE(Seconds(music), 16.0);
+    EXPECT_GE(Seconds(music), 45.0);
+    EXPECT_LE(Seconds(music), 90.0);
+    // Its four quarters: the first and the last are the theme, the two between differ from it.
+    const std::size_t quarter = music.samples.size() / 4;
+    const auto part = [&](std::size_t i) {
+        return std::vector<std::int16_t>(
+            music.samples.begin() + static_cast<std::ptrdiff_t>(i * quarter),
+            music.samples.begin() + static_cast<std::ptrdiff_t>((i + 1) * quarter));
+    };
+    EXPECT_NE(part(1), part(0));
+    EXPECT_NE(part(2), part(0));
+    EXPECT_NE(part(2), part(1));
 }
 
 TEST(SynthMusic, IsAudibleWithHeadroom) {

@@ -219,14 +219,59 @@ TEST(StatsScreenFiles, AnUnreadableHalfSaysSoAndTheOtherShowsItsNumbers) {
                    static_cast<std::streamsize>(bytes.size()));
 
         screen.engine().Frame(0.02f);
+        // Hands of this session only: with the solo file unread they are not the player's shares.
+        rps::Stats::instance->rockCount = rps::Stats::instance->totalCount = 2;
         rps::GameManager::instance->ToStats();
         screen.Frames(2, 0.02f);
         ASSERT_EQ(screen.engine().activeScene(), "Stats");
         for (const auto& [name, text] : c.expected) {
             EXPECT_EQ(screen.TextOf(name), text) << name;
         }
+        if (std::string(c.broken) == rps::Stats::kSoloFile) {
+            EXPECT_FALSE(screen.engine().Find("ChoiceBarsGroup")->activeSelf()) << "no bars";
+        }
         ASSERT_EQ(screen.LogLines().size(), 1u);
         EXPECT_THAT(screen.LogLines()[0], testing::HasSubstr(broken));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each solo hand's bar is as long as its share of the hands chosen; nothing chosen, no bars.
+TEST_F(StatsScreen, EachHandsBarIsAsLongAsItsShare) {
+    const struct {
+        float rock, paper, scissors;
+        bool shown;
+        float rockWidth, paperWidth, scissorsWidth; // shares of the full length
+    } cases[] = {
+        {0, 0, 0, false, 0, 0, 0},
+        {2, 1, 0, true, 2.0f / 3, 1.0f / 3, 0},
+        {0, 0, 5, true, 0, 0, 1},
+        {-3, 1, 1, true, 0, 0.5f, 0.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rock << " " << c.paper << " " << c.scissors);
+        rps::PlayerData solo;
+        solo.rockCount = c.rock;
+        solo.paperCount = c.paper;
+        solo.scissorsCount = c.scissors;
+        solo.totalCount = c.rock + c.paper + c.scissors;
+        WriteFile("/SinglePlayerStats.dat", solo);
+        Open();
+        EXPECT_EQ(h.Object("ChoiceBarsGroup").activeSelf(), c.shown);
+        const float full = h.Object("rockBarTrack").rect->w;
+        const std::pair<const char*, float> bars[] = {
+            {"rockBar", c.rockWidth}, {"paperBar", c.paperWidth}, {"scissorsBar", c.scissorsWidth}};
+        for (const auto& [name, share] : bars) {
+            if (!c.shown) {
+                continue;
+            }
+            const platform::Object& bar = h.Object(name);
+            EXPECT_EQ(bar.activeSelf(), share > 0) << name;
+            EXPECT_NEAR(bar.rect->w, full * share, 0.01f) << name;
+        }
     }
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+
+// The game's own mix of its synthesised sounds: each cue at its level in the mix, the music as a
+// bed under them that dips while a cue sounds, and a limiter on the sum so that nothing the
+// player hears ever reaches full scale. SdlAudio feeds the device from it; tests render it
+// offline, sample for sample the same.
+
+#include "app/Synth.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// The sting the result screen plays when a decided match's text shows. It is the window's own
+// sound, not one of the game's cues, so headless runs and dumps never see it.
+inline constexpr std::string_view kMatchSting = "MatchSting";
+
+// The loudest sample the limiter lets through, as a share of full scale (-1.4 dBFS).
+inline constexpr float kMixCeiling = 0.85f;
+
+// The level in decibels at which a sound sits in the mix, applied to its clip as synthesised:
+// interface clicks above the music, hits and the explosion above the clicks, the outcome
+// jingles and the match sting on top. Unknown names get the clicks' level.
+float MixLevelDecibels(std::string_view sound);
+// The music's level, the bed under every cue.
+float MusicLevelDecibels();
+// How far the music dips while any cue sounds.
+inline constexpr float kDuckDecibels = -5;
+
+class Mixdown {
+public:
+    explicit Mixdown(int sampleRate);
+
+    // Keeps a sound under its name, at MixLevelDecibels(name). Stereo or mono PCM at the
+    // mixdown's rate; other PCM is refused with std::invalid_argument.
+    void AddSound(const std::string& name, Pcm pcm);
+    void SetMusic(Pcm pcm);
+    [[nodiscard]] bool Has(std::string_view name) const;
+
+    // Starts a sound from its beginning, cutting it short if it still sounds.
+    void Play(std::string_view name);
+    void Stop(std::string_view name);
+    // Starts the music looping from its beginning.
+    void PlayMusic();
+    void StopMusic();
+    // Linear gains from the mixer's volumes, applied from the next rendered sample.
+    void SetGains(float effects, float music);
+
+    // Fills frames stereo frames of signed 16-bit samples: the sounding cues, the ducked music,
+    // then the limiter. Safe to call from the audio thread while the main thread plays sounds.
+    void Render(std::int16_t* out, std::size_t frames);
+
+private:
+    struct Voice {
+        Pcm pcm; // stereo
+        float level = 1;
+        std::size_t position = 0;
+        bool playing = false;
+    };
+
+    static Pcm Stereo(Pcm pcm);
+
+    int sampleRate_;
+    std::map<std::string, Voice, std::less<>> sounds_;
+    Voice music_;
+    float effectsGain_ = 1;
+    float musicGain_ = 1;
+    float duck_ = 1;
+    float limiter_ = 1;
+    float duckAttack_ = 0;
+    float duckRelease_ = 0;
+    float limiterRelease_ = 0;
+    mutable std::mutex mutex_;
+};
+
+} // namespace app

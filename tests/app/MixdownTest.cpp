@@ -1,0 +1,223 @@
+#include "app/Mixdown.hpp"
+
+#include "../support/World.hpp"
+#include "app/ResultEffects.hpp"
+#include "app/SdlAudio.hpp"
+#include "audio/Sound.hpp"
+#include "match/SceneNames.hpp"
+#include "app/Synth.hpp"
+#include "content/Scenes.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr std::size_t kFramesPerVideoFrame = kRate / 60;
+// -1 dBFS on the 16-bit scale.
+const int kMinusOneDecibel = static_cast<int>(std::pow(10.0, -1.0 / 20.0) * 32768.0);
+
+// Every sound the window plays, synthesised once for all the tests here.
+void LoadGameSounds(app::Mixdown& mix) {
+    static const auto sounds = [] {
+        std::vector<std::pair<std::string, app::Pcm>> all;
+        all.reserve(app::kCueNames.size() + 1);
+        for (const std::string_view cue : app::kCueNames) {
+            all.emplace_back(std::string(cue), app::SynthesizeCue(cue, kRate));
+        }
+        all.emplace_back(std::string(app::kMatchSting), app::SynthesizeMatchSting(kRate));
+        return all;
+    }();
+    static const app::Pcm music = app::SynthesizeMusic(kRate);
+    for (const auto& [name, pcm] : sounds) {
+        mix.AddSound(name, pcm);
+    }
+    mix.SetMusic(music);
+}
+
+double Rms(const std::vector<std::int16_t>& samples) {
+    double sum = 0;
+    for (const std::int16_t s : samples) {
+        sum += static_cast<double>(s) * s;
+    }
+    return samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+int Peak(const std::vector<std::int16_t>& samples) {
+    int peak = 0;
+    for (const std::int16_t s : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    return peak;
+}
+
+// One sound alone through the mix at full volume, for as long as it lasts.
+std::vector<std::int16_t> Alone(std::string_view sound, double seconds) {
+    app::Mixdown mix(kRate);
+    LoadGameSounds(mix);
+    std::vector<std::int16_t> out(2 * static_cast<std::size_t>(seconds * kRate));
+    if (sound == "music") {
+        mix.PlayMusic();
+    } else {
+        mix.Play(sound);
+    }
+    mix.Render(out.data(), out.size() / 2);
+    return out;
+}
+
+// A solo match as the game plays it (a won, a lost and a drawn round, so a drawn match) with
+// every sound the window would play, mixed offline at the mixer's volumes.
+TEST(Mixdown, AWholeSoloMatchStaysBelowMinusOneDecibelFullScale) {
+    rpstest::WorldOptions options;
+    options.scenes = content::Scenes();
+    options.computerHands = {1, 2, 1}; // Scissor, Paper, Scissor against Rock
+    rpstest::World world(std::move(options));
+    platform::Engine& engine = world.engine();
+
+    struct Event {
+        std::uint64_t frame;
+        std::string sound;
+    };
+    std::vector<Event> events;
+    std::size_t heard = 0;
+    app::MatchStingWatch sting;
+    const auto collect = [&] {
+        auto& played = world.audio().played;
+        for (; heard < played.size(); ++heard) {
+            events.push_back({engine.frameCount(), played[heard]});
+        }
+        if (sting.Update(engine)) {
+            events.push_back({engine.frameCount(), std::string(app::kMatchSting)});
+        }
+    };
+    const auto run = [&](double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
+            world.Frames(1);
+            collect();
+        }
+    };
+    engine.Start();
+    collect();
+    for (int i = 0; i < 3600 && engine.activeScene() != rps::scene::kMenu; ++i) {
+        run(1.0 / 60);
+    }
+    ASSERT_EQ(engine.activeScene(), rps::scene::kMenu);
+    run(0.5);
+    world.Press("OnePlayer");
+    collect();
+    for (int round = 0; round < 3; ++round) {
+        run(0.6);
+        world.Press("Rock");
+        collect();
+        for (int i = 0; i < 3600 && engine.activeScene() != rps::scene::kResult; ++i) {
+            run(1.0 / 60);
+        }
+        run(round < 2 ? 9.5 : 12.5);
+        world.Press(round < 2 ? "Reset" : "Menu");
+        collect();
+    }
+    run(1.0);
+    ASSERT_EQ(engine.activeScene(), rps::scene::kMenu);
+    const auto count = [&](std::string_view sound) {
+        return std::count_if(events.begin(), events.end(),
+                             [&](const Event& e) { return e.sound == sound; });
+    };
+    ASSERT_EQ(count("music"), 1);
+    ASSERT_EQ(count(app::kMatchSting), 1);
+    ASSERT_GE(count("explosion1"), 3);
+    ASSERT_GE(count("UI3"), 3);
+
+    // The volumes in the store are the mixer's: full level on a fresh installation.
+    const platform::AudioMixer* mixer = engine.FindMixer(rps::kMasterMixer);
+    ASSERT_NE(mixer, nullptr);
+    float master = 0;
+    float sfx = 0;
+    float music = 0;
+    mixer->GetFloat(rps::kMasterVolume, master);
+    mixer->GetFloat(rps::kEffectsVolume, sfx);
+    mixer->GetFloat(rps::kMusicVolume, music);
+    app::Mixdown mix(kRate);
+    LoadGameSounds(mix);
+    mix.SetGains(app::GainFromDecibels(master) * app::GainFromDecibels(sfx),
+                 app::GainFromDecibels(master) * app::GainFromDecibels(music));
+    std::vector<std::int16_t> out(2 * kFramesPerVideoFrame * (engine.frameCount() + 1));
+    std::size_t rendered = 0;
+    for (const Event& e : events) {
+        const std::size_t until = e.frame * kFramesPerVideoFrame;
+        mix.Render(out.data() + 2 * rendered, until - rendered);
+        rendered = until;
+        if (e.sound == "music") {
+            mix.PlayMusic();
+        } else {
+            mix.Play(e.sound);
+        }
+    }
+    mix.Render(out.data() + 2 * rendered, out.size() / 2 - rendered);
+
+    EXPECT_LT(Peak(out), kMinusOneDecibel);
+    // The limiter holds the ceiling without pumping the whole match down.
+    EXPECT_GT(Rms(out), 0.04 * 32768);
+}
+
+// Clicks sit clearly above the music, and the jingles and the sting above the clicks.
+TEST(Mixdown, CuesStandAboveTheMusicBed) {
+    const double music = Rms(Alone("music", 12.8));
+    double loudestClick = 0;
+    for (const char* click : {"UI2", "UI3", "UI4"}) {
+        SCOPED_TRACE(click);
+        const double rms = Rms(Alone(click, 0.06));
+        EXPECT_GT(20 * std::log10(rms / music), 3.0);
+        loudestClick = std::max(loudestClick, rms);
+    }
+    for (const char* jingle : {"RPSPlayerOneWinsBit", "RPSPlayerTwoWinsBit", "RPSComputerWinsBit",
+                               "RPSDrawBit", "MatchSting"}) {
+        SCOPED_TRACE(jingle);
+        EXPECT_GT(Rms(Alone(jingle, 0.5)), loudestClick);
+    }
+}
+
+// While a cue sounds the music dips by a few decibels, and comes back after it.
+TEST(Mixdown, MusicDucksUnderACueAndRecovers) {
+    const auto render = [](bool cue) {
+        app::Mixdown mix(kRate);
+        LoadGameSounds(mix);
+        mix.SetGains(1e-6f, 1); // the cue sounds, far below hearing: only the music is heard
+        mix.PlayMusic();
+        std::vector<std::int16_t> out(std::size_t{2 * 3} * kRate);
+        mix.Render(out.data(), kRate / 2);
+        if (cue) {
+            mix.Play("RPSDrawBit");
+        }
+        mix.Render(out.data() + kRate, out.size() / 2 - kRate / 2);
+        return out;
+    };
+    const std::vector<std::int16_t> plain = render(false);
+    const std::vector<std::int16_t> ducked = render(true);
+    const auto level = [&](double from, double to) {
+        const auto at = [](double seconds) {
+            return static_cast<std::ptrdiff_t>(2 * static_cast<std::size_t>(seconds * kRate));
+        };
+        const std::vector<std::int16_t> a(plain.begin() + at(from), plain.begin() + at(to));
+        const std::vector<std::int16_t> b(ducked.begin() + at(from), ducked.begin() + at(to));
+        return 20 * std::log10(Rms(b) / Rms(a));
+    };
+    EXPECT_LT(level(0.6, 1.4), -3.0);
+    EXPECT_GT(level(0.6, 1.4), -8.0);
+    EXPECT_GT(level(2.5, 3.0), -0.5);
+}
+
+TEST(Mixdown, RefusesSoundsAtAnotherRateAndIgnoresUnknownNames) {
+    app::Mixdown mix(kRate);
+    EXPECT_THROW(mix.AddSound("UI2", app::SynthesizeCue("UI2", 22050)), std::invalid_argument);
+    EXPECT_FALSE(mix.Has("UI2"));
+    mix.Play("UI2");
+    std::vector<std::int16_t> out(256, 1);
+    mix.Render(out.data(), out.size() / 2);
+    EXPECT_EQ(Peak(out), 0);
+}
+
+} // namespace
