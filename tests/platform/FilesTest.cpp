@@ -162,6 +162,9 @@ TEST(Files, ReadingWhatIsNotASmallFileFailsAtOnceNamingIt) {
              std::filesystem::resize_file(p, 3'000'000'000);
          },
          "longer than 64 bytes"},
+        {"a file whose reads fail",
+         [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); },
+         "cannot read: Input/output error"},
         {"one byte past the bound",
          [](const std::string& p) { std::ofstream(p) << std::string(65, 'x'); },
          "longer than 64 bytes"},
