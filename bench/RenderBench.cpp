@@ -24,7 +24,8 @@ void BM_RenderFrame(benchmark::State& state) {
         for (auto _ : state) {
             engine.Frame(1.0f / 60);
             renderer.Draw(engine, {});
-            SDL_RenderFlush(sdl);
+            // Presented, as the window does: an unpresented frame's drawing only piles up.
+            SDL_RenderPresent(sdl);
         }
     }
 }

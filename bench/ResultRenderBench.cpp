@@ -16,50 +16,86 @@
 namespace {
 
 // Whole frames of the result screen as a player sees them, engine and drawing together, from the
-// fighters' entrance to the announcement: the median and the 99th percentile of the frame time.
+// fighters' entrance to the announcement: the median, the 99th percentile and the worst of the
+// frame times, and the worst frame that enters the screen (the leaving screen's saves land in it).
+// Argument 0: the first launch, nothing rasterised yet; 1: a later launch, whose rasters an
+// earlier run left in the disk cache.
 void BM_ResultScreenFrameTimes(benchmark::State& state) {
+    const bool cacheWarm = state.range(0) == 1;
     OffscreenWindow window(state);
     SDL_Renderer* sdl = window.renderer();
     if (sdl == nullptr) {
         return;
     }
     const auto dataDir = std::filesystem::temp_directory_path() / "rps-result-render-bench";
+    const auto cacheDir = dataDir / "cache";
     std::vector<double> frameMs;
+    double worstEntryMs = 0;
+    double worstLaterEntryMs = 0;
     {
         app::CommandLine options;
         options.dataDir = dataDir.string();
         options.seed = 1;
-        platform::Engine engine(content::Scenes(), app::MakeServices(options, nullptr));
+        platform::Engine engine(content::Scenes(),
+                                app::MakeServices(options, nullptr, {}, app::Saves::Background));
         engine.Start();
         platform::Log log;
-        app::Renderer renderer(sdl, log, app::AssetsDir(), "");
+        const auto resultScreen = [&engine] {
+            rps::GameManager& match = *rps::GameManager::instance;
+            match.player1Choose = 2;
+            match.botChoose = 1;
+            match.player1Turn = match.player2Turn = false;
+            engine.LoadScene("ResultScene");
+        };
+        if (cacheWarm) {
+            app::Renderer earlier(sdl, log, app::AssetsDir(), "", cacheDir);
+            resultScreen();
+            for (int i = 0; i < 60 * 10; ++i) {
+                engine.Frame(1.0f / 60);
+                earlier.Draw(engine, {});
+                SDL_RenderPresent(sdl);
+            }
+        }
+        app::Renderer renderer(sdl, log, app::AssetsDir(), "", cacheDir);
         int frame = 0;
         for (auto _ : state) {
-            if (frame % (60 * 10) == 0) {
+            const bool entering = frame % (60 * 10) == 0;
+            if (entering) {
                 // Every ten seconds a fresh result screen, so the busy part repeats.
-                rps::GameManager& match = *rps::GameManager::instance;
-                match.player1Choose = 2;
-                match.botChoose = 1;
-                match.player1Turn = match.player2Turn = false;
-                engine.LoadScene("ResultScene");
+                resultScreen();
             }
             ++frame;
             const auto start = std::chrono::steady_clock::now();
             engine.Frame(1.0f / 60);
             renderer.Draw(engine, {});
-            SDL_RenderFlush(sdl);
+            // Presented, as the window does: an unpresented frame's drawing only piles up.
+            SDL_RenderPresent(sdl);
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
+            if (entering) {
+                worstEntryMs = std::max(worstEntryMs, frameMs.back());
+                if (frame > 1) {
+                    worstLaterEntryMs = std::max(worstLaterEntryMs, frameMs.back());
+                }
+            }
         }
     }
     std::sort(frameMs.begin(), frameMs.end());
     if (!frameMs.empty()) {
         state.counters["median_ms"] = frameMs[frameMs.size() / 2];
         state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
+        state.counters["worst_ms"] = frameMs.back();
+        state.counters["worst_entry_ms"] = worstEntryMs;
+        // Entries after the launch's first: the art is ready, the saves of the screen left land.
+        state.counters["worst_later_entry_ms"] = worstLaterEntryMs;
     }
     std::filesystem::remove_all(dataDir);
 }
-BENCHMARK(BM_ResultScreenFrameTimes)->Unit(benchmark::kMillisecond)->Iterations(1800);
+BENCHMARK(BM_ResultScreenFrameTimes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1800);
 
 } // namespace

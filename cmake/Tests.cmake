@@ -16,4 +16,6 @@ target_compile_definitions(rps_tests PRIVATE
     RPS_MAN_PAGE="${RPS_MAN_PAGE}")
 add_dependencies(rps_tests rps-duel)
 include(GoogleTest)
-gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+# The game run by the tests keeps its rasters in the build folder, not in the home folder.
+gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
+    "SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")

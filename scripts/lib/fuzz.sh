@@ -1,7 +1,7 @@
 # Builds the libFuzzer targets in build-fuzz/ and runs them. Sourced after setup.sh.
 
 RPS_FUZZ_BUILD=${RPS_FUZZ_BUILD:-$RPS_ROOT/build-fuzz}
-RPS_FUZZERS=(fuzz_player_data fuzz_preferences fuzz_script)
+RPS_FUZZERS=(fuzz_player_data fuzz_solo_history fuzz_preferences fuzz_script)
 
 rps_build_fuzzers() {
     RPS_BUILD=$RPS_FUZZ_BUILD rps_build -DRPS_BUILD_FUZZERS=ON -DCMAKE_CXX_COMPILER=clang++

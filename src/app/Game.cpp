@@ -2,6 +2,7 @@
 
 #include "ads/BannerAdsInitialize.hpp"
 #include "app/Overlay.hpp"
+#include "platform/BackgroundFiles.hpp"
 #include "platform/Error.hpp"
 #include "platform/TestAds.hpp"
 
@@ -27,10 +28,14 @@ void PrepareDataFolder(const CommandLine& options) {
 
 platform::EngineServices MakeServices(const CommandLine& options,
                                       std::unique_ptr<platform::AudioBackend> audio,
-                                      std::unique_ptr<platform::Log> log) {
+                                      std::unique_ptr<platform::Log> log, Saves saves) {
     platform::EngineServices s;
     s.log = log ? std::move(log) : std::make_unique<platform::Log>();
-    s.files = std::make_unique<platform::Files>(DataFolder(options));
+    if (saves == Saves::Background) {
+        s.files = std::make_unique<platform::BackgroundFiles>(DataFolder(options), *s.log);
+    } else {
+        s.files = std::make_unique<platform::Files>(DataFolder(options));
+    }
     s.preferences = std::make_unique<platform::Preferences>(
         *s.files, *s.log, s.files->PersistentDataPath() + "/preferences.json");
     s.audio = audio ? std::move(audio) : std::make_unique<platform::HeadlessAudio>();

@@ -14,11 +14,16 @@ std::filesystem::path DataFolder(const CommandLine& options);
 // or is not a folder: the game could then keep nothing the player does.
 void PrepareDataFolder(const CommandLine& options);
 
+// Where the data folder's files are replaced: in the frame that saves (headless play, scripts),
+// or on a thread of their own, so that a save's flushes never hold up a frame (the window).
+enum class Saves { InTheFrame, Background };
+
 // The engine's facilities for this game and these options: the data folder, the preferences
 // store in it, the seeded random source and the ad provider. The audio backend and the log are
 // the caller's (headless or SDL2).
 platform::EngineServices MakeServices(const CommandLine& options,
                                       std::unique_ptr<platform::AudioBackend> audio,
-                                      std::unique_ptr<platform::Log> log = {});
+                                      std::unique_ptr<platform::Log> log = {},
+                                      Saves saves = Saves::InTheFrame);
 
 } // namespace app

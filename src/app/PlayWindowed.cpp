@@ -15,7 +15,8 @@ int PlayWindowed(const CommandLine& options) {
         auto player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
         beforeFrame = [player](platform::Engine& engine) { player->BeforeFrame(engine); };
     }
-    return RunWindowed(options, content::Scenes(), MakeServices(options, nullptr), beforeFrame);
+    return RunWindowed(options, content::Scenes(),
+                       MakeServices(options, nullptr, {}, Saves::Background), beforeFrame);
 }
 
 } // namespace app

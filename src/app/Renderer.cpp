@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
 #include <fstream>
@@ -24,8 +25,11 @@ namespace {
 
 constexpr float kFovYDegrees = 60;
 constexpr float kNearestDepth = 0.05f;
-// Beyond this many cached textures, those not drawn in the current frame are let go.
-constexpr std::size_t kTextureBudget = 384;
+// Beyond this many bytes of cached textures, the least recently drawn are let go (never those
+// drawn in the current frame).
+constexpr std::size_t kTextureBudgetBytes = std::size_t{32} << 20;
+// The screens whose art is kept: the one shown and the two before it, as many as a round has.
+constexpr std::size_t kScreensKept = 3;
 // Rasters come in sizes 2^(k/8) apart, so an animated size reuses a few textures instead of
 // rasterising every frame; the drawn picture is at most 9% smaller than its raster.
 constexpr float kRasterStepsPerOctave = 8;
@@ -53,7 +57,84 @@ float Wave(float seconds, float hertz) {
     return std::sin(2 * std::numbers::pi_v<float> * hertz * seconds);
 }
 
+// The value of attribute `name` in an element's text, or empty.
+std::string_view Attribute(std::string_view element, std::string_view name) {
+    for (std::size_t at = element.find(name); at != std::string_view::npos;
+         at = element.find(name, at + 1)) {
+        // A whole attribute name: not the tail of another one (stroke-width for width).
+        const char before = at == 0 ? ' ' : element[at - 1];
+        if (before != ' ' && before != '\n' && before != '\t' && before != '\r') {
+            continue;
+        }
+        std::size_t p = at + name.size();
+        while (p < element.size() && element[p] == ' ') {
+            ++p;
+        }
+        if (p >= element.size() || element[p] != '=') {
+            continue;
+        }
+        ++p;
+        while (p < element.size() && element[p] == ' ') {
+            ++p;
+        }
+        if (p >= element.size() || (element[p] != '"' && element[p] != '\'')) {
+            continue;
+        }
+        const char quote = element[p];
+        const std::size_t end = element.find(quote, p + 1);
+        if (end == std::string_view::npos) {
+            return {};
+        }
+        return element.substr(p + 1, end - p - 1);
+    }
+    return {};
+}
+
+// A length in pixels: a number, optionally followed by "px"; false for anything else (percent,
+// other units), which the caller then takes from the viewBox.
+bool Pixels(std::string_view text, float& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    const std::string_view unit(ptr, static_cast<std::size_t>(end - ptr));
+    return ec == std::errc() && (unit.empty() || unit == "px") && value > 0;
+}
+
 } // namespace
+
+bool SvgDeclaredSize(std::string_view svg, float& width, float& height) {
+    const std::size_t open = svg.find("<svg");
+    if (open == std::string_view::npos) {
+        return false;
+    }
+    const std::size_t close = svg.find('>', open);
+    if (close == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view element = svg.substr(open + 4, close - open - 4);
+    if (Pixels(Attribute(element, "width"), width) &&
+        Pixels(Attribute(element, "height"), height)) {
+        return true;
+    }
+    // As the rasteriser does without a usable width and height: the viewBox's own size.
+    std::string_view box = Attribute(element, "viewBox");
+    float numbers[4] = {};
+    for (float& number : numbers) {
+        while (!box.empty() && (box.front() == ' ' || box.front() == ',')) {
+            box.remove_prefix(1);
+        }
+        const auto [ptr, ec] = std::from_chars(box.data(), box.data() + box.size(), number);
+        if (ec != std::errc()) {
+            return false;
+        }
+        box.remove_prefix(static_cast<std::size_t>(ptr - box.data()));
+    }
+    if (!(numbers[2] > 0 && numbers[3] > 0)) {
+        return false;
+    }
+    width = numbers[2];
+    height = numbers[3];
+    return true;
+}
 
 Rect CanvasRect(const Object& object) {
     Rect r = object.rect.value_or(Rect{});
@@ -137,8 +218,9 @@ std::string FindFontFile(const std::string& pattern) {
 }
 
 Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
-                   std::string fontFile)
-    : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)) {
+                   std::string fontFile, std::filesystem::path cacheDir)
+    : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
+      disk_(std::move(cacheDir)) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");
@@ -203,16 +285,53 @@ std::vector<platform::Object*> WidgetDrawOrder(const platform::Engine& engine) {
     return order;
 }
 
+void Renderer::Mix(const void* bytes, std::size_t size) {
+    const auto* b = static_cast<const std::uint8_t*>(bytes);
+    fingerprint_ = app::Fingerprint({b, size}, fingerprint_ * 0x9E3779B97F4A7C15ULL);
+}
+
+void Renderer::MixText(const std::string& text) {
+    MixAll(text.size());
+    Mix(text.data(), text.size());
+}
+
+std::uint64_t Renderer::Fingerprint(const std::function<void()>& drawFrame) {
+    fingerprinting_ = true;
+    fingerprint_ = 0;
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    MixAll(w, h, PixelScale());
+    drawFrame();
+    fingerprinting_ = false;
+    return fingerprint_;
+}
+
 void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons) {
-    ++frame_;
-    SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
-                           255);
-    SDL_RenderClear(sdl_);
+    if (!fingerprinting_) {
+        ++frame_;
+        SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
+                               255);
+        SDL_RenderClear(sdl_);
+    }
     DrawBodies(engine);
     for (const Object* object : WidgetDrawOrder(engine)) {
         if (object->activeInHierarchy()) {
             DrawWidget(*object, buttons);
         }
+    }
+    if (fingerprinting_) {
+        return;
+    }
+    // The art of screens no longer shown goes once the new one has been drawn; that of the last
+    // few stays, so that a round's screens, shown in turn, find theirs ready.
+    if (engine.activeScene() != shownScene_) {
+        shownScene_ = engine.activeScene();
+        screenStarts_.push_back(frame_);
+        if (screenStarts_.size() > kScreensKept) {
+            screenStarts_.pop_front();
+        }
+        ReleaseDrawnBefore(screenStarts_.front());
     }
     Evict();
 }
@@ -351,6 +470,15 @@ void Renderer::DrawButton(const std::string& sprite, Color color, bool interacta
 }
 
 void Renderer::FillRect(const SDL_FRect& rect, Color color) {
+    // A clear fill still costs a blend over its whole area; a full-canvas one under the splash
+    // cost more than the splash.
+    if (color.a <= 0) {
+        return;
+    }
+    if (fingerprinting_) {
+        MixAll('F', rect.x, rect.y, rect.w, rect.h, color.r, color.g, color.b, color.a);
+        return;
+    }
     SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_RenderFillRectF(sdl_, &rect);
 }
@@ -366,6 +494,10 @@ void Renderer::FocusRing(const SDL_FRect& r) {
                                {x0, y0 + h - thick, w, thick},
                                {x0, y0 + thick, thick, h - 2 * thick},
                                {x0 + w - thick, y0 + thick, thick, h - 2 * thick}};
+    if (fingerprinting_) {
+        MixAll('R', x0, y0, w, h);
+        return;
+    }
     SDL_SetRenderDrawColor(sdl_, Byte(kFocusColor.r), Byte(kFocusColor.g), Byte(kFocusColor.b),
                            255);
     SDL_RenderFillRectsF(sdl_, bars, 4);
@@ -387,6 +519,12 @@ const Renderer::SvgSource& Renderer::Source(const std::string& sprite) {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     source.bytes = bytes.str();
+    // Read from the file's own attributes: rasterising a picture only to learn its size cost
+    // more than all the rest of start-up.
+    if (SvgDeclaredSize(source.bytes, source.width, source.height)) {
+        source.ok = true;
+        return source;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
     SDL_Surface* natural = IMG_LoadSizedSVG_RW(rw, 0, 0);
     SDL_RWclose(rw);
@@ -408,6 +546,11 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
     if (dst.w <= 0.5f || dst.h <= 0.5f || color.a <= 0) {
         return true;
     }
+    if (fingerprinting_) {
+        MixText(sprite);
+        MixAll(dst.x, dst.y, dst.w, dst.h, color.r, color.g, color.b, color.a, degrees, flipX);
+        return true;
+    }
     const SvgSource& source = Source(sprite);
     if (!source.ok) {
         return false;
@@ -425,10 +568,17 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
         if (w > 8192 || h > 8192) {
             return true;
         }
-        SDL_RWops* rw =
-            SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
-        SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
+        SDL_Surface* surface = disk_.Load(source.bytes, w, h);
+        if (surface == nullptr) {
+            SDL_RWops* rw =
+                SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+            ++rasterised_;
+            if (surface != nullptr) {
+                disk_.Store(source.bytes, *surface);
+            }
+        }
         SDL_Texture* texture =
             surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
         SDL_FreeSurface(surface);
@@ -439,7 +589,8 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
             return false;
         }
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        it = textures_.emplace(key, CachedTexture{texture, float(w), float(h), 0}).first;
+        Keep(key, texture, w, h);
+        it = textures_.find(key);
     }
     it->second.lastUsed = frame_;
     SDL_Texture* texture = it->second.texture;
@@ -500,7 +651,7 @@ Renderer::CachedTexture* Renderer::TextTexture(const std::string& text, int size
         int h = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        it = textures_.emplace(std::move(key), CachedTexture{texture, float(w), float(h), 0}).first;
+        return Keep(std::move(key), texture, w, h);
     }
     it->second.lastUsed = frame_;
     return &it->second;
@@ -509,6 +660,12 @@ Renderer::CachedTexture* Renderer::TextTexture(const std::string& text, int size
 void Renderer::DrawText(const std::string& text, float fontSize, Color color,
                         platform::TextAlign align, Rect rect, Color outline) {
     if (color.a <= 0) {
+        return;
+    }
+    if (fingerprinting_) {
+        MixText(text);
+        MixAll(fontSize, color.r, color.g, color.b, color.a, align, rect.x, rect.y, rect.w, rect.h,
+               outline.r, outline.g, outline.b, outline.a);
         return;
     }
     const float pixels = PixelScale();
@@ -560,12 +717,40 @@ void Renderer::DrawOverlay(const OverlayProvider& overlay, const OverlayLook& lo
     DrawText("Close", 32, {1, 1, 1, 1}, platform::TextAlign::Center, caption);
 }
 
+Renderer::CachedTexture* Renderer::Keep(std::string key, SDL_Texture* texture, int width,
+                                        int height) {
+    CachedTexture cached{texture, static_cast<float>(width), static_cast<float>(height), frame_,
+                         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4};
+    textureBytes_ += cached.bytes;
+    return &textures_.insert_or_assign(std::move(key), cached).first->second;
+}
+
 void Renderer::Evict() {
-    if (textures_.size() <= kTextureBudget) {
+    if (textureBytes_ <= kTextureBudgetBytes) {
         return;
     }
+    std::vector<std::pair<std::uint64_t, std::string>> byAge;
+    for (const auto& [key, cached] : textures_) {
+        if (cached.lastUsed < frame_) {
+            byAge.emplace_back(cached.lastUsed, key);
+        }
+    }
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [unused, key] : byAge) {
+        if (textureBytes_ <= kTextureBudgetBytes) {
+            break;
+        }
+        auto it = textures_.find(key);
+        textureBytes_ -= it->second.bytes;
+        SDL_DestroyTexture(it->second.texture);
+        textures_.erase(it);
+    }
+}
+
+void Renderer::ReleaseDrawnBefore(std::uint64_t frame) {
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.lastUsed < frame_) {
+        if (it->second.lastUsed < frame) {
+            textureBytes_ -= it->second.bytes;
             SDL_DestroyTexture(it->second.texture);
             it = textures_.erase(it);
         } else {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/Overlay.hpp"
+#include "app/RasterCache.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -72,14 +75,19 @@ std::optional<platform::Rect> BodyCanvasRect(const platform::Engine& engine,
 // The font file fontconfig picks for a pattern such as "DejaVu Sans:bold"; empty if none.
 std::string FindFontFile(const std::string& pattern);
 
+// The size an SVG declares on its root element (width and height, else its viewBox), in pixels;
+// false when it declares none this reader understands.
+bool SvgDeclaredSize(std::string_view svg, float& width, float& height);
+
 // Draws an engine's objects with SDL2: SVG sprites through SDL2_image, text through SDL2_ttf.
-// Rasterised pictures and text are cached; problems (missing file, font) are reported once.
+// Rasterised pictures and text are cached, in memory up to a byte budget (least recently drawn
+// out first) and, for pictures, on disk; problems (missing file, font) are reported once.
 class Renderer {
 public:
     // fontFile empty: DejaVu Sans Bold through fontconfig. A missing font is reported in one line
-    // and text is then not drawn.
+    // and text is then not drawn. cacheDir empty: pictures are not kept on disk.
     Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
-             std::string fontFile);
+             std::string fontFile, std::filesystem::path cacheDir = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -88,6 +96,16 @@ public:
     void Draw(const platform::Engine& engine, const ButtonStates& buttons);
     // Draws the overlay's dark panel, title and Close button over everything.
     void DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look);
+
+    // Runs drawFrame (calls of Draw and DrawOverlay) without drawing anything and returns a
+    // fingerprint of everything it would have drawn and where: two equal fingerprints mean the
+    // same picture, so a still screen need not be drawn again.
+    std::uint64_t Fingerprint(const std::function<void()>& drawFrame);
+
+    // Pictures rasterised from their SVG so far (not those taken from the disk cache).
+    int rasterised() const { return rasterised_; }
+    // Bytes held by cached textures.
+    std::size_t textureBytes() const { return textureBytes_; }
 
 private:
     // Where the camera is drawn from this frame and its pixels per unit at depth 1.
@@ -107,6 +125,7 @@ private:
         float width = 0; // in output pixels
         float height = 0;
         std::uint64_t lastUsed = 0;
+        std::size_t bytes = 0;
     };
 
     void DrawBodies(const platform::Engine& engine);
@@ -130,8 +149,14 @@ private:
     const SvgSource& Source(const std::string& sprite);
     TTF_Font* Font(int pixels);
     void WarnOnce(const std::string& key, const std::string& line);
+    CachedTexture* Keep(std::string key, SDL_Texture* texture, int width, int height);
     void Evict();
+    // Forgets the cached textures last drawn before that frame.
+    void ReleaseDrawnBefore(std::uint64_t frame);
     float PixelScale() const;
+    void Mix(const void* bytes, std::size_t size);
+    template <class... T> void MixAll(const T&... values) { (Mix(&values, sizeof values), ...); }
+    void MixText(const std::string& text);
 
     SDL_Renderer* sdl_;
     platform::Log& log_;
@@ -143,6 +168,15 @@ private:
     std::unordered_map<std::string, CachedTexture> textures_;
     std::set<std::string> warned_;
     std::uint64_t frame_ = 0;
+    RasterCache disk_;
+    int rasterised_ = 0;
+    std::size_t textureBytes_ = 0;
+    std::string shownScene_;
+    // The frames at which the last few screens were first drawn, oldest first.
+    std::deque<std::uint64_t> screenStarts_;
+    // While set, the drawing calls only mix what they would draw into fingerprint_.
+    bool fingerprinting_ = false;
+    std::uint64_t fingerprint_ = 0;
 };
 
 } // namespace app

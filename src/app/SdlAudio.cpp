@@ -1,11 +1,13 @@
 #include "app/SdlAudio.hpp"
 
+#include "app/RasterCache.hpp"
 #include "audio/Sound.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 namespace app {
@@ -14,6 +16,31 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 constexpr float kSilentDecibels = -80;
+
+// A sound as made by `make`, or as an earlier run kept it in the cache: reading it back is a
+// millisecond where synthesising the music alone was tens.
+template <class Make> Pcm Cached(const DiskCache& disk, const std::string& name, Make make) {
+    const std::string entry = "sounds/" + name + "-" + std::to_string(kSampleRate);
+    std::vector<std::uint8_t> bytes;
+    if (disk.Load(entry, bytes) && bytes.size() >= 8 && (bytes.size() - 8) % 2 == 0) {
+        Pcm pcm;
+        std::uint32_t format[2] = {};
+        std::memcpy(format, bytes.data(), sizeof format);
+        pcm.sampleRate = static_cast<int>(format[0]);
+        pcm.channels = static_cast<int>(format[1]);
+        pcm.samples.resize((bytes.size() - 8) / 2);
+        std::memcpy(pcm.samples.data(), bytes.data() + 8, bytes.size() - 8);
+        return pcm;
+    }
+    Pcm pcm = make();
+    const std::uint32_t format[2] = {static_cast<std::uint32_t>(pcm.sampleRate),
+                                     static_cast<std::uint32_t>(pcm.channels)};
+    bytes.resize(8 + pcm.samples.size() * 2);
+    std::memcpy(bytes.data(), format, sizeof format);
+    std::memcpy(bytes.data() + 8, pcm.samples.data(), pcm.samples.size() * 2);
+    disk.Store(entry, bytes);
+    return pcm;
+}
 
 } // namespace
 
@@ -24,7 +51,8 @@ float GainFromDecibels(float decibels) {
     return std::pow(10.0f, decibels / 20.0f);
 }
 
-std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log) {
+std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log,
+                                         const std::filesystem::path& cacheDir) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.Line(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
         return nullptr;
@@ -37,9 +65,10 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log) {
         return nullptr;
     }
     auto audio = std::make_unique<SdlAudio>(Key{}, log, kSampleRate);
+    const DiskCache disk(cacheDir);
     const auto add = [&](const std::string& name, auto&& make) {
         try {
-            audio->mix_.AddSound(name, make());
+            audio->mix_.AddSound(name, Cached(disk, name, make));
         } catch (const std::exception& error) {
             log.Line("sound " + name + " could not be made (" + error.what() +
                      "); it stays silent");
@@ -50,7 +79,7 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log) {
     }
     add(std::string(kMatchSting), [] { return SynthesizeMatchSting(kSampleRate); });
     try {
-        audio->mix_.SetMusic(SynthesizeMusic(kSampleRate));
+        audio->mix_.SetMusic(Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); }));
     } catch (const std::exception& error) {
         log.Line(std::string("the music could not be made (") + error.what() +
                  "); it stays silent");

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL_mixer.h>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,9 +26,11 @@ float GainFromDecibels(float decibels);
 // (playing a cue that is still sounding restarts it), which SDL_mixer pulls as its music hook.
 class SdlAudio : public platform::AudioBackend {
 public:
-    // Opens the default audio device and synthesises every sound; nullptr after one line on the
-    // log when there is no device ("the game runs silent").
-    static std::unique_ptr<SdlAudio> Open(platform::Log& log);
+    // Opens the default audio device and synthesises every sound, or reads it from the disk
+    // cache in cacheDir when an earlier run kept it there (cacheDir empty: none); nullptr after
+    // one line on the log when there is no device ("the game runs silent").
+    static std::unique_ptr<SdlAudio> Open(platform::Log& log,
+                                          const std::filesystem::path& cacheDir = {});
     // Only Open can make one: the device must be open first.
     class Key {
         friend class SdlAudio;

@@ -2,6 +2,7 @@
 
 #include "animation/FlightManager.hpp"
 #include "audio/Sound.hpp"
+#include "computer/CleverComputer.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Animator.hpp"
 #include "platform/TestAds.hpp"
@@ -103,6 +104,20 @@ ordered_json DumpStats() {
     return j;
 }
 
+// The computer's style and what the clever computer keeps: its rounds and its record.
+ordered_json DumpCleverComputer() {
+    const rps::CleverComputer* c = rps::CleverComputer::instance.get();
+    if (c == nullptr) {
+        return nullptr;
+    }
+    const rps::SoloHistory& h = c->history();
+    return {{"style", c->IsChosen() ? "clever" : "fair"},
+            {"rounds", h.rounds.size()},
+            {"won", h.cleverWon},
+            {"lost", h.cleverLost},
+            {"drawn", h.cleverDrawn}};
+}
+
 ordered_json DumpSound() {
     const rps::Sound* s = rps::Sound::instance.get();
     if (s == nullptr) {
@@ -193,6 +208,7 @@ ordered_json DumpState(const platform::Engine& engine) {
     j["scene"] = engine.activeScene();
     j["GameManager"] = DumpGameManager();
     j["Stats"] = DumpStats();
+    j["CleverComputer"] = DumpCleverComputer();
     j["Sound"] = DumpSound();
     j["FlightManager"] = DumpFlightManager();
     ordered_json mixer = ordered_json::object();

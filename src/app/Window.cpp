@@ -3,6 +3,8 @@
 #include "app/Assets.hpp"
 #include "app/Input.hpp"
 #include "app/Overlay.hpp"
+#include "app/Png.hpp"
+#include "app/RasterCache.hpp"
 #include "app/Renderer.hpp"
 #include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
@@ -62,11 +64,11 @@ void SetIcon(SDL_Window* window, platform::Log& log) {
 bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& log) {
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(platform::kCanvasWidth),
                                                    static_cast<int>(platform::kCanvasHeight), 32,
-                                                   SDL_PIXELFORMAT_ARGB8888));
+                                                   SDL_PIXELFORMAT_RGBA32));
     if (!shot ||
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
                              shot->pitch) != 0 ||
-        IMG_SavePNG(shot.get(), file.c_str()) != 0) {
+        !SavePngFast(*shot, file)) {
         log.Line("cannot write screenshot " + file + " (" + SDL_GetError() + ")");
         return false;
     }
@@ -91,6 +93,10 @@ struct FrameLoop {
     const std::function<void(platform::Engine&)>& beforeFrame;
     platform::Log& log;
     MatchStingWatch matchSting;
+    // What the window shows; the window system asks for a redraw when it lost the picture
+    // (exposed, resized, restored).
+    std::uint64_t shown = 0;
+    bool redraw = true;
 
     // Hands on the pending events; false once the player closed the window.
     bool HandleEvents() {
@@ -101,11 +107,13 @@ struct FrameLoop {
                 running = false;
                 continue;
             }
-            if (event.type == SDL_WINDOWEVENT &&
-                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state.fullscreen) {
-                state.width = event.window.data1;
-                state.height = event.window.data2;
-                continue;
+            if (event.type == SDL_WINDOWEVENT) {
+                redraw = true;
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state.fullscreen) {
+                    state.width = event.window.data1;
+                    state.height = event.window.data2;
+                    continue;
+                }
             }
             if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
                 (event.key.keysym.sym == SDLK_F11 ||
@@ -157,30 +165,42 @@ struct FrameLoop {
             }
 
             input.Update(engine);
-            // A screenshot keeps only its last frame, and nothing drawn carries over from one
-            // frame to the next, so the frames before it are not drawn.
-            if (!screenshot || framesLeft == 1) {
+            const auto drawFrame = [this] {
                 renderer.Draw(engine, input.buttons());
                 if (overlay != nullptr && overlay->OverlayShowing()) {
                     renderer.DrawOverlay(*overlay, input.overlayLook());
                 }
-            }
+            };
             if (screenshot) {
+                // A screenshot keeps only its last frame, and nothing drawn carries over from
+                // one frame to the next, so the frames before it are not drawn.
                 if (--framesLeft == 0) {
+                    drawFrame();
                     return SaveCanvas(sdl, options.screenshot, log) ? 0 : 1;
                 }
                 continue;
             }
-            SDL_RenderPresent(sdl);
+            // A frame that would look the same as the one shown is not drawn again.
+            const std::uint64_t look = renderer.Fingerprint(drawFrame);
+            const bool drawn = redraw || look != shown;
+            if (drawn) {
+                drawFrame();
+                SDL_RenderPresent(sdl);
+                shown = look;
+                redraw = false;
+            }
 
-            // Without vsync, or while the window is hidden and presenting does not wait, the
-            // loop sleeps out the rest of the frame so it never spins a core.
+            // A still screen, no vsync, or a hidden window whose presents do not wait: the loop
+            // waits for input until the next frame is due, so the engine's timers keep their
+            // rate while the core stays idle.
             const Uint32 windowFlags = SDL_GetWindowFlags(window);
-            if (!vsync || (windowFlags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
+            if (!drawn || !vsync ||
+                (windowFlags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) {
                 const double spent =
                     static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
                 if (spent < kFrameCapSeconds) {
-                    SDL_Delay(static_cast<Uint32>((kFrameCapSeconds - spent) * 1000));
+                    SDL_WaitEventTimeout(nullptr,
+                                         static_cast<int>((kFrameCapSeconds - spent) * 1000));
                 }
             }
         }
@@ -245,7 +265,7 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     SdlAudio* sound = nullptr;
-    if (auto audio = SdlAudio::Open(log)) {
+    if (auto audio = SdlAudio::Open(log, DefaultCacheDir())) {
         sound = audio.get();
         services.audio = std::move(audio);
     }
@@ -294,7 +314,7 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
         }
     }
 
-    Renderer renderer(sdl.get(), log, AssetsDir(), options.font);
+    Renderer renderer(sdl.get(), log, AssetsDir(), options.font, DefaultCacheDir());
     Input input;
     engine.Start();
 

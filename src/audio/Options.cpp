@@ -1,6 +1,7 @@
 #include "audio/Options.hpp"
 
 #include "audio/Sound.hpp"
+#include "computer/CleverComputer.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Object.hpp"
 
@@ -18,6 +19,25 @@ void Options::OnFirstFrame() {
         muteMusic->object().SetActive(true);
         Music->object().SetActive(false);
     }
+    // Likewise the scene starts with the fair computer shown.
+    if (CleverComputer::instance && CleverComputer::instance->IsChosen()) {
+        Fair->object().SetActive(false);
+        Clever->object().SetActive(true);
+    }
+}
+
+void Options::ToClever() {
+    Fair->object().SetActive(false);
+    CleverComputer::instance->Choose(true);
+    Clever->object().SetActive(true);
+    Sound::instance->UI2->Play();
+}
+
+void Options::ToFair() {
+    Clever->object().SetActive(false);
+    CleverComputer::instance->Choose(false);
+    Fair->object().SetActive(true);
+    Sound::instance->UI2->Play();
 }
 
 void Options::MuteSFX() {

@@ -47,10 +47,22 @@ void BuildMenu(platform::Engine& engine) {
     muteSfx.object().SetActive(false);
     muteMusic.object().SetActive(false);
 
+    // The computer's style, a pair in one place like the mute switches: pressing the one shown
+    // picks the other style.
+    auto& fair =
+        MakeButton(engine, "Fair", {440, 626, 400, 64}, "FAIR COMPUTER", "Options.ToClever",
+                   Call(options, [](O& o, const std::string&) { o.ToClever(); }));
+    auto& clever =
+        MakeButton(engine, "Clever", {440, 626, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
+                   Call(options, [](O& o, const std::string&) { o.ToFair(); }));
+    clever.object().SetActive(false);
+
     options.SFX = &sfx;
     options.muteSFX = &muteSfx;
     options.Music = &music;
     options.muteMusic = &muteMusic;
+    options.Fair = &fair;
+    options.Clever = &clever;
 }
 
 } // namespace content

@@ -2,6 +2,7 @@
 
 #include "ads/BannerAdsInitialize.hpp"
 #include "audio/Sound.hpp"
+#include "computer/CleverComputer.hpp"
 #include "match/GameManager.hpp"
 #include "stats/Stats.hpp"
 
@@ -21,6 +22,7 @@ void AddServices(platform::Engine& engine) {
     // Named apart from the menu's "Stats" and "Music" buttons, so that dumps and presses name one
     // object.
     engine.CreateObject("StatsService").AddComponent<rps::Stats>();
+    engine.CreateObject("CleverComputer").AddComponent<rps::CleverComputer>();
     AddSound(engine);
 
     auto& musicObject = engine.CreateObject("BackgroundMusic");

@@ -18,10 +18,12 @@ using Row = std::pair<const char*, Field>;
 constexpr float kSoloX = 80;
 constexpr float kDuoX = 700;
 constexpr float kColumnWidth = 500;
-constexpr float kFirstRowY = 190;
-constexpr float kRowStep = 48;
+constexpr float kFirstRowY = 184;
+constexpr float kRowStep = 44;
+constexpr float kRowHeight = 40;
 // The three percentage rows leave room on their right for the hands' bars.
 constexpr int kFirstShareRow = 6;
+constexpr int kShareRows = 3;
 constexpr float kShareTextWidth = 372;
 constexpr float kBarGap = 12;
 constexpr float kBarWidth = 190;
@@ -36,9 +38,10 @@ void MakeColumn(platform::Engine& engine, rps::StatsTextUpdater& updater, float 
     float y = kFirstRowY;
     int row = 0;
     for (const auto& [objectName, field] : rows) {
-        const bool share = shares && row++ >= kFirstShareRow;
+        const bool share = shares && row >= kFirstShareRow && row < kFirstShareRow + kShareRows;
+        ++row;
         auto& text = MakeText(engine, objectName,
-                              {x, y, share ? kShareTextWidth : kColumnWidth, 44}, "", 32);
+                              {x, y, share ? kShareTextWidth : kColumnWidth, kRowHeight}, "", 32);
         text.align = platform::TextAlign::Left;
         updater.*field = &text;
         y += kRowStep;
@@ -62,7 +65,8 @@ void BuildStats(platform::Engine& engine) {
                 {"soloRoundDraw", &U::soloRoundDraw},
                 {"rockPer", &U::rockPer},
                 {"paperPer", &U::paperPer},
-                {"scissorPer", &U::scissorPer}},
+                {"scissorPer", &U::scissorPer},
+                {"cleverRecord", &U::cleverRecord}},
                true);
     MakeColumn(engine, updater, kDuoX, "DuoHeading", "TWO PLAYERS",
                {{"playerOneWin", &U::playerOneWin},
@@ -71,6 +75,9 @@ void BuildStats(platform::Engine& engine) {
                 {"playerOneRoundWin", &U::playerOneRoundWin},
                 {"playerTwoRoundWin", &U::playerTwoRoundWin},
                 {"duoRoundDraw", &U::duoRoundDraw}});
+    // The clever computer's record is the longest line: it may reach into the gap between the
+    // columns, which the duo column leaves empty that low.
+    updater.cleverRecord->object().rect->w = kDuoX - kSoloX - 20;
 
     // Each hand's bar lies on a dim track of the full length, so its share reads at a glance.
     auto& bars = engine.CreateObject("ChoiceBars").AddComponent<rps::ChoiceBars>();
@@ -86,7 +93,7 @@ void BuildStats(platform::Engine& engine) {
         {"paperBar", &rps::ChoiceBars::paperBar, {0.4f, 0.72f, 1, 1}},
         {"scissorsBar", &rps::ChoiceBars::scissorsBar, {0.95f, 0.42f, 0.58f, 1}},
     };
-    float barY = kFirstRowY + kFirstShareRow * kRowStep + (44 - kBarHeight) / 2;
+    float barY = kFirstRowY + kFirstShareRow * kRowStep + (kRowHeight - kBarHeight) / 2;
     for (const auto& b : kBars) {
         const platform::Rect box{kSoloX + kShareTextWidth + kBarGap, barY, kBarWidth, kBarHeight};
         auto& track = MakeImage(engine, std::string(b.name) + "Track", box, "bar", &group);

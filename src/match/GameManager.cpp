@@ -1,6 +1,7 @@
 #include "match/GameManager.hpp"
 
 #include "audio/Sound.hpp"
+#include "computer/CleverComputer.hpp"
 #include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "stats/Stats.hpp"
@@ -73,7 +74,9 @@ void GameManager::Player2Choose(int choose) {
 }
 
 void GameManager::BotChoose() {
-    const int draw = engine().random().Range(1, 4);
+    const auto& clever = CleverComputer::instance;
+    const int draw =
+        clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
     if (botChoose == -1) {
         botChoose = draw;
     } else if (botChoose2 == -1) {

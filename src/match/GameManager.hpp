@@ -40,7 +40,8 @@ public:
     void Player1Choose(int choose);
     // Records player two's choice, in duo mode on player two's turn only.
     void Player2Choose(int choose);
-    // Records a random choice for the computer and opens the result screen.
+    // Records the computer's choice and opens the result screen: a uniform draw, or the clever
+    // computer's hand when the player has picked it.
     void BotChoose();
     // Judges the latest round into the counters and decides the match.
     void RoundOracle();

@@ -8,30 +8,65 @@ namespace platform {
 
 void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
-    parameters_.clear();
+    names_.clear();
+    values_.clear();
+    transitions_.clear();
     state_ = 0;
     timeInState_ = 0;
     if (!controller_) {
         return;
     }
     for (const auto& name : controller_->boolParameters) {
-        parameters_[name] = false;
+        names_.push_back(name);
+        values_.emplace_back(false);
     }
     for (const auto& name : controller_->intParameters) {
-        parameters_[name] = 0;
+        names_.push_back(name);
+        values_.emplace_back(0);
+    }
+    const auto& states = controller_->states;
+    const auto stateIndex = [&states](const std::string& name) {
+        const auto it = std::find_if(states.begin(), states.end(),
+                                     [&name](const AnimatorState& s) { return s.name == name; });
+        return it == states.end() ? kNone : static_cast<std::size_t>(it - states.begin());
+    };
+    for (const auto& t : controller_->transitions) {
+        Transition resolved;
+        resolved.from = t.from.empty() ? kNone : stateIndex(t.from);
+        resolved.to = stateIndex(t.to);
+        resolved.toName = &t.to;
+        if (!t.from.empty() && resolved.from == kNone) {
+            // From a state that does not exist: it can never apply.
+            continue;
+        }
+        for (const auto& c : t.conditions) {
+            resolved.conditions.push_back({Find(c.parameter), c.op, c.value});
+        }
+        transitions_.push_back(std::move(resolved));
     }
 }
 
+std::size_t Animator::Find(const std::string& name) const {
+    const auto it = std::find(names_.begin(), names_.end(), name);
+    return it == names_.end() ? kNone : static_cast<std::size_t>(it - names_.begin());
+}
+
 void Animator::Set(const std::string& name, AnimatorValue value) {
-    auto it = parameters_.find(name);
-    if (controller_ && it == parameters_.end()) {
-        throw Error("animator on \"" + object().name() + "\" has no parameter \"" + name + "\"");
+    const std::size_t index = Find(name);
+    if (index == kNone) {
+        if (controller_) {
+            throw Error("animator on \"" + object().name() + "\" has no parameter \"" + name +
+                        "\"");
+        }
+        names_.push_back(name);
+        values_.push_back(value);
+        return;
     }
-    if (it != parameters_.end() && it->second.index() != value.index()) {
+    if (values_[index].index() != value.index()) {
         throw Error("animator parameter \"" + name + "\" on \"" + object().name() +
                     "\" has another type");
     }
-    parameters_[name] = value;
+    values_[index] = value;
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
@@ -43,16 +78,24 @@ void Animator::SetInteger(const std::string& name, int value) {
 }
 
 bool Animator::GetBool(const std::string& name) const {
-    auto it = parameters_.find(name);
-    return it != parameters_.end() && std::holds_alternative<bool>(it->second) &&
-           std::get<bool>(it->second);
+    const std::size_t index = Find(name);
+    return index != kNone && std::holds_alternative<bool>(values_[index]) &&
+           std::get<bool>(values_[index]);
 }
 
 int Animator::GetInteger(const std::string& name) const {
-    auto it = parameters_.find(name);
-    return it != parameters_.end() && std::holds_alternative<int>(it->second)
-               ? std::get<int>(it->second)
+    const std::size_t index = Find(name);
+    return index != kNone && std::holds_alternative<int>(values_[index])
+               ? std::get<int>(values_[index])
                : 0;
+}
+
+std::map<std::string, AnimatorValue> Animator::parameters() const {
+    std::map<std::string, AnimatorValue> byName;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        byName[names_[i]] = values_[i];
+    }
+    return byName;
 }
 
 const AnimatorState* Animator::state() const {
@@ -62,14 +105,14 @@ const AnimatorState* Animator::state() const {
     return &controller_->states[state_];
 }
 
-bool Animator::Holds(const AnimatorCondition& c) const {
-    auto it = parameters_.find(c.parameter);
-    if (it == parameters_.end()) {
+bool Animator::Holds(const Condition& c) const {
+    if (c.parameter == kNone) {
         return false;
     }
-    const int value = std::holds_alternative<bool>(it->second)
-                          ? static_cast<int>(std::get<bool>(it->second))
-                          : std::get<int>(it->second);
+    const AnimatorValue& stored = values_[c.parameter];
+    const int value = std::holds_alternative<bool>(stored)
+                          ? static_cast<int>(std::get<bool>(stored))
+                          : std::get<int>(stored);
     switch (c.op) {
     case AnimatorCondition::Op::IsTrue:
         return value != 0;
@@ -85,28 +128,25 @@ bool Animator::Holds(const AnimatorCondition& c) const {
 
 void Animator::OnFrame() {
     timeInState_ += engine().deltaTime();
-    const AnimatorState* current = state();
-    if (current == nullptr) {
+    if (state() == nullptr) {
         return;
     }
-    for (const auto& t : controller_->transitions) {
-        if (!t.from.empty() && t.from != current->name) {
+    for (const auto& t : transitions_) {
+        if (t.from != kNone && t.from != state_) {
             continue;
         }
-        if (t.to == current->name) {
+        if (t.to == state_) {
             continue;
         }
         if (!std::all_of(t.conditions.begin(), t.conditions.end(),
-                         [this](const AnimatorCondition& c) { return Holds(c); })) {
+                         [this](const Condition& c) { return Holds(c); })) {
             continue;
         }
-        const auto& states = controller_->states;
-        auto target = std::find_if(states.begin(), states.end(),
-                                   [&t](const AnimatorState& s) { return s.name == t.to; });
-        if (target == states.end()) {
-            throw Error("animator on \"" + object().name() + "\" has no state \"" + t.to + "\"");
+        if (t.to == kNone) {
+            throw Error("animator on \"" + object().name() + "\" has no state \"" + *t.toName +
+                        "\"");
         }
-        state_ = static_cast<std::size_t>(target - states.begin());
+        state_ = t.to;
         timeInState_ = 0;
         return;
     }

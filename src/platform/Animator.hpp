@@ -45,13 +45,16 @@ using AnimatorValue = std::variant<bool, int>;
 // Named boolean and integer parameters driving a controller's states.
 class Animator : public Component {
 public:
+    // Also resolves every name the transitions use to an index, once, so that frames compare
+    // numbers instead of looking names up.
     void SetController(std::shared_ptr<const AnimatorController> controller);
     void SetBool(const std::string& name, bool value);
     void SetInteger(const std::string& name, int value);
     bool GetBool(const std::string& name) const;
     int GetInteger(const std::string& name) const;
 
-    const std::map<std::string, AnimatorValue>& parameters() const { return parameters_; }
+    // Every parameter with its value, by name.
+    std::map<std::string, AnimatorValue> parameters() const;
     // The current state's name and how long it has been current, in seconds of game time.
     const AnimatorState* state() const;
     float timeInState() const { return timeInState_; }
@@ -60,11 +63,28 @@ protected:
     void OnFrame() override;
 
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    struct Condition {
+        std::size_t parameter = kNone; // kNone: a name the controller does not declare
+        AnimatorCondition::Op op = AnimatorCondition::Op::IsTrue;
+        int value = 0;
+    };
+    struct Transition {
+        std::size_t from = kNone; // kNone: from any state
+        std::size_t to = kNone;   // kNone: a state the controller does not have
+        const std::string* toName = nullptr;
+        std::vector<Condition> conditions;
+    };
+
+    std::size_t Find(const std::string& name) const;
     void Set(const std::string& name, AnimatorValue value);
-    bool Holds(const AnimatorCondition& condition) const;
+    bool Holds(const Condition& condition) const;
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::map<std::string, AnimatorValue> parameters_;
+    std::vector<std::string> names_;
+    std::vector<AnimatorValue> values_;
+    std::vector<Transition> transitions_;
     std::size_t state_ = 0;
     float timeInState_ = 0;
 };

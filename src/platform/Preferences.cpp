@@ -4,6 +4,7 @@
 #include "platform/Files.hpp"
 #include "platform/Log.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -89,6 +90,18 @@ void Preferences::SetFloat(const std::string& key, float value) {
     values_[key] = value;
 }
 
+bool Preferences::HoldsAlready(std::span<const std::uint8_t> bytes) const {
+    try {
+        if (!files_.Exists(path_)) {
+            return false;
+        }
+        const auto onDisk = files_.ReadAll(path_, kMaxFileBytes);
+        return std::equal(onDisk.begin(), onDisk.end(), bytes.begin(), bytes.end());
+    } catch (const Error&) {
+        return false; // unreadable: the save will say what is wrong with it
+    }
+}
+
 void Preferences::Save() {
     if (path_.empty()) {
         return;
@@ -99,8 +112,12 @@ void Preferences::Save() {
     }
     damaged_ = false;
     const std::string text = WritePreferences(values_);
-    files_.ReplaceAtomically(
-        path_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    // Rewriting the same bytes would only cost an fsync or three at every exit.
+    if (HoldsAlready(bytes)) {
+        return;
+    }
+    files_.ReplaceAtomically(path_, bytes);
 }
 
 } // namespace platform

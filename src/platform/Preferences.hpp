@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -22,13 +24,17 @@ public:
     float GetFloat(const std::string& key) const;
     void SetFloat(const std::string& key, float value);
     bool HasKey(const std::string& key) const { return values_.contains(key); }
-    // Writes the store to disk; throws platform::Error when it cannot.
+    // Writes the store to disk, unless the file already holds exactly that; throws
+    // platform::Error when it cannot.
     void Save();
 
     const std::map<std::string, float>& values() const { return values_; }
     const std::string& path() const { return path_; }
 
 private:
+    // Whether the file is there and holds exactly these bytes.
+    bool HoldsAlready(std::span<const std::uint8_t> bytes) const;
+
     Files& files_;
     Log& log_;
     std::string path_;

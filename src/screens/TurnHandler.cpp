@@ -1,6 +1,7 @@
 #include "screens/TurnHandler.hpp"
 
 #include "audio/Sound.hpp"
+#include "computer/CleverComputer.hpp"
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
@@ -95,7 +96,7 @@ void TurnHandler::OnFrame() {
 
 void TurnHandler::OnDisable() {
     if (engine().activeScene() == scene::kResult && !didClick) {
-        UpdateStats();
+        RecordRound();
     }
     Stats& stats = *Stats::instance;
     stats.CalculatePercents();
@@ -216,7 +217,7 @@ void TurnHandler::Restart() {
     // Both buttons stay pressable until the scene changes; a second press in that frame must
     // not record the round again, as NewMatch may have kept its slots.
     if (!didClick) {
-        UpdateStats();
+        RecordRound();
     }
     didClick = true;
     Stats::instance->SaveDuo();
@@ -231,7 +232,7 @@ void TurnHandler::BackToMenu() {
     // previous round, recorded already when its result screen was left; from the second turn
     // the round has not been shown yet.
     if (!recorded && engine().activeScene() == scene::kResult) {
-        UpdateStats();
+        RecordRound();
     }
     Stats::instance->SaveDuo();
     Stats::instance->SaveSolo();
@@ -246,6 +247,22 @@ void TurnHandler::Pause() {
 void TurnHandler::Resume() {
     Sound::instance->UI4->Play();
     isPaused = false;
+}
+
+void TurnHandler::RecordRound() {
+    UpdateStats();
+    RecordSoloRound();
+}
+
+void TurnHandler::RecordSoloRound() {
+    const GameManager& g = *GameManager::instance;
+    if (g.isTwoPlayer || !CleverComputer::instance) {
+        return;
+    }
+    if (const int round = CurrentRound(g); round != 0) {
+        const RoundHands hands = HandsIn(g, round);
+        CleverComputer::instance->Record(hands.playerOne, hands.computer);
+    }
 }
 
 void TurnHandler::UpdateStats() {

@@ -43,6 +43,8 @@ public:
 
     // Adds the result screen's round, and the match it decided, to the statistics.
     static void UpdateStats();
+    // Adds the result screen's solo round to the clever computer's history.
+    static void RecordSoloRound();
 
     // The timers, for dumps and tests.
     float timeToWaitLeft() const { return timeToWait; }
@@ -56,6 +58,8 @@ protected:
     void OnDisable() override;
 
 private:
+    // Records a result screen once: the statistics and the solo history.
+    void RecordRound();
     void ChangeTextColor();
     void PlayerOrBot();
     void Hide(platform::Ref<platform::Button>& button);

@@ -2,9 +2,11 @@
 
 #include "platform/Error.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -257,9 +259,58 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Where the 88 value bytes sit in the framing every save writes, and how long that framing is.
+constexpr std::size_t kValuesAt = 375;
+constexpr std::size_t kValuesSize = 16 * sizeof(float) + 3 * sizeof(double);
+static_assert(kValuesAt + kValuesSize + 1 == kPlayerDataFileSize);
+// The record's members are its 88 value bytes in file order, with no padding between them, so on
+// a little-endian machine one copy moves them all.
+static_assert(sizeof(PlayerData) == kValuesSize);
+constexpr bool kCopyValuesWhole = std::endian::native == std::endian::little;
+
+// Everything but the values, as the item-by-item writer lays it out: made once, then copied.
+const std::array<std::uint8_t, kPlayerDataFileSize>& Framing() {
+    static const auto framing = [] {
+        std::array<std::uint8_t, kPlayerDataFileSize> bytes{};
+        const auto written = WritePlayerDataItemByItem(PlayerData{});
+        std::copy(written.begin(), written.end(), bytes.begin());
+        return bytes;
+    }();
+    return framing;
+}
+
 } // namespace
 
 std::vector<std::uint8_t> WritePlayerData(const PlayerData& data) {
+    if constexpr (!kCopyValuesWhole) {
+        return WritePlayerDataItemByItem(data);
+    }
+    const auto& framing = Framing();
+    std::vector<std::uint8_t> out(framing.begin(), framing.end());
+    std::memcpy(out.data() + kValuesAt, &data, kValuesSize);
+    return out;
+}
+
+PlayerData ReadPlayerData(std::span<const std::uint8_t> bytes, const std::string& fileName) {
+    PlayerData data;
+    if (ReadSavedFraming(bytes, data)) {
+        return data;
+    }
+    return ReadPlayerDataItemByItem(bytes, fileName);
+}
+
+bool ReadSavedFraming(std::span<const std::uint8_t> bytes, PlayerData& data) {
+    const auto& framing = Framing();
+    if (!kCopyValuesWhole || bytes.size() != kPlayerDataFileSize ||
+        std::memcmp(bytes.data(), framing.data(), kValuesAt) != 0 ||
+        bytes.back() != framing.back()) {
+        return false;
+    }
+    std::memcpy(&data, bytes.data() + kValuesAt, kValuesSize);
+    return true;
+}
+
+std::vector<std::uint8_t> WritePlayerDataItemByItem(const PlayerData& data) {
     std::vector<std::uint8_t> out;
     out.reserve(kPlayerDataFileSize);
     ByteWriter w(out);
@@ -301,7 +352,8 @@ std::vector<std::uint8_t> WritePlayerData(const PlayerData& data) {
     return out;
 }
 
-PlayerData ReadPlayerData(std::span<const std::uint8_t> bytes, const std::string& fileName) {
+PlayerData ReadPlayerDataItemByItem(std::span<const std::uint8_t> bytes,
+                                    const std::string& fileName) {
     ByteReader r(bytes, fileName);
 
     r.RecordType(kRecordSerializationHeader, "serialization header");

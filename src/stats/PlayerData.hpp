@@ -38,8 +38,19 @@ inline constexpr std::size_t kPlayerDataFileSize = 464;
 // The file's bytes for `data`: one PlayerData record as a .NET binary serialization stream.
 std::vector<std::uint8_t> WritePlayerData(const PlayerData& data);
 
-// Parses a stream as WritePlayerData writes it; throws platform::Error naming `fileName` and the
-// byte offset of the first thing that does not fit.
+// Parses a stream as WritePlayerData writes it, or any other valid framing of the same record;
+// throws platform::Error naming `fileName` and the byte offset of the first thing that does not
+// fit.
 PlayerData ReadPlayerData(std::span<const std::uint8_t> bytes, const std::string& fileName);
+
+// The two halves of ReadPlayerData. The first takes a stream framed exactly as every save frames
+// it by copying its value bytes, and returns false for any other stream; the second parses any
+// valid framing item by item. They must agree wherever the first one answers (tests, fuzzing).
+bool ReadSavedFraming(std::span<const std::uint8_t> bytes, PlayerData& data);
+PlayerData ReadPlayerDataItemByItem(std::span<const std::uint8_t> bytes,
+                                    const std::string& fileName);
+
+// The item-by-item writer that WritePlayerData shortcuts; both write the same bytes.
+std::vector<std::uint8_t> WritePlayerDataItemByItem(const PlayerData& data);
 
 } // namespace rps

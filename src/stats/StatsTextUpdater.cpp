@@ -1,6 +1,7 @@
 #include "stats/StatsTextUpdater.hpp"
 
 #include "audio/Sound.hpp"
+#include "computer/CleverComputer.hpp"
 #include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "stats/NumberText.hpp"
@@ -57,6 +58,12 @@ void StatsTextUpdater::OnFirstFrame() {
         playerOneRoundWin->text = "P1 Rounds Won: " + CounterText(stats.playerOneRoundWins);
         playerTwoRoundWin->text = "P2 Rounds Won: " + CounterText(stats.playerTwoRoundWins);
         duoRoundDraw->text = "Rounds Drawn: " + CounterText(stats.duoRoundDraws);
+    }
+    if (cleverRecord && CleverComputer::instance) {
+        const SoloHistory& h = CleverComputer::instance->history();
+        cleverRecord->text = "CLEVER COMPUTER: " + std::to_string(h.cleverWon) + " WON, " +
+                             std::to_string(h.cleverLost) + " LOST, " +
+                             std::to_string(h.cleverDrawn) + " DRAWN";
     }
 }
 

@@ -7,7 +7,8 @@
 namespace rps {
 
 // The statistics screen's controller: on its first frame it reloads both statistics files,
-// recomputes the shares and writes the fifteen texts once; they are not refreshed afterwards.
+// recomputes the shares and writes the fifteen texts once, and the clever computer's record
+// against the player; they are not refreshed afterwards.
 class StatsTextUpdater : public platform::Component {
 public:
     platform::Ref<platform::Text> soloGameWin;
@@ -25,6 +26,8 @@ public:
     platform::Ref<platform::Text> rockPer;
     platform::Ref<platform::Text> paperPer;
     platform::Ref<platform::Text> scissorPer;
+    // "CLEVER COMPUTER: 12 WON, 9 LOST, 5 DRAWN", over the rounds it played.
+    platform::Ref<platform::Text> cleverRecord;
 
     // Plays UI4, then returns to the menu.
     void Back();

@@ -3,6 +3,7 @@
 #include "app/Game.hpp"
 #include "app/Renderer.hpp"
 #include "app/Window.hpp"
+#include "computer/CleverComputer.hpp"
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
@@ -21,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -89,10 +91,11 @@ struct Shot {
 };
 
 // Runs the real game in a window on the offscreen driver, starting on `scene`, for `frames`
-// frames; events are pushed before the frames given.
+// frames; events are pushed before the frames given. The picture is kept as keepAs, or as the
+// scene's name.
 Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepare = {},
                std::vector<std::pair<std::uint64_t, SDL_Event>> events = {},
-               const std::string& shotName = {}) {
+               const std::string& keepAs = "") {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     rpstest::TempDir dir;
@@ -143,7 +146,7 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     if (const char* keep = std::getenv("RPS_SHOTS_DIR"); keep != nullptr && *keep != '\0') {
         std::error_code ec;
         std::filesystem::copy_file(
-            file, std::filesystem::path(keep) / ((shotName.empty() ? scene : shotName) + ".png"),
+            file, std::filesystem::path(keep) / ((keepAs.empty() ? scene : keepAs) + ".png"),
             std::filesystem::copy_options::overwrite_existing, ec);
     }
     shot.surface.reset(IMG_Load(file.c_str()));
@@ -389,6 +392,44 @@ TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
     EXPECT_EQ(byPad.scene, "PlayerOneTurn");
     const Shot backByPad = RunScreen("Stats", 10, {}, {{3, Pad(SDL_CONTROLLER_BUTTON_B)}});
     EXPECT_EQ(backByPad.scene, "Menu");
+}
+
+// Once picked, the clever computer shows in the menu in place of the fair one, and its record
+// against the player stands under the solo column of the statistics.
+TEST(GameScreens, TheCleverComputerShowsInTheMenuAndItsRecordOnTheStatistics) {
+    const auto pickAndPlay = [] {
+        auto& clever = *rps::CleverComputer::instance;
+        clever.Choose(true);
+        // Scissor against Rock, Rock against Scissor, Paper against Paper.
+        for (const auto& [player, computer, times] : {std::tuple{1, 3, 12}, {3, 1, 9}, {2, 2, 5}}) {
+            for (int i = 0; i < times; ++i) {
+                clever.Record(player, computer);
+            }
+        }
+        // The hands' shares and their bars stand just above the record.
+        rps::Stats& stats = *rps::Stats::instance;
+        stats.ScissorCount(), stats.RockCount(), stats.PaperCount(), stats.RockCount();
+    };
+    const Shot menu = RunScreen("Menu", 3, pickAndPlay, {}, "MenuWithCleverComputer");
+    const auto showing = [](const Shot& shot, const std::string& name) -> const DrawnText* {
+        for (const DrawnText& t : shot.texts) {
+            if (t.name == name) {
+                return &t;
+            }
+        }
+        return nullptr;
+    };
+    const DrawnText* style = showing(menu, "CleverText");
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->text, "CLEVER COMPUTER");
+    EXPECT_GT(menu.InColour(*style), 20);
+    EXPECT_EQ(showing(menu, "FairText"), nullptr);
+
+    const Shot stats = RunScreen("Stats", 3, pickAndPlay, {}, "StatsWithCleverComputer");
+    const DrawnText* record = showing(stats, "cleverRecord");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->text, "CLEVER COMPUTER: 12 WON, 9 LOST, 5 DRAWN");
+    EXPECT_GT(stats.InColour(*record), 20);
 }
 
 } // namespace

@@ -151,6 +151,9 @@ TEST(RunnerScripts, ASoloMatchPlayedFromTheMenu) {
     EXPECT_EQ(d[8]["scene"], "Menu");
     EXPECT_EQ(d[8]["GameManager"]["player1Choose"], -1);
     EXPECT_THAT(d[8]["cues"], Contains("UI4"));
+    // The fair computer played: the rounds are kept for the clever one, not counted for it.
+    EXPECT_EQ(d[8]["CleverComputer"],
+              json({{"style", "fair"}, {"rounds", 3}, {"won", 0}, {"lost", 0}, {"drawn", 0}}));
 
     const rps::PlayerData solo = Record(dir, "SinglePlayerStats.dat");
     EXPECT_EQ(solo.soloRoundWins, 1);

@@ -2,6 +2,7 @@
 
 #include "../support/World.hpp"
 #include "audio/Sound.hpp"
+#include "computer/CleverComputer.hpp"
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
@@ -127,6 +128,31 @@ TEST_F(Menu, ModeButtonsSetTheMode) {
     h.Frames(2, 0.02f);
     h.Press("OnePlayer", 0.02f);
     EXPECT_FALSE(rps::GameManager::instance->isTwoPlayer);
+}
+
+// The computer's style: the fair computer shows until the player picks the clever one, which is
+// remembered beside the volumes and shown from the menu's first frame on.
+TEST_F(Menu, TheStyleSwitchTurnsOverAndIsRemembered) {
+    Open(0, 0);
+    EXPECT_TRUE(Shown("Fair"));
+    EXPECT_FALSE(Shown("Clever"));
+    EXPECT_FALSE(h.engine().preferences().HasKey(rps::CleverComputer::kStyleKey));
+
+    h.Press("Fair", 0.02f);
+    EXPECT_TRUE(Shown("Clever"));
+    EXPECT_FALSE(Shown("Fair"));
+    EXPECT_EQ(h.engine().preferences().GetFloat(rps::CleverComputer::kStyleKey), 1.0f);
+    EXPECT_EQ(h.audio().Cues(), std::vector<std::string>{"UI2"});
+
+    h.engine().LoadScene("Menu");
+    h.Frames(2, 0.02f);
+    EXPECT_TRUE(Shown("Clever"));
+    EXPECT_FALSE(Shown("Fair"));
+
+    h.Press("Clever", 0.02f);
+    EXPECT_TRUE(Shown("Fair"));
+    EXPECT_FALSE(Shown("Clever"));
+    EXPECT_EQ(h.engine().preferences().GetFloat(rps::CleverComputer::kStyleKey), 0.0f);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The statistics record reader on arbitrary bytes: it either rejects them with platform::Error
-// naming the file, or yields a record whose written form reads back bit for bit.
+// naming the file, or yields a record whose written form reads back bit for bit. Wherever the
+// copying shortcut takes a stream, the item-by-item parser must take it too and yield the same
+// bits; the copying writer must write what the item-by-item one writes.
 #include "platform/Error.hpp"
 #include "stats/PlayerData.hpp"
 
@@ -25,10 +27,15 @@ bool SameBits(const rps::PlayerData& a, const rps::PlayerData& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);
+    rps::PlayerData copied;
+    const bool tookShortcut = rps::ReadSavedFraming(input, copied);
     rps::PlayerData record;
     try {
-        record = rps::ReadPlayerData(input, kFileName);
+        record = rps::ReadPlayerDataItemByItem(input, kFileName);
     } catch (const platform::Error& e) {
+        if (tookShortcut) {
+            std::abort();
+        }
         // The player sees this line; without the file's name it tells them nothing.
         if (!std::string_view(e.what()).starts_with(kFileName + ": byte ")) {
             std::abort();
@@ -36,8 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
+    if (tookShortcut && !SameBits(copied, record)) {
+        std::abort();
+    }
+
     const auto written = rps::WritePlayerData(record);
-    if (written.size() != rps::kPlayerDataFileSize) {
+    if (written.size() != rps::kPlayerDataFileSize ||
+        written != rps::WritePlayerDataItemByItem(record)) {
         std::abort();
     }
     rps::PlayerData again;
@@ -59,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::equal(input.begin(), input.begin() + kValuesAt, written.begin()) &&
         std::equal(input.begin() + kValuesEnd, input.end(), written.begin() + kValuesEnd);
     if (sameFraming && !std::equal(input.begin(), input.end(), written.begin())) {
+        std::abort();
+    }
+    // The shortcut must take exactly the streams framed as saves frame them, no more, no fewer.
+    if (sameFraming != tookShortcut) {
         std::abort();
     }
     return 0;

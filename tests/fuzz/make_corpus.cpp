@@ -1,6 +1,7 @@
 // Writes the seed corpora under tests/fuzz/corpus/: statistics files made by the writer, with
-// odd values and with the damage a disk or an editor can do, and preferences files made by the
-// writer. Run from the fuzz build: make_corpus tests/fuzz/corpus
+// odd values and with the damage a disk or an editor can do, solo histories made by the writer
+// and damaged, and preferences files made by the writer. Run from the fuzz build: make_corpus tests/fuzz/corpus
+#include "computer/SoloHistory.hpp"
 #include "platform/Preferences.hpp"
 #include "stats/PlayerData.hpp"
 
@@ -42,8 +43,24 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     const auto stats = root / "fuzz_player_data";
     const auto prefs = root / "fuzz_preferences";
+    const auto history = root / "fuzz_solo_history";
     std::filesystem::create_directories(stats);
     std::filesystem::create_directories(prefs);
+    std::filesystem::create_directories(history);
+
+    rps::SoloHistory rounds;
+    for (int i = 0; i < 40; ++i) {
+        const int player = 1 + i % 3;
+        const int computer = 1 + i * 7 % 3;
+        rounds.Add({player, computer, rps::OutcomeOf(player, computer)}, i % 4 != 0);
+    }
+    const Bytes playedHistory = rps::WriteSoloHistory(rounds);
+    Save(history / "empty-history.dat", rps::WriteSoloHistory({}));
+    Save(history / "played.dat", playedHistory);
+    Save(history / "cut-in-a-round.dat", Cut(playedHistory, 60));
+    Bytes wrongOutcome = playedHistory;
+    wrongOutcome[17] = 1;
+    Save(history / "wrong-outcome.dat", wrongOutcome);
 
     const Bytes zeros = rps::WritePlayerData({});
     rps::PlayerData played;

@@ -124,6 +124,32 @@ TEST_F(PreferencesTest, ASaveThatCannotLandKeepsTheLastSavedFile) {
     EXPECT_THAT(OthersThan(path), IsEmpty());
 }
 
+TEST_F(PreferencesTest, ASaveOfWhatTheFileHoldsWritesNothingAndAnyChangeIsWritten) {
+    {
+        Preferences prefs(files, log, path);
+        prefs.SetFloat("musicVolume", -20);
+        prefs.Save();
+    }
+    // A store that could not rename anything can still save what the file already holds.
+    NoRenameFiles readOnly(dir.path());
+    Preferences same(readOnly, log, path);
+    same.SetFloat("musicVolume", -20);
+    EXPECT_NO_THROW(same.Save());
+    same.SetFloat("musicVolume", -21);
+    EXPECT_THROW(same.Save(), Error);
+
+    // Once the file is gone, or edited by hand, the same values are written again.
+    Preferences prefs(files, log, path);
+    std::filesystem::remove(path);
+    prefs.Save();
+    EXPECT_NE(ReadText(path).find("-20"), std::string::npos);
+    WriteText(path, "{\"musicVolume\": -20}");
+    Preferences edited(files, log, path);
+    edited.Save();
+    EXPECT_EQ(ReadText(path), WritePreferences(edited.values()));
+    EXPECT_THAT(log.lines, IsEmpty());
+}
+
 struct DamageCase {
     const char* name;
     const char* content;

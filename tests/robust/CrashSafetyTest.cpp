@@ -3,6 +3,7 @@
 // preferences in a loop; the parent kills it with SIGKILL at random moments and checks them.
 #include "Robust.hpp"
 #include "content/Services.hpp"
+#include "platform/BackgroundFiles.hpp"
 #include "platform/Preferences.hpp"
 #include "stats/Stats.hpp"
 
@@ -80,9 +81,18 @@ void Fill(rps::Stats& s, float n) {
 
 // The child: the game's services on a headless engine, loading what the last child left and
 // saving ever higher counters. Writes 'R' when it starts saving and 'S' after each round.
-[[noreturn]] void SaveUntilKilled(const std::filesystem::path& folder, int report, pid_t parent) {
+[[noreturn]] void SaveUntilKilled(const std::filesystem::path& folder, int report, pid_t parent,
+                                  bool background) {
     try {
         auto s = robust::MakeServices(folder);
+        if (background) {
+            // As the window saves: the replacements on a thread of their own.
+            s.services.preferences.reset();
+            s.services.files = std::make_unique<platform::BackgroundFiles>(folder, *s.log);
+            s.services.preferences = std::make_unique<platform::Preferences>(
+                *s.services.files, *s.log,
+                s.services.files->PersistentDataPath() + robust::kPreferencesFile);
+        }
         platform::Engine engine({"Main", {{"Main", content::AddServices}}}, std::move(s.services));
         engine.Start();
         engine.Frame(1.0f / 60);
@@ -117,7 +127,7 @@ struct Child {
     int report = -1;
 };
 
-Child StartChild(const std::filesystem::path& folder) {
+Child StartChild(const std::filesystem::path& folder, bool background) {
     int fds[2];
     if (::pipe(fds) != 0) {
         ADD_FAILURE() << "pipe failed";
@@ -127,7 +137,7 @@ Child StartChild(const std::filesystem::path& folder) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        SaveUntilKilled(folder, fds[1], parent);
+        SaveUntilKilled(folder, fds[1], parent, background);
     }
     ::close(fds[1]);
     return {pid, fds[0]};
@@ -181,8 +191,12 @@ std::optional<float> SavedVolumes(const std::string& path) {
     return std::nullopt;
 }
 
-TEST(CrashSafety, EveryFileIsWholeAfterAnyKill) {
-    constexpr int kKills = 1000;
+// Saving in the frame, and saving on a thread of its own as the window does.
+class CrashSafety : public ::testing::TestWithParam<bool> {};
+
+TEST_P(CrashSafety, EveryFileIsWholeAfterAnyKill) {
+    const bool background = GetParam();
+    const int kKills = background ? 300 : 1000;
     robust::TempDir dir;
     const std::string solo = dir.File(rps::Stats::kSoloFile);
     const std::string duo = dir.File(rps::Stats::kDuoFile);
@@ -193,7 +207,7 @@ TEST(CrashSafety, EveryFileIsWholeAfterAnyKill) {
 
     // How long one round of saves takes here, so that the kills spread over whole rounds.
     constexpr int kTimedRounds = 20;
-    Child first = StartChild(dir.path());
+    Child first = StartChild(dir.path(), background);
     ASSERT_TRUE(WaitFor(first, 'R'));
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kTimedRounds; ++i) {
@@ -212,7 +226,7 @@ TEST(CrashSafety, EveryFileIsWholeAfterAnyKill) {
     int advanced = 0;
     int temporaryBeside = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        const Child child = StartChild(dir.path());
+        const Child child = StartChild(dir.path(), background);
         ASSERT_TRUE(WaitFor(child, 'R')) << "kill " << kill << ": the child did not start";
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ASSERT_TRUE(Kill(child)) << "kill " << kill << ": the child failed on its own";
@@ -239,5 +253,10 @@ TEST(CrashSafety, EveryFileIsWholeAfterAnyKill) {
     EXPECT_GT(advanced, kKills / 4);
     EXPECT_GT(temporaryBeside, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Saves, CrashSafety, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& saves) {
+                             return std::string(saves.param ? "OnAThreadOfTheirOwn" : "InTheFrame");
+                         });
 
 } // namespace

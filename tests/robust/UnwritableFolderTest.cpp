@@ -3,11 +3,12 @@
 // line, and once the folder is writable again the next save lands.
 #include "Robust.hpp"
 #include "app/Game.hpp"
-#include "content/Scenes.hpp"
 #include "app/Input.hpp"
 #include "app/Runner.hpp"
 #include "audio/Options.hpp"
 #include "audio/Sound.hpp"
+#include "computer/CleverComputer.hpp"
+#include "content/Scenes.hpp"
 #include "stats/Stats.hpp"
 
 #include <gmock/gmock.h>
@@ -33,6 +34,11 @@ const Folder kFolders[] = {
 
 void Break(robust::TinyFolder& folder, Trouble trouble, bool broken) {
     trouble == Trouble::ReadOnly ? folder.ReadOnly(broken) : folder.Full(broken);
+}
+
+float MixerLevel(const char* parameter) {
+    float value = 0;
+    return rps::Sound::instance->soundMix->GetFloat(parameter, value) ? value : 0.0f;
 }
 
 float SoloRounds(const rps::Stats& s) {
@@ -97,10 +103,12 @@ TEST(UnwritableFolder, EveryWayOffTheResultScreenStillLeavesIt) {
             EXPECT_EQ(g.engine.activeScene(), way.scene);
             EXPECT_EQ(SoloRounds(stats), rounds + 1) << "the round is recorded once";
             EXPECT_EQ(robust::Contents(folder.path()), before) << "nothing on disk touched";
-            // One line for each file that could not be saved, however often it was tried.
-            ASSERT_EQ(g.s.log->lines.size(), 2u);
-            EXPECT_THAT(g.s.log->lines[0], HasSubstr(folder.File(rps::Stats::kDuoFile)));
-            EXPECT_THAT(g.s.log->lines[1], HasSubstr(folder.File(rps::Stats::kSoloFile)));
+            // One line for each file that could not be saved, however often it was tried: the
+            // solo history the computer learns from, then the two statistics files.
+            ASSERT_EQ(g.s.log->lines.size(), 3u) << testing::PrintToString(g.s.log->lines);
+            EXPECT_THAT(g.s.log->lines[0], HasSubstr(folder.File(rps::CleverComputer::kFile)));
+            EXPECT_THAT(g.s.log->lines[1], HasSubstr(folder.File(rps::Stats::kDuoFile)));
+            EXPECT_THAT(g.s.log->lines[2], HasSubstr(folder.File(rps::Stats::kSoloFile)));
             for (const std::string& line : g.s.log->lines) {
                 EXPECT_THAT(line, HasSubstr(f.reason));
             }
@@ -114,23 +122,24 @@ TEST(UnwritableFolder, EveryWayOffTheResultScreenStillLeavesIt) {
             const rps::PlayerData saved = rps::ReadPlayerData(robust::ReadBytes(solo), solo);
             EXPECT_EQ(saved.soloRoundWins + saved.soloRoundLosses + saved.soloRoundDraws,
                       rounds + 1);
-            EXPECT_EQ(g.s.log->lines.size(), 2u);
+            EXPECT_EQ(g.s.log->lines.size(), 3u) << testing::PrintToString(g.s.log->lines);
         }
     }
 }
 
-// The switch shows what the mixer does, whatever the disk does.
-TEST(UnwritableFolder, TheMuteSwitchesShowTheMixersState) {
+// Each switch shows what is in effect (the mixer's level, the computer's style), whatever the
+// disk does with the preference.
+TEST(UnwritableFolder, TheMenuSwitchesShowWhatIsInEffect) {
     struct Switch {
         const char* press;
         const char* shown;
         const char* hidden;
-        const char* parameter;
-        float level;
+        bool (*inEffect)();
     };
     const Switch kSwitches[] = {
-        {"SFX", "muteSFX", "SFX", "sfxVol", -80},
-        {"Music", "muteMusic", "Music", "musicVol", -80},
+        {"SFX", "muteSFX", "SFX", [] { return MixerLevel(rps::kEffectsVolume) == -80; }},
+        {"Music", "muteMusic", "Music", [] { return MixerLevel(rps::kMusicVolume) == -80; }},
+        {"Fair", "Clever", "Fair", [] { return rps::CleverComputer::instance->IsChosen(); }},
     };
     for (const Folder& f : kFolders) {
         for (const Switch& sw : kSwitches) {
@@ -145,10 +154,8 @@ TEST(UnwritableFolder, TheMuteSwitchesShowTheMixersState) {
             g.Run(std::string("press ") + sw.press + "\n");
             EXPECT_TRUE(g.engine.Find(sw.shown)->activeSelf());
             EXPECT_FALSE(g.engine.Find(sw.hidden)->activeSelf());
-            float level = 0;
-            ASSERT_TRUE(rps::Sound::instance->soundMix->GetFloat(sw.parameter, level));
-            EXPECT_EQ(level, sw.level);
-            ASSERT_EQ(g.s.log->lines.size(), 1u);
+            EXPECT_TRUE(sw.inEffect());
+            ASSERT_EQ(g.s.log->lines.size(), 1u) << testing::PrintToString(g.s.log->lines);
             EXPECT_THAT(g.s.log->lines[0], HasSubstr(folder.File(robust::kPreferencesFile)));
             EXPECT_THAT(g.s.log->lines[0], HasSubstr(f.reason));
         }

@@ -182,10 +182,13 @@ TEST(PlayerDataFile, WriterMatchesGoldenLayout) {
     EXPECT_EQ(golden[371], 2);
     EXPECT_EQ(golden[kLayout.back().valueAt + 8], 11);
 
-    const Bytes written = rps::WritePlayerData(DistinctRecord());
-    ASSERT_EQ(written.size(), golden.size());
-    for (std::size_t i = 0; i < golden.size(); ++i) {
-        EXPECT_EQ(written[i], golden[i]) << "byte " << i;
+    // The copying writer and the item-by-item one must both land on the golden bytes.
+    for (const Bytes& written : {rps::WritePlayerData(DistinctRecord()),
+                                 rps::WritePlayerDataItemByItem(DistinctRecord())}) {
+        ASSERT_EQ(written.size(), golden.size());
+        for (std::size_t i = 0; i < golden.size(); ++i) {
+            EXPECT_EQ(written[i], golden[i]) << "byte " << i;
+        }
     }
 }
 
@@ -209,6 +212,9 @@ TEST(PlayerDataFile, ReaderAcceptsAnyLibraryName) {
         StreamShape shape;
         shape.libraryName = name;
         ExpectSameBits(DistinctRecord(), rps::ReadPlayerData(BuildStream(shape), kFile));
+        // Only the framing every save writes is copied; this one must go through the parser.
+        PlayerData unused;
+        EXPECT_FALSE(rps::ReadSavedFraming(BuildStream(shape), unused));
     }
 }
 
@@ -251,6 +257,11 @@ TEST_P(PlayerDataRoundTrip, KeepsEveryBit) {
         }
     }
     ExpectSameBits(data, rps::ReadPlayerData(written, kFile));
+    EXPECT_EQ(written, rps::WritePlayerDataItemByItem(data));
+    PlayerData copied;
+    ASSERT_TRUE(rps::ReadSavedFraming(written, copied));
+    ExpectSameBits(data, copied);
+    ExpectSameBits(data, rps::ReadPlayerDataItemByItem(written, kFile));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,83 @@
+"""What bench/startup, bench/idle and bench/memory share: a virtual display of their own, the
+programs to run, and runs measured from outside the process (wall time, CPU time, peak memory)."""
+import contextlib
+import os
+import statistics
+import subprocess
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.environ.get("RPS_BUILD", os.path.join(ROOT, "build"))
+# RPS_GAME names another build of the game, to measure an earlier version the same way.
+GAME = os.environ.get("RPS_GAME", os.path.join(BUILD, "rps-duel"))
+EMPTY = os.path.join(BUILD, "rps_empty_window")
+
+
+@contextlib.contextmanager
+def virtual_display():
+    """An Xvfb display for this run only; yields its name (":N")."""
+    for number in range(91, 140):
+        if not os.path.exists(f"/tmp/.X11-unix/X{number}") and not os.path.exists(
+                f"/tmp/.X{number}-lock"):
+            break
+    else:
+        raise SystemExit("no free display number for Xvfb")
+    server = subprocess.Popen(
+        ["Xvfb", f":{number}", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"],
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                break
+            time.sleep(0.05)
+        yield f":{number}"
+    finally:
+        server.terminate()
+        server.wait()
+
+
+def environment(display, work):
+    """The same environment for the game and the empty program: the display, the dummy sound
+    driver unless one is named, and cache and data folders inside `work`."""
+    env = dict(os.environ)
+    env["DISPLAY"] = display
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    env["XDG_CACHE_HOME"] = os.path.join(work, "cache")
+    env["XDG_DATA_HOME"] = os.path.join(work, "data")
+    env.pop("SDL_VIDEODRIVER", None)
+    return env
+
+
+def run(argv, env):
+    """Runs a program to its end: (wall seconds, peak resident KiB)."""
+    start = time.perf_counter()
+    process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(process.pid, 0)
+    wall = time.perf_counter() - start
+    if status != 0:
+        raise SystemExit(f"{argv[0]} failed with status {status}")
+    return wall, usage.ru_maxrss
+
+
+def cpu_seconds(pid):
+    """User plus system CPU time a running process has used so far."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def status_kib(pid, key):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return 0
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def work_folder():
+    return tempfile.TemporaryDirectory(prefix="rps-bench-")

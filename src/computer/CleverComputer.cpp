@@ -1,0 +1,95 @@
+#include "computer/CleverComputer.hpp"
+
+#include "platform/Engine.hpp"
+#include "platform/Error.hpp"
+#include "platform/Preferences.hpp"
+
+namespace rps {
+
+void CleverComputer::OnEnable() {
+    if (!instance) {
+        engine().DontDestroyOnLoad(object());
+        instance = this;
+        Load();
+    } else if (instance != this) {
+        engine().Destroy(object());
+    }
+}
+
+std::string CleverComputer::Path() const {
+    return engine().files().PersistentDataPath() + kFile;
+}
+
+void CleverComputer::Load() {
+    auto& files = engine().files();
+    const std::string path = Path();
+    if (!files.Exists(path)) {
+        return;
+    }
+    try {
+        history_ = ReadSoloHistory(files.ReadAll(path, kMaxFileBytes), path);
+    } catch (const platform::Error& e) {
+        std::string line =
+            std::string("warning: ") + e.what() + "; the clever computer starts learning afresh";
+        try {
+            line += ", the damaged file is kept as " + files.KeepAside(path);
+        } catch (const platform::Error& aside) {
+            line += std::string(" (") + aside.what() + ")";
+            damaged_ = true;
+        }
+        engine().log().Line(line);
+        return;
+    }
+    for (const SoloRound& round : history_.rounds) {
+        ensemble_.Observe(round.player, round.computer);
+    }
+}
+
+void CleverComputer::Save() {
+    auto& files = engine().files();
+    const std::string path = Path();
+    if (damaged_ && files.Exists(path)) {
+        files.KeepAside(path);
+    }
+    damaged_ = false;
+    files.ReplaceAtomically(path, WriteSoloHistory(history_));
+}
+
+bool CleverComputer::IsChosen() const {
+    return engine().preferences().GetFloat(kStyleKey) == 1.0f;
+}
+
+void CleverComputer::Choose(bool clever) {
+    auto& prefs = engine().preferences();
+    prefs.SetFloat(kStyleKey, clever ? 1.0f : 0.0f);
+    try {
+        prefs.Save();
+    } catch (const platform::Error& e) {
+        // The menu shows the pick once this returns; a disk that refuses it must not leave the
+        // player with neither switch.
+        engine().log().Once(std::string("error: ") + e.what() +
+                            "; the computer's style holds until the game closes; the game goes on");
+    }
+}
+
+int CleverComputer::NextHand() {
+    return ChooseFrom(ensemble_.Candidates(), engine().random());
+}
+
+void CleverComputer::Record(int player, int computer) {
+    if (player < 1 || player > 3 || computer < 1 || computer > 3) {
+        return;
+    }
+    history_.Add({player, computer, OutcomeOf(player, computer)}, IsChosen());
+    ensemble_.Observe(player, computer);
+    try {
+        Save();
+    } catch (const platform::Error& e) {
+        // The statistics are saved right after the round is recorded: they must not be kept
+        // from it by this file.
+        engine().log().Once(std::string("error: ") + e.what() +
+                            "; the solo history is kept in memory and saved after the next round");
+    }
+}
+
+} // namespace rps

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Files.hpp"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class Log;
+
+// Files whose replacements are carried out on a thread of their own, so that a save's flushes
+// do not hold up the frame that asked for it. Each replacement is exactly as durable as
+// Files::ReplaceAtomically and they land in the order they were asked for; a read or a move
+// aside first waits for every replacement asked for before it, so nothing reads a file older
+// than the last save. A replacement that fails is reported on the log (on the main thread, at
+// the next call or at the end), and the previous file stays whole.
+class BackgroundFiles : public Files {
+public:
+    BackgroundFiles(std::filesystem::path dataDir, Log& log);
+    // Finishes every replacement asked for. A subclass that overrides a step of the replacement
+    // calls Finish in its own destructor, since its steps are gone by the time this one runs.
+    ~BackgroundFiles() override;
+    BackgroundFiles(const BackgroundFiles&) = delete;
+    BackgroundFiles& operator=(const BackgroundFiles&) = delete;
+
+    bool Exists(const std::string& path) const override;
+    std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t maxBytes) const override;
+    // Copies the bytes and returns at once.
+    void ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    std::string KeepAside(const std::string& path) override;
+
+    // Waits until every replacement asked for so far has landed or failed, and reports failures.
+    void Finish() const;
+
+private:
+    struct Replacement {
+        std::string path;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    void Work();
+    void ReportFailures() const;
+
+    Log& log_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::deque<Replacement> waiting_;
+    bool working_ = false;
+    bool stopping_ = false;
+    mutable std::vector<std::string> failures_;
+    std::thread worker_;
+};
+
+} // namespace platform

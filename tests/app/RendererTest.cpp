@@ -1,0 +1,180 @@
+#include "app/Renderer.hpp"
+
+#include "../support/TempDir.hpp"
+#include "app/Assets.hpp"
+#include "app/RasterCache.hpp"
+#include "platform/Engine.hpp"
+#include "platform/Log.hpp"
+#include "platform/Widgets.hpp"
+
+#include <SDL2/SDL.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+TEST(SvgDeclaredSize, TakesWidthAndHeightElseTheViewBox) {
+    const struct {
+        const char* svg;
+        bool found;
+        float width;
+        float height;
+    } cases[] = {
+        {R"(<svg xmlns="x" width="1600" height="900" viewBox="0 0 16 9">)", true, 1600, 900},
+        {R"(<?xml version="1.0"?><svg width='12.5px' height='8px'>)", true, 12.5f, 8},
+        {R"(<svg stroke-width="3" viewBox="0, 0, 320 96">)", true, 320, 96},
+        {R"(<svg width="100%" height="100%" viewBox="-5 -5 40 30">)", true, 40, 30},
+        {R"(<svg width="10" viewBox="0 0 0 30">)", false, 0, 0},
+        {R"(<svg>)", false, 0, 0},
+        {R"(<html width="3" height="4">)", false, 0, 0},
+        {R"(<svg width="3" height="4")", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.svg);
+        float w = 0;
+        float h = 0;
+        ASSERT_EQ(app::SvgDeclaredSize(c.svg, w, h), c.found);
+        if (c.found) {
+            EXPECT_FLOAT_EQ(w, c.width);
+            EXPECT_FLOAT_EQ(h, c.height);
+        }
+    }
+}
+
+// Every picture the game ships declares its size, so none is rasterised only to learn it.
+TEST(SvgDeclaredSize, EveryShippedPictureDeclaresItsSize) {
+    for (const auto& entry : std::filesystem::directory_iterator(RPS_ASSETS_DIR)) {
+        if (entry.path().extension() != ".svg") {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string svg((std::istreambuf_iterator<char>(in)), {});
+        float w = 0;
+        float h = 0;
+        EXPECT_TRUE(app::SvgDeclaredSize(svg, w, h)) << entry.path();
+    }
+}
+
+// A hidden window on the offscreen driver and a scene of one picture and one text.
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdl = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdl, nullptr) << SDL_GetError();
+        SDL_RenderSetLogicalSize(sdl, 1280, 720);
+        engine = std::make_unique<platform::Engine>(platform::SceneTable{
+            "Screen", {{"Screen", [this](platform::Engine& e) {
+                            auto& picture = e.CreateObject("Picture");
+                            picture.rect = platform::Rect{100, 100, 400, 300};
+                            picture.AddComponent<platform::Image>().sprite = "backdrop";
+                            auto& label = e.CreateObject("Label");
+                            label.rect = platform::Rect{100, 500, 400, 80};
+                            text = &label.AddComponent<platform::Text>();
+                            text->text = "HELLO";
+                        }}}});
+        engine->Start();
+    }
+    void TearDown() override {
+        engine.reset();
+        if (sdl != nullptr) {
+            SDL_DestroyRenderer(sdl);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+    }
+
+    std::uint64_t FingerprintOf(app::Renderer& renderer) {
+        return renderer.Fingerprint([&] { renderer.Draw(*engine, {}); });
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<platform::Engine> engine;
+    platform::Text* text = nullptr;
+    platform::CapturingLog log;
+    rpstest::TempDir cache;
+};
+
+TEST_F(RendererTest, ASecondLaunchTakesEveryPictureFromTheDiskCache) {
+    {
+        app::Renderer first(sdl, log, app::AssetsDir(), "", cache.path());
+        first.Draw(*engine, {});
+        EXPECT_EQ(first.rasterised(), 1);
+    }
+    app::Renderer second(sdl, log, app::AssetsDir(), "", cache.path());
+    second.Draw(*engine, {});
+    EXPECT_EQ(second.rasterised(), 0);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+}
+
+TEST_F(RendererTest, ADamagedCacheEntryIsRasterisedAgainAndRewritten) {
+    {
+        app::Renderer first(sdl, log, app::AssetsDir(), "", cache.path());
+        first.Draw(*engine, {});
+    }
+    const auto rasters = cache.path() / "rasters";
+    ASSERT_TRUE(std::filesystem::exists(rasters));
+    for (const auto& entry : std::filesystem::directory_iterator(rasters)) {
+        const auto size = std::filesystem::file_size(entry.path());
+        std::fstream f(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size / 2));
+        f.put('\x5A'); // one pixel byte changed: the checksum no longer fits
+    }
+    {
+        app::Renderer second(sdl, log, app::AssetsDir(), "", cache.path());
+        second.Draw(*engine, {});
+        EXPECT_EQ(second.rasterised(), 1);
+    }
+    app::Renderer third(sdl, log, app::AssetsDir(), "", cache.path());
+    third.Draw(*engine, {});
+    EXPECT_EQ(third.rasterised(), 0);
+}
+
+TEST_F(RendererTest, AnEntryCutShortOrOfAnotherSizeIsNoHit) {
+    const app::RasterCache disk(cache.path());
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surface, nullptr, 0xFF336699);
+    disk.Store("<svg/>", *surface);
+    SDL_FreeSurface(surface);
+    SDL_Surface* back = disk.Load("<svg/>", 3, 2);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(static_cast<const Uint32*>(back->pixels)[5], 0xFF336699u);
+    SDL_FreeSurface(back);
+    EXPECT_EQ(disk.Load("<svg/>", 2, 3), nullptr);
+    EXPECT_EQ(disk.Load("<svg />", 3, 2), nullptr);
+
+    const auto path = disk.EntryPath("<svg/>", 3, 2);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+    EXPECT_EQ(disk.Load("<svg/>", 3, 2), nullptr);
+    EXPECT_EQ(app::RasterCache({}).Load("<svg/>", 3, 2), nullptr);
+}
+
+TEST_F(RendererTest, TheFingerprintChangesWithWhatWouldBeDrawnAndDrawsNothing) {
+    app::Renderer renderer(sdl, log, app::AssetsDir(), "", cache.path());
+    const std::uint64_t still = FingerprintOf(renderer);
+    EXPECT_EQ(FingerprintOf(renderer), still);
+    // Nothing was rasterised or drawn to learn it.
+    EXPECT_EQ(renderer.rasterised(), 0);
+    EXPECT_EQ(renderer.textureBytes(), 0u);
+
+    text->text = "HELLO!";
+    EXPECT_NE(FingerprintOf(renderer), still);
+    text->text = "HELLO";
+    EXPECT_EQ(FingerprintOf(renderer), still);
+    text->color.a = 0.5f;
+    EXPECT_NE(FingerprintOf(renderer), still);
+    text->color.a = 1;
+    engine->Find("Picture")->node.position.x = 1;
+    EXPECT_NE(FingerprintOf(renderer), still);
+}
+
+} // namespace

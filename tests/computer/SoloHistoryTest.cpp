@@ -1,0 +1,119 @@
+#include "computer/SoloHistory.hpp"
+
+#include "platform/Error.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using rps::SoloHistory;
+using rps::SoloOutcome;
+using rps::SoloRound;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int S = 1;
+constexpr int P = 2;
+constexpr int R = 3;
+
+SoloRound Round(int player, int computer) {
+    return {player, computer, rps::OutcomeOf(player, computer)};
+}
+
+TEST(SoloHistory, OutcomesFollowTheRule) {
+    EXPECT_EQ(rps::OutcomeOf(R, S), SoloOutcome::PlayerWon);
+    EXPECT_EQ(rps::OutcomeOf(S, P), SoloOutcome::PlayerWon);
+    EXPECT_EQ(rps::OutcomeOf(P, R), SoloOutcome::PlayerWon);
+    EXPECT_EQ(rps::OutcomeOf(S, R), SoloOutcome::ComputerWon);
+    EXPECT_EQ(rps::OutcomeOf(P, P), SoloOutcome::Drawn);
+}
+
+// The clever computer's record is counted from its own side, and only for the rounds it played.
+TEST(SoloHistory, KeepsTheLastThousandRoundsAndCountsTheCleverOnesFromTheComputersSide) {
+    SoloHistory h;
+    h.Add(Round(R, S), true); // the player won
+    h.Add(Round(S, R), true); // the computer won
+    h.Add(Round(S, R), true);
+    h.Add(Round(P, P), true);
+    h.Add(Round(R, S), false); // the fair computer's: kept, not counted
+    EXPECT_EQ(h.cleverWon, 2u);
+    EXPECT_EQ(h.cleverLost, 1u);
+    EXPECT_EQ(h.cleverDrawn, 1u);
+    EXPECT_EQ(h.rounds.size(), 5u);
+
+    for (int i = 0; i < 1200; ++i) {
+        h.Add(Round(P, R), false);
+    }
+    EXPECT_EQ(h.rounds.size(), SoloHistory::kKept);
+    EXPECT_EQ(h.rounds.front(), Round(P, R));
+    EXPECT_EQ(h.cleverWon, 2u);
+}
+
+TEST(SoloHistory, IsWrittenByteForByteAndReadBack) {
+    SoloHistory h;
+    h.cleverWon = 0x01020304;
+    h.cleverLost = 9;
+    h.cleverDrawn = 300;
+    h.rounds = {Round(R, S), Round(S, R), Round(P, P)};
+    const Bytes expected{1,                      // version
+                         0x04, 0x03, 0x02, 0x01, // won
+                         9,    0,    0,    0,    // lost
+                         0x2c, 0x01, 0,    0,    // drawn
+                         3,    0,                // rounds
+                         R,    S,    1,    S,    R, 2, P, P, 0};
+    EXPECT_EQ(rps::WriteSoloHistory(h), expected);
+    EXPECT_EQ(rps::ReadSoloHistory(expected, "f"), h);
+
+    SoloHistory full;
+    for (std::size_t i = 0; i < SoloHistory::kKept; ++i) {
+        full.Add(Round(1 + static_cast<int>(i % 3), 1 + static_cast<int>(i / 3 % 3)), i % 2 == 0);
+    }
+    EXPECT_EQ(rps::ReadSoloHistory(rps::WriteSoloHistory(full), "f"), full);
+}
+
+Bytes Valid() {
+    SoloHistory h;
+    h.rounds = {Round(R, S), Round(S, R)};
+    return rps::WriteSoloHistory(h);
+}
+
+Bytes With(Bytes bytes, std::size_t at, std::uint8_t value) {
+    bytes.at(at) = value;
+    return bytes;
+}
+
+Bytes Resized(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+// A damaged file names itself, the byte and what is wrong there.
+TEST(SoloHistory, ADamagedFileIsRefusedWithTheByteAndTheReason) {
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"empty", {}, "SoloHistory.dat: byte 0: empty"},
+        {"another version", With(Valid(), 0, 2), "byte 0: version 2, expected 1"},
+        {"cut in the header", Resized(Valid(), 10), "byte 10: cut short"},
+        {"too many rounds", With(With(Valid(), 13, 0xe9), 14, 0x03), "byte 13: 1001 rounds"},
+        {"cut in a round", Resized(Valid(), 19), "byte 19: 2 rounds need 21 bytes"},
+        {"trailing bytes", Resized(Valid(), 22), "byte 21: 2 rounds need 21 bytes"},
+        {"no such hand", With(Valid(), 16, 4), "byte 16: round 1: hand 4"},
+        {"an empty slot's hand", With(Valid(), 18, 0), "byte 18: round 2: hand 0"},
+        {"outcome against its hands", With(Valid(), 17, 2), "byte 17: round 1: outcome 2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            rps::ReadSoloHistory(c.bytes, "/data/SoloHistory.dat");
+            ADD_FAILURE() << "read without complaint";
+        } catch (const platform::Error& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+            EXPECT_THAT(e.what(), ::testing::StartsWith("/data/SoloHistory.dat: byte "));
+        }
+    }
+}
+
+} // namespace
