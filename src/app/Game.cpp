@@ -43,6 +43,7 @@ platform::EngineServices MakeServices(const CommandLine& options,
                             : std::make_unique<platform::Random>();
     // No network here: the local test-mode provider stands in for the advertising SDK.
     s.ads = std::make_unique<TestAdsWithOverlay>();
+    s.settings["onlinePort"] = std::to_string(options.port);
     // Given, even empty, it is the identifier to check; only an absent one means the test one.
     if (options.adGameId) {
         s.settings[rps::BannerAdsInitialize::kGameIdSetting] = *options.adGameId;

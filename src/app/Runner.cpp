@@ -4,8 +4,10 @@
 #include "app/StateDump.hpp"
 
 #include <charconv>
+#include <chrono>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 namespace app {
 
@@ -68,6 +70,19 @@ void Runner::Execute(const std::string& line) {
         }
         for (int i = 0; i < n && Frame(dt); ++i) {
         }
+    } else if (command == "realtime") {
+        // Frames at the pace of the clock on the wall, for an online duel's other computer to
+        // catch up: it plays at its own speed, not at this runner's.
+        arity(1, 1);
+        const int n = Parse<int>(words[1], "the frame count");
+        if (n < 0 || n > 60 * 60) {
+            throw std::runtime_error("realtime takes 0 to 3600 frames");
+        }
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < n && Frame(kFrame); ++i) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
     } else if (command == "press" && words.size() == 2 && words[1] == kAdClose) {
         if (!CloseAdvertisement(engine_)) {
             throw std::runtime_error("no advertisement is showing");
@@ -110,7 +125,8 @@ void Runner::Execute(const std::string& line) {
         }
     } else if (command == "dump") {
         arity(0, 0);
-        // Flushed, so that a program reading the dumps through a pipe has each as it comes.
+        // Flushed, so that a program reading the dumps through a pipe (a test of two computers,
+        // say) has each as it comes.
         out_ << DumpStateAndCues(engine_, audio_).dump() << std::endl;
     } else {
         throw std::runtime_error("unknown command \"" + command + "\"");
