@@ -7,16 +7,28 @@
 
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <ostream>
 #include <sstream>
-#include <utility>
 #include <thread>
+#include <utility>
 
 namespace app {
 
-Runner::Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out)
-    : engine_(engine), audio_(audio), out_(out) {}
+Runner::Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out,
+               std::function<bool()> stop)
+    : engine_(engine), audio_(audio), out_(out), stop_(std::move(stop)) {}
+
+bool Runner::Frame(float dt) {
+    stopped_ = stopped_ || (stop_ && stop_());
+    if (!stopped_) {
+        auto* overlay = dynamic_cast<OverlayProvider*>(&engine_.ads());
+        for (const SDL_Event& event : std::exchange(queued_, {})) {
+            input_.Handle(event, engine_, overlay);
+        }
+        RunDisplayedFrame(engine_, input_, dt);
+    }
+    return !stopped_;
+}
 
 namespace {
 
@@ -40,14 +52,6 @@ template <class T> T Parse(const std::string& text, const char* what) {
 }
 
 } // namespace
-
-void Runner::DisplayedFrame(float dt) {
-    auto* overlay = dynamic_cast<OverlayProvider*>(&engine_.ads());
-    for (const SDL_Event& event : std::exchange(queued_, {})) {
-        input_.Handle(event, engine_, overlay);
-    }
-    RunDisplayedFrame(engine_, input_, dt);
-}
 
 void Runner::QueuePointer(Uint32 type, const std::vector<std::string>& words) {
     SDL_Event event{};
@@ -102,11 +106,12 @@ void Runner::Execute(const std::string& line) {
         arity(1, 2);
         const int n = Parse<int>(words[1], "the frame count");
         const float dt = words.size() > 2 ? Parse<float>(words[2], "the frame time") : kFrame;
-        if (n < 0 || !(dt >= 0)) {
-            throw std::runtime_error("frames needs a count and a frame time of at least 0");
+        // Written so that NaN fails too; an endless frame would make every timer endless.
+        if (n < 0 || !(dt >= 0 && dt <= kLongestFrame)) {
+            throw std::runtime_error(
+                "frames needs a count and a frame time of at least 0 and at most 10 seconds");
         }
-        for (int i = 0; i < n; ++i) {
-            DisplayedFrame(dt);
+        for (int i = 0; i < n && Frame(dt); ++i) {
         }
     } else if (command == "realtime") {
         // Frames at the pace of the clock on the wall, for an online duel's other computer to
@@ -117,16 +122,15 @@ void Runner::Execute(const std::string& line) {
             throw std::runtime_error("realtime takes 0 to 3600 frames");
         }
         auto next = std::chrono::steady_clock::now();
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && Frame(kFrame); ++i) {
             next += std::chrono::microseconds(16667);
-            DisplayedFrame(kFrame);
             std::this_thread::sleep_until(next);
         }
     } else if (command == "press" && words.size() == 2 && words[1] == kAdClose) {
         if (!CloseAdvertisement(engine_)) {
             throw std::runtime_error("no advertisement is showing");
         }
-        DisplayedFrame(kFrame);
+        Frame(kFrame);
     } else if (command == "press") {
         arity(1, 2);
         RefuseBehindAdvertisement("pressing \"" + words[1] + "\"");
@@ -140,18 +144,19 @@ void Runner::Execute(const std::string& line) {
                                                "\" in scene \"" + engine_.activeScene() + "\"");
         }
         engine_.Click(*found, words.size() > 2 ? std::optional(words[2]) : std::nullopt);
-        DisplayedFrame(kFrame);
+        Frame(kFrame);
     } else if (command == "until") {
         arity(1, 2);
-        RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
         if (!engine_.HasScene(words[1])) {
             throw std::runtime_error("there is no scene named \"" + words[1] + "\"");
         }
         const float limit = words.size() > 2 ? Parse<float>(words[2], "the time limit") : 60.0f;
-        // NaN would never run out and would wait for ever.
-        if (!(limit >= 0) || std::isinf(limit)) {
-            throw std::runtime_error("until needs a time limit of at least 0 seconds");
+        // NaN, infinity or 1e38 would never run out and would wait for ever.
+        if (!(limit >= 0 && limit <= kLongestWait)) {
+            throw std::runtime_error(
+                "until needs a time limit of at least 0 seconds and at most 3600");
         }
+        RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
         double waited = 0;
         while (engine_.activeScene() != words[1]) {
             if (waited > static_cast<double>(limit)) {
@@ -159,7 +164,9 @@ void Runner::Execute(const std::string& line) {
                                          (words.size() > 2 ? words[2] : "60") + " s");
             }
             const std::uint64_t before = engine_.frameCount();
-            DisplayedFrame(kFrame);
+            if (!Frame(kFrame)) {
+                return;
+            }
             RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
             waited +=
                 static_cast<double>(kFrame) * static_cast<double>(engine_.frameCount() - before);
@@ -188,7 +195,8 @@ void Runner::Execute(const std::string& line) {
                                          : nlohmann::ordered_json(nullptr);
         dump["inputHeldBack"] = input_.HoldingBack(engine_);
         dump["fastForward"] = input_.FastForwarding(engine_);
-        // Flushed, so that a watcher (a test of two computers) sees each dump as it comes.
+        // Flushed, so that a program reading the dumps through a pipe (a test of two computers,
+        // say) has each as it comes.
         out_ << dump.dump() << std::endl;
     } else {
         throw std::runtime_error("unknown command \"" + command + "\"");
@@ -197,7 +205,7 @@ void Runner::Execute(const std::string& line) {
 
 void Runner::Run(std::istream& script) {
     std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
+    for (int number = 1; !stopped_ && std::getline(script, line); ++number) {
         if (const auto hash = line.find('#'); hash != std::string::npos) {
             line.erase(hash);
         }
