@@ -77,6 +77,17 @@ Button* SoleModalButton(const Engine& engine) {
     return reachable.size() == 1 ? reachable.front() : nullptr;
 }
 
+// The reachable button under the point, of BUTTONS in draw order.
+Button* TopButtonAt(const std::vector<Button*>& buttons, float x, float y) {
+    // Later objects are drawn over earlier ones, so they take the pointer first.
+    // Reverse iterators rather than a reversed view: clang with GCC 12's library, as the fuzz
+    // build has it, cannot compile the view over a const vector.
+    const auto top = std::find_if(buttons.rbegin(), buttons.rend(), [x, y](const Button* b) {
+        return Inside(CanvasRect(b->object()), x, y);
+    });
+    return top != buttons.rend() ? *top : nullptr;
+}
+
 } // namespace
 
 std::vector<Button*> PressableButtons(const Engine& engine) {
@@ -145,7 +156,8 @@ void Input::Update(const Engine& engine) {
         pressed_ = nullptr;
     }
     known_.assign(buttons.begin(), buttons.end());
-    hovered_ = HitTest(engine, mouseX_, mouseY_);
+    // The buttons just gathered, not gathered again: this runs every frame.
+    hovered_ = TopButtonAt(buttons, mouseX_, mouseY_);
 }
 
 bool Input::FastForwarding(const Engine& engine) {
@@ -171,14 +183,7 @@ OverlayLook Input::overlayLook() const {
 }
 
 Button* Input::HitTest(const Engine& engine, float x, float y) const {
-    const std::vector<Button*> buttons = ReachableButtons(engine);
-    // Later objects are drawn over earlier ones, so they take the pointer first.
-    // Reverse iterators rather than a reversed view: clang with GCC 12's library, as the fuzz
-    // build has it, cannot compile the view over a const vector.
-    const auto top = std::find_if(buttons.rbegin(), buttons.rend(), [x, y](const Button* b) {
-        return Inside(CanvasRect(b->object()), x, y);
-    });
-    return top != buttons.rend() ? *top : nullptr;
+    return TopButtonAt(ReachableButtons(engine), x, y);
 }
 
 void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* overlay) {
