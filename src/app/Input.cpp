@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace app {
 
@@ -91,12 +92,24 @@ Button* TopButtonAt(const std::vector<Button*>& buttons, float x, float y) {
 } // namespace
 
 std::vector<Button*> PressableButtons(const Engine& engine) {
-    std::vector<Button*> buttons;
-    for (platform::Object* object : WidgetDrawOrder(engine)) {
+    // WidgetDrawOrder's order kept to the buttons: a stable sort of the buttons alone orders them
+    // as the full sort does, without the layer of every text and picture each frame.
+    std::vector<std::pair<int, Button*>> layered;
+    for (platform::Object* object : engine.Objects()) {
+        if (!object->rect) {
+            continue;
+        }
         if (auto* button = object->GetComponent<Button>();
             button != nullptr && IsPressable(*button)) {
-            buttons.push_back(button);
+            layered.emplace_back(WidgetLayer(*object), button);
         }
+    }
+    std::stable_sort(layered.begin(), layered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Button*> buttons;
+    buttons.reserve(layered.size());
+    for (const auto& [unused, button] : layered) {
+        buttons.push_back(button);
     }
     return buttons;
 }

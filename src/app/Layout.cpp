@@ -17,20 +17,21 @@ Rect CanvasRect(const Object& object) {
     return r;
 }
 
-std::vector<platform::Object*> WidgetDrawOrder(const platform::Engine& engine) {
-    auto layer = [](const Object& object) {
-        int highest = 0;
-        for (const Object* o = &object; o != nullptr; o = o->parent()) {
-            if (const auto* group = o->GetComponent<platform::WidgetGroup>()) {
-                highest = std::max(highest, group->sortOrder);
-            }
+int WidgetLayer(const Object& object) {
+    int highest = 0;
+    for (const Object* o = &object; o != nullptr; o = o->parent()) {
+        if (const auto* group = o->GetComponent<platform::WidgetGroup>()) {
+            highest = std::max(highest, group->sortOrder);
         }
-        return highest;
-    };
+    }
+    return highest;
+}
+
+std::vector<platform::Object*> WidgetDrawOrder(const platform::Engine& engine) {
     std::vector<std::pair<int, platform::Object*>> layered;
     for (platform::Object* object : engine.Objects()) {
         if (object->rect) {
-            layered.emplace_back(layer(*object), object);
+            layered.emplace_back(WidgetLayer(*object), object);
         }
     }
     std::stable_sort(layered.begin(), layered.end(),

@@ -31,4 +31,8 @@ platform::Rect CanvasRect(const platform::Object& object);
 // and takes the pointer first.
 std::vector<platform::Object*> WidgetDrawOrder(const platform::Engine& engine);
 
+// The layer WidgetDrawOrder sorts the object by: the highest sortOrder of the widget groups on it
+// and its ancestors, 0 without one.
+int WidgetLayer(const platform::Object& object);
+
 } // namespace app
