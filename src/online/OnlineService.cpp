@@ -160,7 +160,9 @@ void OnlineService::OnFrame() {
     const double now = Now();
     session_->Poll(now, WaitingForPeer() ? setup_.waitMs : 0);
     if (session_->link() == Link::Connected && !duel_) {
-        duel_ = std::make_unique<Duel>(session_->commitKey(), setup_.settings.revealLimit);
+        duel_ = std::make_unique<Duel>(
+            session_->commitKey(), setup_.settings.revealLimit,
+            session_->role() == Role::Host ? Side::Host : Side::Joiner);
     }
     if (duel_) {
         while (auto message = session_->Receive()) {
