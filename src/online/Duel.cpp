@@ -69,8 +69,7 @@ void Duel::OnMessage(const Message& message, double now) {
             return;
         }
         const Side other = side_ == Side::Host ? Side::Joiner : Side::Host;
-        const Digest expected =
-            CommitDigest(key_, other, round_, reveal->choice, reveal->nonce);
+        const Digest expected = CommitDigest(key_, other, round_, reveal->choice, reveal->nonce);
         if (sodium_memcmp(expected.data(), remoteDigest_.data(), expected.size()) != 0) {
             fault_ = Fault::Mismatch;
             return;
