@@ -5,15 +5,23 @@
 
 #include <charconv>
 #include <chrono>
-#include <cmath>
 #include <ostream>
 #include <sstream>
 #include <thread>
 
 namespace app {
 
-Runner::Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out)
-    : engine_(engine), audio_(audio), out_(out) {}
+Runner::Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out,
+               std::function<bool()> stop)
+    : engine_(engine), audio_(audio), out_(out), stop_(std::move(stop)) {}
+
+bool Runner::Frame(float dt) {
+    stopped_ = stopped_ || (stop_ && stop_());
+    if (!stopped_) {
+        engine_.Frame(dt);
+    }
+    return !stopped_;
+}
 
 namespace {
 
@@ -55,11 +63,12 @@ void Runner::Execute(const std::string& line) {
         arity(1, 2);
         const int n = Parse<int>(words[1], "the frame count");
         const float dt = words.size() > 2 ? Parse<float>(words[2], "the frame time") : kFrame;
-        if (n < 0 || !(dt >= 0)) {
-            throw std::runtime_error("frames needs a count and a frame time of at least 0");
+        // Written so that NaN fails too; an endless frame would make every timer endless.
+        if (n < 0 || !(dt >= 0 && dt <= kLongestFrame)) {
+            throw std::runtime_error(
+                "frames needs a count and a frame time of at least 0 and at most 10 seconds");
         }
-        for (int i = 0; i < n; ++i) {
-            engine_.Frame(dt);
+        for (int i = 0; i < n && Frame(dt); ++i) {
         }
     } else if (command == "realtime") {
         // Frames at the pace of the clock on the wall, for an online duel's other computer to
@@ -70,16 +79,15 @@ void Runner::Execute(const std::string& line) {
             throw std::runtime_error("realtime takes 0 to 3600 frames");
         }
         auto next = std::chrono::steady_clock::now();
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && Frame(kFrame); ++i) {
             next += std::chrono::microseconds(16667);
-            engine_.Frame(kFrame);
             std::this_thread::sleep_until(next);
         }
     } else if (command == "press" && words.size() == 2 && words[1] == kAdClose) {
         if (!CloseAdvertisement(engine_)) {
             throw std::runtime_error("no advertisement is showing");
         }
-        engine_.Frame(kFrame);
+        Frame(kFrame);
     } else if (command == "press") {
         arity(1, 2);
         platform::Button* found = PressableButton(engine_, words[1]);
@@ -92,16 +100,17 @@ void Runner::Execute(const std::string& line) {
                                                "\" in scene \"" + engine_.activeScene() + "\"");
         }
         engine_.Click(*found, words.size() > 2 ? std::optional(words[2]) : std::nullopt);
-        engine_.Frame(kFrame);
+        Frame(kFrame);
     } else if (command == "until") {
         arity(1, 2);
         if (!engine_.HasScene(words[1])) {
             throw std::runtime_error("there is no scene named \"" + words[1] + "\"");
         }
         const float limit = words.size() > 2 ? Parse<float>(words[2], "the time limit") : 60.0f;
-        // NaN would never run out and would wait for ever.
-        if (!(limit >= 0) || std::isinf(limit)) {
-            throw std::runtime_error("until needs a time limit of at least 0 seconds");
+        // NaN, infinity or 1e38 would never run out and would wait for ever.
+        if (!(limit >= 0 && limit <= kLongestWait)) {
+            throw std::runtime_error(
+                "until needs a time limit of at least 0 seconds and at most 3600");
         }
         double waited = 0;
         while (engine_.activeScene() != words[1]) {
@@ -109,12 +118,15 @@ void Runner::Execute(const std::string& line) {
                 throw std::runtime_error("scene \"" + words[1] + "\" not reached within " +
                                          (words.size() > 2 ? words[2] : "60") + " s");
             }
-            engine_.Frame(kFrame);
+            if (!Frame(kFrame)) {
+                return;
+            }
             waited += static_cast<double>(kFrame);
         }
     } else if (command == "dump") {
         arity(0, 0);
-        // Flushed, so that a watcher (a test of two computers) sees each dump as it comes.
+        // Flushed, so that a program reading the dumps through a pipe (a test of two computers,
+        // say) has each as it comes.
         out_ << DumpStateAndCues(engine_, audio_).dump() << std::endl;
     } else {
         throw std::runtime_error("unknown command \"" + command + "\"");
@@ -123,7 +135,7 @@ void Runner::Execute(const std::string& line) {
 
 void Runner::Run(std::istream& script) {
     std::string line;
-    for (int number = 1; std::getline(script, line); ++number) {
+    for (int number = 1; !stopped_ && std::getline(script, line); ++number) {
         if (const auto hash = line.find('#'); hash != std::string::npos) {
             line.erase(hash);
         }

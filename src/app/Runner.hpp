@@ -2,6 +2,7 @@
 
 #include "platform/Engine.hpp"
 
+#include <functional>
 #include <iosfwd>
 #include <stdexcept>
 #include <string>
@@ -17,15 +18,19 @@ public:
 };
 
 // Plays the game from a script, one command a line ('#' starts a comment):
-//   frames N [DT]          N frames of DT seconds (default 1/60)
+//   frames N [DT]          N frames of DT seconds (default 1/60, at most 10)
 //   realtime N             N frames of 1/60 s, each taking 1/60 s on the clock (at most 3600)
 //   press NAME [ARG]       press the active button whose object is NAME; the next frame runs
 //   press AdClose          close the test advertisement that is showing; the next frame runs
-//   until SCENE [SECONDS]  frames until SCENE is active; fails after SECONDS of game time (60)
-//   dump                   one line of JSON with the game's state
+//   until SCENE [SECONDS]  frames until SCENE is active; fails after SECONDS of game time (60,
+//                          at most 3600)
+//   dump                   one line of JSON with the game's state, passed on at once
 class Runner {
 public:
-    Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out);
+    // `stop`, when given, is asked before every frame; once it says yes, no more frames or
+    // lines run and Run returns.
+    Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out,
+           std::function<bool()> stop = {});
 
     // Runs every line; throws ScriptError at the first that fails.
     void Run(std::istream& script);
@@ -33,6 +38,10 @@ public:
     void Execute(const std::string& line);
 
     static constexpr float kFrame = 1.0f / 60.0f;
+    // The longest frame a script may ask for, and the longest wait for a scene: beyond them the
+    // game's timers and the run itself stop meaning anything.
+    static constexpr float kLongestFrame = 10.0f;
+    static constexpr float kLongestWait = 3600.0f;
     // The name `press` takes for the test advertisement's close control.
     static constexpr const char* kAdClose = "AdClose";
 
@@ -40,6 +49,11 @@ private:
     platform::Engine& engine_;
     platform::HeadlessAudio& audio_;
     std::ostream& out_;
+    std::function<bool()> stop_;
+    bool stopped_ = false;
+
+    // Runs one frame of dt unless a stop was asked for; false once stopped.
+    bool Frame(float dt);
 };
 
 } // namespace app

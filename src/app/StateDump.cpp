@@ -274,11 +274,15 @@ ordered_json DumpState(const platform::Engine& engine) {
         }
     }
     j["mixer"] = mixer;
-    ordered_json prefs = ordered_json::object();
-    for (const auto& [key, value] : engine.preferences().values()) {
-        prefs[key] = Num(value);
+    // Every key of the store is new here, so each is appended without the ordered map's search
+    // for an equal key, which would make a large store quadratic.
+    const auto& values = engine.preferences().values();
+    ordered_json::object_t prefs;
+    prefs.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        prefs.Container::emplace_back(key, Num(value));
     }
-    j["prefs"] = prefs;
+    j["prefs"] = std::move(prefs);
     j["cues"] = ordered_json::array();
     ordered_json objects = ordered_json::object();
     ordered_json animators = ordered_json::object();

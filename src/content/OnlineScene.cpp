@@ -43,8 +43,8 @@ void BuildOnline(platform::Engine& engine) {
     MakeText(engine, "Title", {140, 40, 1000, 120}, "ONLINE", 90, kYellow);
     auto& screen = engine.CreateObject("OnlineScreen").AddComponent<online::OnlineScreen>();
     using S = online::OnlineScreen;
-    if (const std::string port = engine.Setting("onlinePort"); !port.empty()) {
-        std::from_chars(port.data(), port.data() + port.size(), screen.port);
+    if (const auto port = engine.Setting("onlinePort")) {
+        std::from_chars(port->data(), port->data() + port->size(), screen.port);
     }
 
     auto& choice = engine.CreateObject("ChoiceView");

@@ -291,9 +291,9 @@ Node* Engine::MainCamera() const {
     return nullptr;
 }
 
-std::string Engine::Setting(const std::string& name) const {
+std::optional<std::string> Engine::Setting(const std::string& name) const {
     const auto it = services_.settings.find(name);
-    return it == services_.settings.end() ? std::string() : it->second;
+    return it == services_.settings.end() ? std::nullopt : std::optional(it->second);
 }
 
 void Engine::Click(Button& button, std::optional<std::string> argument) {

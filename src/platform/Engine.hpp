@@ -110,8 +110,9 @@ public:
     AudioBackend& audio() const { return *services_.audio; }
     Random& random() const { return *services_.random; }
     AdService& ads() const { return *services_.ads; }
-    // The program's setting of this name, or an empty string when it has none.
-    std::string Setting(const std::string& name) const;
+    // The program's setting of this name, or nothing when it has none; an empty value is a
+    // value all the same.
+    std::optional<std::string> Setting(const std::string& name) const;
 
     // Reports a failed hook or command in one line; the game goes on.
     void ReportError(std::string_view what, const std::exception& error, const Component* where);

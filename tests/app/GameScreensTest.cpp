@@ -8,6 +8,7 @@
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
+#include "platform/Files.hpp"
 #include "stats/Stats.hpp"
 
 #include <SDL2/SDL.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -161,6 +163,7 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
         int frames;
         bool duo;
         std::vector<std::string> mustShow;
+        bool damagedDuoFile = false;
     } cases[] = {
         {"Menu", 3, false, {"OnePlayerText", "TwoPlayersText", "StatsText", "CreditsText"}},
         {"PlayerOneTurn", 3, false, {"RoundText", "Player1Text", "RockText"}},
@@ -168,14 +171,22 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
         {"PlayerTwoTurn", 70, false, {"RoundText", "Player2Text"}},
         {"ResultScene", 60 * 10, false, {"RoundText", "WinnerText", "ResetText", "MenuText"}},
         {"Stats", 3, false, {"soloGameWin", "rockPer", "duoRoundDraw"}},
+        {"Stats", 3, false, {"soloGameWin", "playerOneWin", "playerTwoWin"}, true},
         {"Credits", 3, false, {}},
         {"Online", 3, false, {"HostMatchText", "JoinMatchText", "BackText"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scene) + (c.duo ? " (duo)" : ""));
+        SCOPED_TRACE(std::string(c.scene) + (c.duo ? " (duo)" : "") +
+                     (c.damagedDuoFile ? " (damaged duo file)" : ""));
         const bool duo = c.duo;
+        const bool damaged = c.damagedDuoFile;
         const std::string scene = c.scene;
-        const Shot shot = RunScreen(c.scene, c.frames, [duo, scene] {
+        const auto prepare = [duo, damaged, scene] {
+            if (damaged) {
+                std::ofstream(rps::Stats::instance->engine().files().PersistentDataPath() +
+                              rps::Stats::kDuoFile)
+                    << "not a statistics file";
+            }
             auto& g = *rps::GameManager::instance;
             g.isTwoPlayer = duo;
             if (scene == "PlayerTwoTurn" || scene == "ResultScene") {
@@ -195,7 +206,9 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
                 stats.scissorsCount = 2;
                 stats.totalCount = 6;
             }
-        });
+        };
+        const Shot shot = RunScreen(c.scene, c.frames, prepare, {},
+                                    damaged ? std::string(c.scene) + "-damaged" : std::string());
         ASSERT_NE(shot.surface, nullptr);
         EXPECT_EQ(shot.scene, c.scene);
         EXPECT_GT(shot.Colours(), 40u) << "the frame looks blank";
