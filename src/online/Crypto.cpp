@@ -138,8 +138,8 @@ Digest CommitDigest(const Key& commitKey, Side side, std::uint32_t round, std::i
     StartSodium();
     std::array<std::uint8_t, 6 + sizeof(Nonce)> input{};
     input[0] = static_cast<std::uint8_t>(side);
-    for (int i = 0; i < 4; ++i) {
-        input[static_cast<std::size_t>(1 + i)] = static_cast<std::uint8_t>(round >> (24 - 8 * i));
+    for (std::size_t i = 0; i < 4; ++i) {
+        input[1 + i] = static_cast<std::uint8_t>(round >> (24 - 8 * i));
     }
     input[5] = static_cast<std::uint8_t>(choice);
     std::copy(nonce.begin(), nonce.end(), input.begin() + 6);
