@@ -317,6 +317,16 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
             field->Erase();
             return;
         }
+        if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && field->onEnter) {
+            if (key.repeat == 0) {
+                field->onEnter();
+            }
+            return;
+        }
+        if (code == SDLK_TAB && field->onTab) {
+            field->onTab((key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1);
+            return;
+        }
         if (code == SDLK_v && (key.keysym.mod & KMOD_CTRL) != 0) {
             if (char* pasted = SDL_GetClipboardText()) {
                 field->Type(pasted);

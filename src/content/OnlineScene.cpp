@@ -26,6 +26,12 @@ platform::TextField& MakeField(platform::Engine& engine, online::OnlineScreen& s
                          online::OnlineScreen& s, const std::string&) { s.Focus(*ref); });
     caption = CaptionOf(button);
     caption->fontSize = 44;
+    // Typing a form: Enter joins from either field, Tab goes to the other one.
+    field.onEnter = [ref = platform::Ref<online::OnlineScreen>(screen)] { ref->Join(); };
+    field.onTab = [ref = platform::Ref<online::OnlineScreen>(screen),
+                   self = platform::Ref<platform::TextField>(field)](int) {
+        ref->Focus(self.get() == ref->AddressField.get() ? *ref->CodeField : *ref->AddressField);
+    };
     return field;
 }
 

@@ -87,6 +87,10 @@ public:
     // The characters it takes; empty: any printable ASCII character. Others are dropped.
     std::string allowed;
     bool typing = false;
+    // A form's own keys while this field takes the typing: Enter sends the form, Tab (+1) and
+    // Shift+Tab (-1) go to another of its fields. Unset, they do what they do anywhere else.
+    std::function<void()> onEnter;
+    std::function<void(int step)> onTab;
 
     // Adds what was typed or pasted, keeping to the allowed characters and the length.
     void Type(std::string_view typed) {

@@ -610,3 +610,24 @@ TEST(GameScreens, TheOnlineScreenHostsAndTakesTheJoinersTyping) {
     EXPECT_EQ(TextNamed(joining, "AddressFieldText"), "192.168.1.5:47800");
     EXPECT_EQ(TextNamed(joining, "CodeFieldText"), "acde-3467_");
 }
+
+// In the join fields Tab goes from one field to the other and Enter presses JOIN, whichever
+// button the keyboard's focus rests on.
+TEST(GameScreens, TabMovesBetweenTheJoinFieldsAndEnterPressesJoin) {
+    const Shot joining = RunScreen("Online", 16, {},
+                                   {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
+                                    {4, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
+                                    {6, Typed("192.168.1.5")},
+                                    {7, Key(SDLK_TAB)},
+                                    {8, Typed("acde")},
+                                    {10, Key(SDLK_TAB)},
+                                    {11, Typed(":1")},
+                                    {12, Key(SDLK_TAB)},
+                                    {13, Key(SDLK_RETURN)}},
+                                   "OnlineJoinKeys");
+    EXPECT_EQ(joining.scene, "Online");
+    EXPECT_EQ(TextNamed(joining, "AddressFieldText"), "192.168.1.5:1");
+    // JOIN checked the code, found it short and gave the code field the typing again.
+    EXPECT_EQ(TextNamed(joining, "CodeFieldText"), "acde_");
+    EXPECT_EQ(TextNamed(joining, "JoinStatusText"), "A join code has 8 letters and digits");
+}
