@@ -1,7 +1,8 @@
 # Builds the libFuzzer targets in build-fuzz/ and runs them. Sourced after setup.sh.
 
 RPS_FUZZ_BUILD=${RPS_FUZZ_BUILD:-$RPS_ROOT/build-fuzz}
-RPS_FUZZERS=(fuzz_player_data fuzz_solo_history fuzz_preferences fuzz_script)
+RPS_FUZZERS=(fuzz_player_data fuzz_solo_history fuzz_preferences fuzz_script fuzz_online_message
+    fuzz_online_handshake)
 
 rps_build_fuzzers() {
     RPS_BUILD=$RPS_FUZZ_BUILD rps_build -DRPS_BUILD_FUZZERS=ON -DCMAKE_CXX_COMPILER=clang++
@@ -13,6 +14,8 @@ rps_fuzzer_options() {
     case $1 in
     fuzz_player_data) echo "-dict=$RPS_ROOT/tests/fuzz/player_data.dict" ;;
     fuzz_script) echo "-dict=$RPS_ROOT/tests/fuzz/script.dict -max_len=2048" ;;
+    fuzz_online_message) echo "-max_len=300" ;;
+    fuzz_online_handshake) echo "-max_len=2048" ;;
     esac
 }
 

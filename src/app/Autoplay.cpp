@@ -3,6 +3,7 @@
 #include "app/Pressable.hpp"
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
+#include "online/OnlineService.hpp"
 
 #include <ostream>
 
@@ -73,6 +74,11 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
     if (Press(engine, "Splash")) {
         return;
     }
+    // Online, the service opens the match from the menu and both sides go on together.
+    const bool online = online::OnlineService::instance.get() != nullptr;
+    if (scene_ == rps::scene::kMenu && online) {
+        return;
+    }
     if (scene_ == rps::scene::kMenu) {
         if (chance(10)) {
             Press(engine, chance(50) ? "Stats" : "Credits");
@@ -87,7 +93,7 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
             OnResult(engine);
             const auto* match = rps::GameManager::instance.get();
             const bool decided = match != nullptr && match->hasWon;
-            Press(engine, decided && chance(30) ? "Menu" : "Reset");
+            Press(engine, decided && !online && chance(30) ? "Menu" : "Reset");
         }
     } else if (scene_ == rps::scene::kStats || scene_ == rps::scene::kCredits) {
         Press(engine, "Back");

@@ -1,5 +1,7 @@
 #include "app/CommandLine.hpp"
 
+#include "online/JoinCode.hpp"
+
 #include <charconv>
 #include <stdexcept>
 
@@ -24,11 +26,14 @@ std::string CommandLineUsage() {
            "                [--ad-game-id ID] [--autoplay] [--screenshot FILE --frames N]\n"
            "       rps-duel --headless [--data-dir DIR] [--seed N] (--script FILE | --autoplay "
            "[--frames N])\n"
+           "       rps-duel [--headless ...] --host [--port N] --code CODE\n"
+           "       rps-duel [--headless ...] --join ADDR[:PORT] --code CODE\n"
            "       rps-duel --help | --version\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine o;
+    bool portGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -69,6 +74,29 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.autoplay = true;
         } else if (a == "--ad-game-id") {
             o.adGameId = value();
+        } else if (a == "--host") {
+            o.host = true;
+        } else if (a == "--join") {
+            o.join = value();
+            if (o.join.empty()) {
+                throw std::invalid_argument("--join needs an address");
+            }
+        } else if (a == "--port") {
+            const int port = Number<int>(a, value());
+            if (port < 1 || port > 65535) {
+                throw std::invalid_argument("--port takes a UDP port from 1 to 65535");
+            }
+            o.port = static_cast<std::uint16_t>(port);
+            portGiven = true;
+        } else if (a == "--code") {
+            const std::string typed = value();
+            const auto code = online::NormaliseJoinCode(typed);
+            if (!code) {
+                throw std::invalid_argument("--code takes a join code of 8 letters and digits, "
+                                            "not \"" +
+                                            typed + "\"");
+            }
+            o.code = *code;
         } else {
             throw std::invalid_argument("unknown option \"" + a + "\"");
         }
@@ -78,6 +106,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!o.script.empty() && !o.headless) {
         throw std::invalid_argument("--script goes with --headless");
+    }
+    if (o.host && !o.join.empty()) {
+        throw std::invalid_argument("--host and --join cannot go together");
+    }
+    if ((o.host || !o.join.empty()) && o.code.empty()) {
+        throw std::invalid_argument(o.host ? "--host needs --code CODE"
+                                           : "--join needs --code CODE");
+    }
+    if (!o.code.empty() && !o.host && o.join.empty()) {
+        throw std::invalid_argument("--code goes with --host or --join");
+    }
+    if (portGiven && !o.host) {
+        throw std::invalid_argument("--port goes with --host; a joiner gives ADDR:PORT");
     }
     if (!o.screenshot.empty() && o.frames == 0) {
         throw std::invalid_argument("--screenshot needs --frames N");

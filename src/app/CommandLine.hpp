@@ -21,6 +21,10 @@ struct CommandLine {
     int frames = 0;                    // --frames N, with --screenshot or --autoplay
     bool autoplay = false;             // --autoplay
     std::string adGameId;              // --ad-game-id ID; empty: the settings' value
+    bool host = false;                 // --host: host an online duel
+    std::string join;                  // --join ADDR[:PORT]: join one
+    std::uint16_t port = 47800;        // --port N, the host's UDP port
+    std::string code;                  // --code CODE, the join code (normalised)
 };
 
 // Parses argv; throws std::invalid_argument with a one-line reason on a bad option or value.

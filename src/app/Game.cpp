@@ -27,6 +27,7 @@ platform::EngineServices MakeServices(const CommandLine& options,
                             : std::make_unique<platform::Random>();
     // No network here: the local test-mode provider stands in for the advertising SDK.
     s.ads = std::make_unique<TestAdsWithOverlay>();
+    s.settings["onlinePort"] = std::to_string(options.port);
     if (!options.adGameId.empty()) {
         s.settings[rps::BannerAdsInitialize::kGameIdSetting] = options.adGameId;
     }

@@ -11,7 +11,9 @@ namespace app {
 
 using platform::Button;
 using platform::Engine;
+using platform::Object;
 using platform::Rect;
+using platform::TextField;
 
 namespace {
 
@@ -104,6 +106,11 @@ void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* over
     case SDL_KEYDOWN:
         Key(event.key, engine, overlayUp_ ? overlay : nullptr);
         break;
+    case SDL_TEXTINPUT:
+        if (TextField* field = overlayUp_ ? nullptr : TypingField(engine)) {
+            field->Type(event.text.text);
+        }
+        break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(event.cdevice.which)) {
             pads_.push_back(pad);
@@ -174,6 +181,24 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
         }
         showFocus_ = true;
         return;
+    }
+    if (TextField* field = TypingField(engine)) {
+        if (code == SDLK_BACKSPACE) {
+            field->Erase();
+            return;
+        }
+        if (code == SDLK_v && (key.keysym.mod & KMOD_CTRL) != 0) {
+            if (char* pasted = SDL_GetClipboardText()) {
+                field->Type(pasted);
+                SDL_free(pasted);
+            }
+            return;
+        }
+        // The characters themselves arrive as text input; as keys they press nothing.
+        if (code == SDLK_SPACE || (code >= SDLK_EXCLAIM && code <= SDLK_z) ||
+            (code >= SDLK_KP_DIVIDE && code <= SDLK_KP_PERIOD && code != SDLK_KP_ENTER)) {
+            return;
+        }
     }
     switch (code) {
     case SDLK_LEFT:
@@ -321,6 +346,16 @@ void Input::Back(Engine& engine) {
             return;
         }
     }
+}
+
+TextField* Input::TypingField(const Engine& engine) {
+    for (Object* o : engine.Objects()) {
+        if (auto* field = o->GetComponent<TextField>();
+            field != nullptr && field->typing && field->isActiveAndEnabled()) {
+            return field;
+        }
+    }
+    return nullptr;
 }
 
 void Input::PressNamed(const std::string& name, Engine& engine) {

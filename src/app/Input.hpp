@@ -19,7 +19,9 @@ std::vector<platform::Button*> PressableButtons(const platform::Engine& engine);
 //  - 1/2/3 or R/P/S: the buttons named "Rock", "Paper", "Scissors";
 //  - arrows and d-pad move the focus to the nearest button that way, Tab/Shift+Tab in creation
 //    order; Enter, Space and gamepad A press the focused one;
-//  - Esc and gamepad B: the first of "Back" and "Menu" that can be pressed.
+//  - Esc and gamepad B: the first of "Back" and "Menu" that can be pressed;
+//  - while a text field is typing, text goes to it (Backspace erases, Ctrl+V pastes) and the
+//    letter and digit keys press nothing.
 // The focus belongs to the active scene and is forgotten when it changes; it is shown only after
 // a keyboard or gamepad use. While an overlay is up every press goes to its Close button.
 class Input {
@@ -52,6 +54,8 @@ private:
     void Activate(platform::Engine& engine);
     void Back(platform::Engine& engine);
     void PressNamed(const std::string& name, platform::Engine& engine);
+    // The field that takes typing now, or nullptr.
+    static platform::TextField* TypingField(const platform::Engine& engine);
     platform::Button* HitTest(const platform::Engine& engine, float x, float y) const;
 
     platform::Ref<platform::Button> focus_;

@@ -1,5 +1,6 @@
 #include "app/Autoplay.hpp"
 #include "app/Game.hpp"
+#include "app/OnlineStart.hpp"
 #include "app/Play.hpp"
 #include "app/Runner.hpp"
 #include "content/Scenes.hpp"
@@ -15,6 +16,11 @@ int PlayHeadless(const CommandLine& options, std::ostream& out, std::ostream& er
     platform::HeadlessAudio& recorded = *audio;
     platform::Engine engine(content::Scenes(), MakeServices(options, std::move(audio)));
     engine.Start();
+    // Headless frames take no time; waiting a little for the peer on each keeps a script's time
+    // limits from running out before the other computer could answer.
+    if (!StartOnline(engine, options, 2, err)) {
+        return 2;
+    }
     if (options.autoplay && options.script.empty()) {
         Autoplayer player(options.seed.value_or(1), out);
         const int frames = options.frames > 0 ? options.frames : 60 * 60 * 10;

@@ -1,5 +1,6 @@
 #include "app/Autoplay.hpp"
 #include "app/Game.hpp"
+#include "app/OnlineStart.hpp"
 #include "app/Play.hpp"
 #include "app/Window.hpp"
 #include "content/Scenes.hpp"
@@ -10,11 +11,22 @@
 namespace app {
 
 int PlayWindowed(const CommandLine& options) {
-    std::function<void(platform::Engine&)> beforeFrame;
+    std::shared_ptr<Autoplayer> player;
     if (options.autoplay) {
-        auto player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
-        beforeFrame = [player](platform::Engine& engine) { player->BeforeFrame(engine); };
+        player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
     }
+    // --host or --join starts on the first frame, the engine being up by then.
+    auto online = std::make_shared<bool>(options.host || !options.join.empty());
+    std::function<void(platform::Engine&)> beforeFrame = [player, online,
+                                                          &options](platform::Engine& engine) {
+        if (*online) {
+            *online = false;
+            StartOnline(engine, options, 0, std::cerr);
+        }
+        if (player) {
+            player->BeforeFrame(engine);
+        }
+    };
     return RunWindowed(options, content::Scenes(),
                        MakeServices(options, nullptr, {}, Saves::Background), beforeFrame);
 }

@@ -4,9 +4,11 @@
 #include "app/StateDump.hpp"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 namespace app {
 
@@ -59,6 +61,20 @@ void Runner::Execute(const std::string& line) {
         for (int i = 0; i < n; ++i) {
             engine_.Frame(dt);
         }
+    } else if (command == "realtime") {
+        // Frames at the pace of the clock on the wall, for an online duel's other computer to
+        // catch up: it plays at its own speed, not at this runner's.
+        arity(1, 1);
+        const int n = Parse<int>(words[1], "the frame count");
+        if (n < 0 || n > 60 * 60) {
+            throw std::runtime_error("realtime takes 0 to 3600 frames");
+        }
+        auto next = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) {
+            next += std::chrono::microseconds(16667);
+            engine_.Frame(kFrame);
+            std::this_thread::sleep_until(next);
+        }
     } else if (command == "press" && words.size() == 2 && words[1] == kAdClose) {
         if (!CloseAdvertisement(engine_)) {
             throw std::runtime_error("no advertisement is showing");
@@ -98,7 +114,8 @@ void Runner::Execute(const std::string& line) {
         }
     } else if (command == "dump") {
         arity(0, 0);
-        out_ << DumpStateAndCues(engine_, audio_).dump() << '\n';
+        // Flushed, so that a watcher (a test of two computers) sees each dump as it comes.
+        out_ << DumpStateAndCues(engine_, audio_).dump() << std::endl;
     } else {
         throw std::runtime_error("unknown command \"" + command + "\"");
     }

@@ -18,6 +18,7 @@ public:
 
 // Plays the game from a script, one command a line ('#' starts a comment):
 //   frames N [DT]          N frames of DT seconds (default 1/60)
+//   realtime N             N frames of 1/60 s, each taking 1/60 s on the clock (at most 3600)
 //   press NAME [ARG]       press the active button whose object is NAME; the next frame runs
 //   press AdClose          close the test advertisement that is showing; the next frame runs
 //   until SCENE [SECONDS]  frames until SCENE is active; fails after SECONDS of game time (60)

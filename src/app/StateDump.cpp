@@ -4,6 +4,7 @@
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
 #include "match/GameManager.hpp"
+#include "online/OnlineService.hpp"
 #include "platform/Animator.hpp"
 #include "platform/TestAds.hpp"
 #include "stats/Stats.hpp"
@@ -163,6 +164,61 @@ ordered_json DumpAds(const platform::AdService& ads) {
     return j;
 }
 
+const char* LinkName(online::Link link) {
+    switch (link) {
+    case online::Link::Waiting:
+        return "waiting";
+    case online::Link::Connecting:
+        return "connecting";
+    case online::Link::Handshake:
+        return "handshake";
+    case online::Link::Connected:
+        return "connected";
+    case online::Link::Ended:
+        break;
+    }
+    return "ended";
+}
+
+const char* CommitmentName(online::Commitment c) {
+    switch (c) {
+    case online::Commitment::None:
+        return "none";
+    case online::Commitment::Committed:
+        return "committed";
+    case online::Commitment::Revealed:
+        break;
+    }
+    return "revealed";
+}
+
+ordered_json DumpOnline() {
+    const online::OnlineService* s = online::OnlineService::instance.get();
+    if (s == nullptr) {
+        return nullptr;
+    }
+    const online::Session& session = s->session();
+    const online::Duel* duel = s->duel();
+    const online::DropCounts& d = session.dropped();
+    ordered_json j;
+    j["role"] = s->role() == online::Role::Host ? "host" : "join";
+    j["link"] = LinkName(session.link());
+    j["round"] = duel != nullptr ? duel->round() : 0;
+    j["local"] = duel != nullptr ? CommitmentName(duel->local()) : "none";
+    j["remote"] = duel != nullptr ? CommitmentName(duel->remote()) : "none";
+    j["localReady"] = duel != nullptr && duel->localReady();
+    j["remoteReady"] = duel != nullptr && duel->remoteReady();
+    j["wrongCodes"] = session.wrongCodes();
+    j["dropped"] = {{"replayed", d.replayed},
+                    {"reordered", d.reordered},
+                    {"altered", d.altered},
+                    {"malformed", d.malformed},
+                    {"offRound", duel != nullptr ? duel->offRound() : 0}};
+    j["timing"] = {{"bothRevealedAt", s->bothRevealedAt()},
+                   {"resultLoadedAt", s->resultLoadedAt()}};
+    return j;
+}
+
 ordered_json DumpObject(const platform::Object& o) {
     ordered_json j;
     j["active"] = o.activeSelf();
@@ -239,6 +295,8 @@ ordered_json DumpState(const platform::Engine& engine) {
     j["objects"] = objects;
     j["animators"] = animators;
     j["ads"] = DumpAds(engine.ads());
+    j["online"] = DumpOnline();
+    j["notice"] = online::OnlineService::notice;
     return j;
 }
 

@@ -1,6 +1,9 @@
 #include "audio/Options.hpp"
+#include "audio/Sound.hpp"
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
+#include "match/SceneNames.hpp"
+#include "online/OnlineService.hpp"
 
 namespace content {
 
@@ -24,15 +27,23 @@ void BuildMenu(platform::Engine& engine) {
 
     auto& options = engine.CreateObject("Options").AddComponent<rps::Options>();
     using O = rps::Options;
-    MakeButton(engine, "OnePlayer", {440, 210, 400, 84}, "ONE PLAYER",
+    MakeButton(engine, "OnePlayer", {440, 190, 400, 70}, "ONE PLAYER",
                "Options.NumberOfPlayers(false)",
                Call(options, [](O& o, const std::string&) { o.NumberOfPlayers(false); }));
-    MakeButton(engine, "TwoPlayers", {440, 314, 400, 84}, "TWO PLAYERS",
+    MakeButton(engine, "TwoPlayers", {440, 268, 400, 70}, "TWO PLAYERS",
                "Options.NumberOfPlayers(true)",
                Call(options, [](O& o, const std::string&) { o.NumberOfPlayers(true); }));
-    MakeButton(engine, "Stats", {440, 418, 400, 84}, "STATISTICS", "Options.ToStats",
+    // A match with a friend on another computer; its own screen says how to host or join.
+    MakeButton(engine, "Online", {440, 346, 400, 70}, "ONLINE", "Menu.ToOnline",
+               [&engine](const std::string&) {
+                   if (auto* sound = rps::Sound::instance.get()) {
+                       sound->UI2->Play();
+                   }
+                   engine.LoadScene(rps::scene::kOnline);
+               });
+    MakeButton(engine, "Stats", {440, 424, 400, 70}, "STATISTICS", "Options.ToStats",
                Call(options, [](O& o, const std::string&) { o.ToStats(); }));
-    MakeButton(engine, "Credits", {440, 522, 400, 84}, "CREDITS", "Options.ToCredits",
+    MakeButton(engine, "Credits", {440, 502, 400, 70}, "CREDITS", "Options.ToCredits",
                Call(options, [](O& o, const std::string&) { o.ToCredits(); }));
 
     // Each pair shares its place; the scene starts with the audible control of each shown.
@@ -50,12 +61,15 @@ void BuildMenu(platform::Engine& engine) {
     // The computer's style, a pair in one place like the mute switches: pressing the one shown
     // picks the other style.
     auto& fair =
-        MakeButton(engine, "Fair", {440, 626, 400, 64}, "FAIR COMPUTER", "Options.ToClever",
+        MakeButton(engine, "Fair", {440, 592, 400, 64}, "FAIR COMPUTER", "Options.ToClever",
                    Call(options, [](O& o, const std::string&) { o.ToClever(); }));
     auto& clever =
-        MakeButton(engine, "Clever", {440, 626, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
+        MakeButton(engine, "Clever", {440, 592, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
                    Call(options, [](O& o, const std::string&) { o.ToFair(); }));
     clever.object().SetActive(false);
+    // How the last online match ended, when it did not end as this player asked.
+    MakeText(engine, "NoticeText", {40, 676, 1000, 40}, online::OnlineService::notice, 28,
+             {1, 0.62f, 0.55f, 1});
 
     options.SFX = &sfx;
     options.muteSFX = &muteSfx;

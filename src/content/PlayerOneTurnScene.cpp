@@ -1,10 +1,15 @@
 #include "content/Scenes.hpp"
 #include "content/TurnScreen.hpp"
+#include "online/OnlineService.hpp"
 
 namespace content {
 
 // Player one's turn: the round label, the prompt, the three hands, and a way back to the menu.
 void BuildPlayerOneTurn(platform::Engine& engine) {
+    if (online::OnlineService::instance) {
+        BuildOnlineTurn(engine, false);
+        return;
+    }
     rps::TurnHandler& turns = MakeTurnScreen(engine, true);
     turns.Player1Text = MakePrompt(engine, "Player1Text", "Player One\nMake Your Choice!");
     // The frame that hands the turn over still runs this screen's controller as the second

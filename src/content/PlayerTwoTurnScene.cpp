@@ -1,12 +1,17 @@
 #include "content/Scenes.hpp"
 #include "content/TurnScreen.hpp"
 #include "match/GameManager.hpp"
+#include "online/OnlineService.hpp"
 
 namespace content {
 
 // The second turn: player two's hands in duo mode; in solo mode the computer's thinking prompt,
 // the hands being hidden by the controller.
 void BuildPlayerTwoTurn(platform::Engine& engine) {
+    if (online::OnlineService::instance) {
+        BuildOnlineTurn(engine, true);
+        return;
+    }
     rps::TurnHandler& turns = MakeTurnScreen(engine, false);
     const auto* match = rps::GameManager::instance.get();
     const bool duo = match != nullptr && match->isTwoPlayer;

@@ -2,6 +2,8 @@
 #include "content/ResultStage.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
+#include "online/OnlineService.hpp"
+#include "online/OnlineStatus.hpp"
 #include "screens/HandsLine.hpp"
 #include "screens/RoundTracker.hpp"
 #include "screens/TurnHandler.hpp"
@@ -115,6 +117,21 @@ void BuildResultScene(platform::Engine& engine) {
     plateBacking.text = turns.WinnerText;
     plateBacking.image = plate;
 
+    if (auto* service = online::OnlineService::instance.get()) {
+        // Online, NEXT ROUND waits for both players and MENU ends the match for both; the
+        // screen shows the other side's readiness. Pausing one side's announcement alone would
+        // only hold the other up, so there is no pause.
+        reset.onClick =
+            Call(*service, [](online::OnlineService& s, const std::string&) { s.NextRound(); });
+        reset.command = "OnlineService.NextRound";
+        turns.Menu->onClick =
+            Call(*service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); });
+        turns.Menu->command = "OnlineService.LeaveMatch";
+        auto& status = engine.CreateObject("OnlineStatus").AddComponent<online::OnlineStatus>();
+        // Where the pause controls stand in a local match.
+        status.StatusText = MakeText(engine, "StatusText", {970, 18, 290, 52}, "", 28);
+        return;
+    }
     platform::Ref<rps::TurnHandler> ref(turns);
     // On the canvas between the fighters, clear of the track and the announcement.
     MakePauseControls(

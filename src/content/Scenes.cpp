@@ -14,6 +14,7 @@ platform::SceneTable Scenes() {
                 {rps::scene::kResult, BuildResultScene},
                 {rps::scene::kStats, BuildStats},
                 {rps::scene::kCredits, BuildCredits},
+                {rps::scene::kOnline, BuildOnline},
             }};
 }
 

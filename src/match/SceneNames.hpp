@@ -10,5 +10,6 @@ inline constexpr const char* kPlayerTwoTurn = "PlayerTwoTurn";
 inline constexpr const char* kResult = "ResultScene";
 inline constexpr const char* kStats = "Stats";
 inline constexpr const char* kCredits = "Credits";
+inline constexpr const char* kOnline = "Online";
 
 } // namespace rps::scene

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -69,6 +70,34 @@ public:
     int order = 0;
     // Drawn mirrored left to right, so one picture serves two bodies facing each other.
     bool flipX = false;
+};
+
+// A line the player types into, with the keyboard or by pasting. Its object carries a Button to
+// point at it; while `typing` is set, what is typed goes to it.
+class TextField : public Component {
+public:
+    std::string text;
+    std::size_t maxLength = 64;
+    // The characters it takes; empty: any printable ASCII character. Others are dropped.
+    std::string allowed;
+    bool typing = false;
+
+    // Adds what was typed or pasted, keeping to the allowed characters and the length.
+    void Type(std::string_view typed) {
+        for (const char c : typed) {
+            const bool printable = c >= 0x20 && c < 0x7f;
+            const bool fits = allowed.empty() ? printable : allowed.find(c) != std::string::npos;
+            if (fits && text.size() < maxLength) {
+                text += c;
+            }
+        }
+    }
+    // Takes the last character away.
+    void Erase() {
+        if (!text.empty()) {
+            text.pop_back();
+        }
+    }
 };
 
 } // namespace platform

@@ -25,6 +25,16 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(shot.screenshot, "x.png");
     EXPECT_EQ(shot.frames, 3);
     EXPECT_FALSE(shot.fullscreen.has_value()) << "neither flag: the window's last state";
+
+    const app::CommandLine host =
+        app::ParseCommandLine({"--host", "--port", "5000", "--code", "acde-3467"});
+    EXPECT_TRUE(host.host);
+    EXPECT_EQ(host.port, 5000);
+    EXPECT_EQ(host.code, "ACDE3467");
+    const app::CommandLine join =
+        app::ParseCommandLine({"--join", "192.168.1.5:5000", "--code", "ACDE3467"});
+    EXPECT_EQ(join.join, "192.168.1.5:5000");
+    EXPECT_EQ(join.port, 47800);
 }
 
 // Each is refused with a reason naming what is wrong; main prints it with the usage line and
@@ -43,6 +53,12 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
         {{"--script", "a.rps"}, "--script goes with --headless"},
         {{"--screenshot", "x.png"}, "--screenshot needs --frames N"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--host"}, "--host needs --code CODE"},
+        {{"--join", "a", "--code", "ACDE3467", "--host"}, "--host and --join cannot go together"},
+        {{"--code", "ACDE3467"}, "--code goes with --host or --join"},
+        {{"--code", "ACDE346O"}, "--code takes a join code of 8 letters and digits"},
+        {{"--port", "0"}, "--port takes a UDP port from 1 to 65535"},
+        {{"--join", "a", "--code", "ACDE3467", "--port", "9"}, "--port goes with --host"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());

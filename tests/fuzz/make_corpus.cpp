@@ -1,7 +1,10 @@
 // Writes the seed corpora under tests/fuzz/corpus/: statistics files made by the writer, with
 // odd values and with the damage a disk or an editor can do, solo histories made by the writer
-// and damaged, and preferences files made by the writer. Run from the fuzz build: make_corpus tests/fuzz/corpus
+// and damaged, preferences files made by the writer, and the online duel's frames, messages and
+// handshakes. Run from the fuzz build: make_corpus tests/fuzz/corpus
 #include "computer/SoloHistory.hpp"
+#include "online/Crypto.hpp"
+#include "online/Message.hpp"
 #include "platform/Preferences.hpp"
 #include "stats/PlayerData.hpp"
 
@@ -31,6 +34,47 @@ void Save(const std::filesystem::path& file, const std::string& text) {
 Bytes Cut(Bytes bytes, std::size_t size) {
     bytes.resize(size);
     return bytes;
+}
+
+// Every frame and message kind, and handshakes: a host that hears a Join sealed under the
+// wrong key, a joiner that hears a Hello, a Welcome and a running match's frames.
+void WriteOnlineSeeds(const std::filesystem::path& root) {
+    using namespace online;
+    const auto messages = root / "fuzz_online_message";
+    const auto handshakes = root / "fuzz_online_handshake";
+    std::filesystem::create_directories(messages);
+    std::filesystem::create_directories(handshakes);
+    Key key{};
+    Sealer sealer(key);
+    const std::vector<Message> all = {Join{},
+                                      Welcome{},
+                                      Ping{},
+                                      Commit{1, {}},
+                                      Reveal{1, 3, {}},
+                                      Ready{1},
+                                      Leave{LeaveReason::Mismatch}};
+    int n = 0;
+    for (const Message& m : all) {
+        Save(messages / ("message-" + std::to_string(n)), EncodeMessage(m));
+        Save(messages / ("sealed-" + std::to_string(n++)), EncodeFrame(sealer.Seal(m)));
+    }
+    Save(messages / "hello", EncodeFrame(Hello{}));
+    Save(messages / "reject", EncodeFrame(Reject{RejectReason::Full}));
+    auto datagrams = [](std::uint8_t first, const std::vector<Bytes>& list) {
+        Bytes out{first};
+        for (const Bytes& d : list) {
+            out.push_back(static_cast<std::uint8_t>(d.size()));
+            out.insert(out.end(), d.begin(), d.end());
+        }
+        return out;
+    };
+    Sealer join(key);
+    Save(handshakes / "host-wrong-join", datagrams(3, {EncodeFrame(join.Seal(Join{}))}));
+    Sealer host(key);
+    Save(handshakes / "joiner-hello-welcome",
+         datagrams(2, {EncodeFrame(Hello{}), EncodeFrame(host.Seal(Welcome{})),
+                       EncodeFrame(host.Seal(Commit{1, {}})), EncodeFrame(Reject{})}));
+    Save(handshakes / "joiner-rejected", datagrams(0, {EncodeFrame(Reject{RejectReason::Full})}));
 }
 
 } // namespace
@@ -119,5 +163,6 @@ int main(int argc, char** argv) {
     Save(prefs / "not-an-object.json", std::string("[0, -80, -80]"));
     Save(prefs / "text-value.json", std::string("{\"SFXVolume\": \"loud\"}"));
     Save(prefs / "escapes.json", std::string("{\"M\\u00e4ster\\n\": 1E-3, \"k\": -12}"));
+    WriteOnlineSeeds(std::filesystem::path(argv[1]));
     return 0;
 }

@@ -74,7 +74,11 @@ TEST(Soak, RandomPlayKeepsTheMatchConsistentAndTheFilesReadable) {
             std::vector<platform::Button*> pressable;
             for (platform::Object* o : engine.Objects()) {
                 auto* b = o->GetComponent<platform::Button>();
-                if (b != nullptr && b->isActiveAndEnabled() && b->interactable && b->onClick) {
+                // Hosting and joining an online duel go to the network and stretch a join code
+                // (a tenth of a second each): the online tests play them, not the soak.
+                const bool network = o->name() == "HostMatch" || o->name() == "Join";
+                if (b != nullptr && b->isActiveAndEnabled() && b->interactable && b->onClick &&
+                    !network) {
                     pressable.push_back(b);
                 }
             }

@@ -1,0 +1,90 @@
+#include "content/Build.hpp"
+#include "content/Scenes.hpp"
+#include "online/JoinCode.hpp"
+#include "online/OnlineScreen.hpp"
+
+#include <charconv>
+
+namespace content {
+
+namespace {
+
+constexpr platform::Color kWarning{1, 0.62f, 0.55f, 1};
+constexpr platform::Color kField{0.08f, 0.1f, 0.18f, 1};
+
+// A field to type into: a dark button that takes the typing when pressed, its caption showing
+// what was typed.
+platform::TextField& MakeField(platform::Engine& engine, online::OnlineScreen& screen,
+                               const std::string& name, float y, platform::Object* parent,
+                               platform::Ref<platform::Text>& caption) {
+    auto& button =
+        MakeButton(engine, name, {240, y, 800, 80}, "", "OnlineScreen.Focus", {}, "", parent);
+    button.color = kField;
+    auto& field = button.object().AddComponent<platform::TextField>();
+    button.onClick =
+        Call(screen, [ref = platform::Ref<platform::TextField>(field)](
+                         online::OnlineScreen& s, const std::string&) { s.Focus(*ref); });
+    caption = CaptionOf(button);
+    caption->fontSize = 44;
+    return field;
+}
+
+} // namespace
+
+// The online screen: host or join a match with a friend on another computer.
+void BuildOnline(platform::Engine& engine) {
+    MakeBackdrop(engine);
+    MakeText(engine, "Title", {140, 40, 1000, 120}, "ONLINE", 90, kYellow);
+    auto& screen = engine.CreateObject("OnlineScreen").AddComponent<online::OnlineScreen>();
+    using S = online::OnlineScreen;
+    if (const std::string port = engine.Setting("onlinePort"); !port.empty()) {
+        std::from_chars(port.data(), port.data() + port.size(), screen.port);
+    }
+
+    auto& choice = engine.CreateObject("ChoiceView");
+    MakeButton(engine, "HostMatch", {440, 220, 400, 84}, "HOST A MATCH", "OnlineScreen.Host",
+               Call(screen, [](S& s, const std::string&) { s.Host(); }), "", &choice);
+    MakeButton(engine, "JoinMatch", {440, 324, 400, 84}, "JOIN A MATCH", "OnlineScreen.ShowJoin",
+               Call(screen, [](S& s, const std::string&) { s.ShowJoin(); }), "", &choice);
+    MakeButton(engine, "Back", {440, 428, 400, 84}, "BACK", "OnlineScreen.Back",
+               Call(screen, [](S& s, const std::string&) { s.Back(); }), "", &choice);
+    screen.NoticeText =
+        MakeText(engine, "NoticeText", {90, 540, 1100, 60}, "", 38, kWarning, &choice);
+    screen.ChoiceView = choice;
+
+    auto& host = engine.CreateObject("HostView");
+    screen.AddressesText =
+        MakeText(engine, "AddressesText", {140, 160, 1000, 180}, "", 36, kWhite, &host);
+    MakeText(engine, "CodeLabel", {140, 345, 1000, 44}, "JOIN CODE", 34, kYellow, &host);
+    screen.CodeText = MakeText(engine, "CodeText", {140, 390, 1000, 100}, "", 84, kWhite, &host);
+    screen.WaitingText =
+        MakeText(engine, "WaitingText", {140, 500, 1000, 60}, "", 40, kWhite, &host);
+    MakeButton(engine, "Cancel", {440, 600, 400, 84}, "CANCEL", "OnlineScreen.Cancel",
+               Call(screen, [](S& s, const std::string&) { s.Cancel(); }), "", &host);
+    screen.HostView = host;
+
+    auto& join = engine.CreateObject("JoinView");
+    MakeText(engine, "AddressLabel", {240, 166, 800, 44}, "ADDRESS (host or host:port)", 32,
+             kYellow, &join);
+    auto& address = MakeField(engine, screen, "AddressField", 212, &join, screen.AddressCaption);
+    address.maxLength = 80;
+    MakeText(engine, "CodeFieldLabel", {240, 318, 800, 44}, "JOIN CODE", 32, kYellow, &join);
+    auto& code = MakeField(engine, screen, "CodeField", 364, &join, screen.CodeCaption);
+    code.maxLength = 12;
+    std::string lower(online::kCodeAlphabet);
+    for (char& c : lower) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    code.allowed = std::string(online::kCodeAlphabet) + lower + "- ";
+    screen.AddressField = address;
+    screen.CodeField = code;
+    screen.JoinStatusText =
+        MakeText(engine, "JoinStatusText", {90, 462, 1100, 60}, "", 38, kWarning, &join);
+    MakeButton(engine, "Join", {680, 570, 320, 84}, "JOIN", "OnlineScreen.Join",
+               Call(screen, [](S& s, const std::string&) { s.Join(); }), "", &join);
+    MakeButton(engine, "Back", {280, 570, 320, 84}, "BACK", "OnlineScreen.Cancel",
+               Call(screen, [](S& s, const std::string&) { s.Cancel(); }), "", &join);
+    screen.JoinView = join;
+}
+
+} // namespace content

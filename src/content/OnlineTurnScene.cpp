@@ -1,0 +1,49 @@
+#include "content/Build.hpp"
+#include "content/Scenes.hpp"
+#include "content/TurnScreen.hpp"
+#include "online/OnlineService.hpp"
+#include "online/OnlineStatus.hpp"
+
+namespace content {
+
+// The online turn: both players choose at once, each on their own computer. The hands go to the
+// online service, which commits to them and, once both are revealed, hands both choices to the
+// match core in the local duo order; the other side's state is shown under the hands. The second
+// turn screen looks the same, without the hands, for the one frame in which player two's choice
+// is given.
+void BuildOnlineTurn(platform::Engine& engine, bool second) {
+    MakeBackdrop(engine);
+    auto& service = *online::OnlineService::instance;
+    auto& turns = engine.CreateObject("TurnHandler").AddComponent<rps::TurnHandler>();
+    turns.RoundText = MakeText(engine, "RoundText", {340, 36, 600, 80}, "Round One", 56, kYellow);
+    auto& status = engine.CreateObject("OnlineStatus").AddComponent<online::OnlineStatus>();
+    const std::string you = service.LocalName();
+    turns.Player1Text = MakePrompt(engine, "Player1Text", "You are " + you + "\nMake Your Choice!");
+    turns.Player2Text = MakePrompt(engine, "Player2Text", "");
+    turns.Player2Text->object().SetActive(false);
+
+    const auto choose = Call(
+        service, [](online::OnlineService& s, const std::string& a) { s.Choose(std::stoi(a)); });
+    turns.Rock = MakeChoiceButton(engine, "Rock", 130, "hand_rock", "ROCK",
+                                  "OnlineService.Choose(3)", choose, "3");
+    turns.Paper = MakeChoiceButton(engine, "Paper", 500, "hand_paper", "PAPER",
+                                   "OnlineService.Choose(2)", choose, "2");
+    turns.Scissors = MakeChoiceButton(engine, "Scissors", 870, "hand_scissors", "SCISSORS",
+                                      "OnlineService.Choose(1)", choose, "1");
+    MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "OnlineService.LeaveMatch",
+               Call(service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); }));
+    status.Rock = turns.Rock;
+    status.Paper = turns.Paper;
+    status.Scissors = turns.Scissors;
+    status.Prompt = turns.Player1Text;
+    status.ChoiceText = MakeText(engine, "ChoiceText", {190, 340, 900, 100}, "", 56, kYellow);
+    status.StatusText = MakeText(engine, "StatusText", {190, 620, 900, 60}, "", 40);
+    if (second) {
+        // The one frame of the hand-over: the hands are already given.
+        for (auto* hand : {&turns.Rock, &turns.Paper, &turns.Scissors}) {
+            (*hand)->object().SetActive(false);
+        }
+    }
+}
+
+} // namespace content

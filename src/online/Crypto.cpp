@@ -1,0 +1,138 @@
+#include "online/Crypto.hpp"
+
+#include <sodium.h>
+#include <stdexcept>
+#include <string>
+
+namespace online {
+
+namespace {
+
+// The nonce of a sealed message: its counter, big-endian, in the last eight of twelve bytes.
+// Each direction has its own key, so the counters of the two never meet under one key.
+std::array<std::uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES>
+NonceOf(std::uint64_t counter) {
+    std::array<std::uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES> n{};
+    for (int i = 0; i < 8; ++i) {
+        n[n.size() - 1 - static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(counter >> (8 * i));
+    }
+    return n;
+}
+
+// The frame's header is authenticated with its box, so the version and counter cannot be
+// changed on the way either.
+Bytes HeaderOf(std::uint64_t counter) {
+    Bytes header = EncodeFrame(Sealed{counter, {}});
+    return header;
+}
+
+} // namespace
+
+Stretch Stretch::Interactive() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+Stretch Stretch::Minimal() {
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+void StartSodium() {
+    if (sodium_init() < 0) {
+        throw std::runtime_error("the cryptography library libsodium could not start");
+    }
+}
+
+void RandomBytes(std::span<std::uint8_t> bytes) {
+    StartSodium();
+    randombytes_buf(bytes.data(), bytes.size());
+}
+
+Key KeyFromCode(std::string_view code, const Salt& salt, Stretch stretch) {
+    StartSodium();
+    static_assert(sizeof(Salt) == crypto_pwhash_SALTBYTES);
+    Key key{};
+    if (crypto_pwhash(key.data(), key.size(), code.data(), code.size(), salt.data(),
+                      stretch.opslimit, stretch.memlimit, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+        throw std::runtime_error("not enough memory to derive the key from the join code");
+    }
+    return key;
+}
+
+Key SubKey(const Key& codeKey, std::string_view purpose, const Nonce& challenge,
+           const Nonce& joinNonce) {
+    StartSodium();
+    Key key{};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, codeKey.data(), codeKey.size(), key.size());
+    const std::string label = "rps-duel " + std::string(purpose);
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(label.data()),
+                              label.size() + 1); // the terminating zero keeps labels apart
+    crypto_generichash_update(&state, challenge.data(), challenge.size());
+    crypto_generichash_update(&state, joinNonce.data(), joinNonce.size());
+    crypto_generichash_final(&state, key.data(), key.size());
+    return key;
+}
+
+Sealed Sealer::Seal(const Message& message) {
+    const Bytes plain = EncodeMessage(message);
+    Sealed sealed;
+    sealed.counter = next_++;
+    sealed.box.resize(plain.size() + crypto_aead_chacha20poly1305_ietf_ABYTES);
+    const Bytes header = HeaderOf(sealed.counter);
+    const auto nonce = NonceOf(sealed.counter);
+    unsigned long long length = 0;
+    crypto_aead_chacha20poly1305_ietf_encrypt(sealed.box.data(), &length, plain.data(),
+                                              plain.size(), header.data(), header.size(), nullptr,
+                                              nonce.data(), key_.data());
+    sealed.box.resize(static_cast<std::size_t>(length));
+    return sealed;
+}
+
+std::variant<Message, Drop> Opener::Open(const Sealed& sealed) {
+    // The channel is reliable and ordered, so the peer's next message always carries the next
+    // counter: an older one is a replay, a newer one was injected out of its place.
+    if (sealed.counter < next_) {
+        return Drop::Replayed;
+    }
+    if (sealed.counter > next_) {
+        return Drop::Reordered;
+    }
+    if (sealed.box.size() < crypto_aead_chacha20poly1305_ietf_ABYTES) {
+        return Drop::Malformed;
+    }
+    Bytes plain(sealed.box.size() - crypto_aead_chacha20poly1305_ietf_ABYTES);
+    const Bytes header = HeaderOf(sealed.counter);
+    const auto nonce = NonceOf(sealed.counter);
+    unsigned long long length = 0;
+    if (crypto_aead_chacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr, sealed.box.data(),
+                                                  sealed.box.size(), header.data(), header.size(),
+                                                  nonce.data(), key_.data()) != 0) {
+        return Drop::Altered;
+    }
+    auto message = DecodeMessage(plain);
+    if (!message) {
+        // Authentic but not a message of this version: the peer is broken, not an attacker.
+        ++next_;
+        return Drop::Malformed;
+    }
+    ++next_;
+    return *message;
+}
+
+Digest CommitDigest(const Key& commitKey, std::uint32_t round, std::int32_t choice,
+                    const Nonce& nonce) {
+    StartSodium();
+    std::array<std::uint8_t, 5 + sizeof(Nonce)> input{};
+    for (int i = 0; i < 4; ++i) {
+        input[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(round >> (24 - 8 * i));
+    }
+    input[4] = static_cast<std::uint8_t>(choice);
+    std::copy(nonce.begin(), nonce.end(), input.begin() + 5);
+    Digest digest{};
+    crypto_generichash(digest.data(), digest.size(), input.data(), input.size(), commitKey.data(),
+                       commitKey.size());
+    return digest;
+}
+
+} // namespace online

@@ -1,0 +1,263 @@
+#include "online/Message.hpp"
+
+#include <algorithm>
+
+namespace online {
+
+namespace {
+
+enum class FrameKind : std::uint8_t { Hello = 1, Reject = 2, Sealed = 3 };
+enum class MessageType : std::uint8_t {
+    Join = 1,
+    Welcome = 2,
+    Ping = 3,
+    Commit = 4,
+    Reveal = 5,
+    Ready = 6,
+    Leave = 7,
+};
+
+class Writer {
+public:
+    void U8(std::uint8_t v) { out.push_back(v); }
+    void U32(std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    }
+    void U64(std::uint64_t v) {
+        for (int shift = 56; shift >= 0; shift -= 8) {
+            out.push_back(static_cast<std::uint8_t>(v >> shift));
+        }
+    }
+    template <std::size_t N> void Raw(const std::array<std::uint8_t, N>& a) {
+        out.insert(out.end(), a.begin(), a.end());
+    }
+    void Raw(const Bytes& b) { out.insert(out.end(), b.begin(), b.end()); }
+    Bytes out;
+};
+
+// Reads a body that must be consumed exactly; any short read marks the whole input bad.
+class Reader {
+public:
+    explicit Reader(std::span<const std::uint8_t> in) : in_(in) {}
+    bool ok() const { return ok_; }
+    bool AtEnd() const { return ok_ && at_ == in_.size(); }
+    std::size_t left() const { return in_.size() - at_; }
+    std::uint8_t U8() { return Take(1) ? in_[at_ - 1] : 0; }
+    std::uint32_t U32() {
+        std::uint32_t v = 0;
+        if (Take(4)) {
+            for (std::size_t i = at_ - 4; i < at_; ++i) {
+                v = (v << 8) | in_[i];
+            }
+        }
+        return v;
+    }
+    std::uint64_t U64() {
+        std::uint64_t v = 0;
+        if (Take(8)) {
+            for (std::size_t i = at_ - 8; i < at_; ++i) {
+                v = (v << 8) | in_[i];
+            }
+        }
+        return v;
+    }
+    template <std::size_t N> std::array<std::uint8_t, N> Raw() {
+        std::array<std::uint8_t, N> a{};
+        if (Take(N)) {
+            std::copy_n(in_.begin() + static_cast<std::ptrdiff_t>(at_ - N), N, a.begin());
+        }
+        return a;
+    }
+    Bytes Rest() {
+        Bytes b(in_.begin() + static_cast<std::ptrdiff_t>(at_), in_.end());
+        at_ = in_.size();
+        return b;
+    }
+
+private:
+    bool Take(std::size_t n) {
+        if (!ok_ || in_.size() - at_ < n) {
+            ok_ = false;
+            return false;
+        }
+        at_ += n;
+        return true;
+    }
+    std::span<const std::uint8_t> in_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+};
+
+template <class... F> struct Overload : F... { using F::operator()...; };
+// clang 14 does not deduce an aggregate's template arguments by itself.
+template <class... F> Overload(F...) -> Overload<F...>;
+
+} // namespace
+
+Bytes EncodeFrame(const Frame& frame) {
+    Writer w;
+    w.U8(kProtocolVersion);
+    std::visit(Overload{
+                   [&](const Hello& h) {
+                       w.U8(static_cast<std::uint8_t>(FrameKind::Hello));
+                       w.Raw(h.salt);
+                       w.Raw(h.challenge);
+                   },
+                   [&](const Reject& r) {
+                       w.U8(static_cast<std::uint8_t>(FrameKind::Reject));
+                       w.U8(static_cast<std::uint8_t>(r.reason));
+                   },
+                   [&](const Sealed& s) {
+                       w.U8(static_cast<std::uint8_t>(FrameKind::Sealed));
+                       w.U64(s.counter);
+                       w.Raw(s.box);
+                   },
+               },
+               frame);
+    return std::move(w.out);
+}
+
+std::optional<std::uint8_t> VersionOf(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) {
+        return std::nullopt;
+    }
+    return bytes[0];
+}
+
+std::optional<Frame> DecodeFrame(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > kMaxFrame) {
+        return std::nullopt;
+    }
+    Reader r(bytes);
+    if (r.U8() != kProtocolVersion || !r.ok()) {
+        return std::nullopt;
+    }
+    const auto kind = static_cast<FrameKind>(r.U8());
+    std::optional<Frame> frame;
+    switch (kind) {
+    case FrameKind::Hello: {
+        Hello h;
+        h.salt = r.Raw<16>();
+        h.challenge = r.Raw<32>();
+        frame = h;
+        break;
+    }
+    case FrameKind::Reject: {
+        const std::uint8_t reason = r.U8();
+        if (reason < 1 || reason > 3) {
+            return std::nullopt;
+        }
+        frame = Reject{static_cast<RejectReason>(reason)};
+        break;
+    }
+    case FrameKind::Sealed: {
+        Sealed s;
+        s.counter = r.U64();
+        if (!r.ok() || r.left() < kTagBytes || r.left() > kMaxBox) {
+            return std::nullopt;
+        }
+        s.box = r.Rest();
+        frame = std::move(s);
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (!r.AtEnd()) {
+        return std::nullopt;
+    }
+    return frame;
+}
+
+Bytes EncodeMessage(const Message& message) {
+    Writer w;
+    std::visit(Overload{
+                   [&](const Join& j) {
+                       w.U8(static_cast<std::uint8_t>(MessageType::Join));
+                       w.Raw(j.nonce);
+                   },
+                   [&](const Welcome&) { w.U8(static_cast<std::uint8_t>(MessageType::Welcome)); },
+                   [&](const Ping&) { w.U8(static_cast<std::uint8_t>(MessageType::Ping)); },
+                   [&](const Commit& c) {
+                       w.U8(static_cast<std::uint8_t>(MessageType::Commit));
+                       w.U32(c.round);
+                       w.Raw(c.digest);
+                   },
+                   [&](const Reveal& v) {
+                       w.U8(static_cast<std::uint8_t>(MessageType::Reveal));
+                       w.U32(v.round);
+                       w.U8(static_cast<std::uint8_t>(v.choice));
+                       w.Raw(v.nonce);
+                   },
+                   [&](const Ready& y) {
+                       w.U8(static_cast<std::uint8_t>(MessageType::Ready));
+                       w.U32(y.round);
+                   },
+                   [&](const Leave& l) {
+                       w.U8(static_cast<std::uint8_t>(MessageType::Leave));
+                       w.U8(static_cast<std::uint8_t>(l.reason));
+                   },
+               },
+               message);
+    return std::move(w.out);
+}
+
+std::optional<Message> DecodeMessage(std::span<const std::uint8_t> bytes) {
+    Reader r(bytes);
+    const auto type = static_cast<MessageType>(r.U8());
+    if (!r.ok()) {
+        return std::nullopt;
+    }
+    std::optional<Message> message;
+    switch (type) {
+    case MessageType::Join:
+        message = Join{r.Raw<32>()};
+        break;
+    case MessageType::Welcome:
+        message = Welcome{};
+        break;
+    case MessageType::Ping:
+        message = Ping{};
+        break;
+    case MessageType::Commit: {
+        Commit c;
+        c.round = r.U32();
+        c.digest = r.Raw<32>();
+        message = c;
+        break;
+    }
+    case MessageType::Reveal: {
+        Reveal v;
+        v.round = r.U32();
+        v.choice = r.U8();
+        v.nonce = r.Raw<32>();
+        // Only a hand can be revealed; anything else could never match a fair commitment.
+        if (v.choice < 1 || v.choice > 3) {
+            return std::nullopt;
+        }
+        message = v;
+        break;
+    }
+    case MessageType::Ready:
+        message = Ready{r.U32()};
+        break;
+    case MessageType::Leave: {
+        const std::uint8_t reason = r.U8();
+        if (reason < 1 || reason > 3) {
+            return std::nullopt;
+        }
+        message = Leave{static_cast<LeaveReason>(reason)};
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    if (!r.AtEnd()) {
+        return std::nullopt;
+    }
+    return message;
+}
+
+} // namespace online

@@ -1,0 +1,129 @@
+#include "online/OnlineScreen.hpp"
+
+#include "audio/Sound.hpp"
+#include "match/SceneNames.hpp"
+#include "online/JoinCode.hpp"
+#include "online/LocalAddresses.hpp"
+#include "online/OnlineService.hpp"
+#include "platform/Engine.hpp"
+
+namespace online {
+
+namespace {
+
+void PlayCue(platform::Ref<platform::AudioSource> rps::Sound::*cue) {
+    if (auto* sound = rps::Sound::instance.get(); sound != nullptr && sound->*cue) {
+        (sound->*cue)->Play();
+    }
+}
+
+} // namespace
+
+void OnlineScreen::OnCreate() {
+    Show(View::Choice);
+}
+
+void OnlineScreen::Show(View view) {
+    view_ = view;
+    ChoiceView->SetActive(view == View::Choice);
+    HostView->SetActive(view == View::Host);
+    JoinView->SetActive(view == View::Join);
+}
+
+void OnlineScreen::Host() {
+    PlayCue(&rps::Sound::UI2);
+    OnlineSetup setup;
+    setup.role = Role::Host;
+    setup.code = NewJoinCode();
+    setup.port = port;
+    try {
+        OnlineService::Start(engine(), setup);
+    } catch (const std::exception& e) {
+        OnlineService::notice = e.what();
+        return;
+    }
+    std::string addresses;
+    for (const std::string& a : LocalAddresses()) {
+        addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(port);
+    }
+    AddressesText->text =
+        addresses.empty() ? "This computer has no network address" : "Join at\n" + addresses;
+    CodeText->text = setup.code.substr(0, 4) + " " + setup.code.substr(4);
+    WaitingText->text = "Waiting for a player\u2026";
+    Show(View::Host);
+}
+
+void OnlineScreen::ShowJoin() {
+    PlayCue(&rps::Sound::UI2);
+    OnlineService::notice.clear();
+    JoinStatusText->text = "";
+    Show(View::Join);
+    Focus(*AddressField);
+}
+
+void OnlineScreen::Focus(platform::TextField& field) {
+    AddressField->typing = &field == AddressField.get();
+    CodeField->typing = &field == CodeField.get();
+}
+
+void OnlineScreen::Join() {
+    PlayCue(&rps::Sound::UI2);
+    const auto address = ParseAddress(AddressField->text);
+    if (!address) {
+        JoinStatusText->text = AddressField->text.empty()
+                                   ? "Type the host's address first"
+                                   : "\"" + AddressField->text + "\" is not an address";
+        Focus(*AddressField);
+        return;
+    }
+    const auto code = NormaliseJoinCode(CodeField->text);
+    if (!code) {
+        JoinStatusText->text = "A join code has 8 letters and digits";
+        Focus(*CodeField);
+        return;
+    }
+    OnlineSetup setup;
+    setup.role = Role::Join;
+    setup.address = *address;
+    setup.code = *code;
+    try {
+        OnlineService::Start(engine(), setup);
+    } catch (const std::exception& e) {
+        JoinStatusText->text = e.what();
+        return;
+    }
+    joining_ = true;
+    JoinStatusText->text = "Connecting to " + address->Text() + "\u2026";
+}
+
+void OnlineScreen::Cancel() {
+    PlayCue(&rps::Sound::UI4);
+    if (auto* service = OnlineService::instance.get()) {
+        service->Cancel();
+    }
+    OnlineService::notice.clear();
+    joining_ = false;
+    Show(View::Choice);
+}
+
+void OnlineScreen::Back() {
+    PlayCue(&rps::Sound::UI4);
+    engine().LoadScene(rps::scene::kMenu);
+}
+
+void OnlineScreen::OnFrame() {
+    const std::string caret = "_";
+    AddressCaption->text = AddressField->text + (AddressField->typing ? caret : "");
+    CodeCaption->text = CodeField->text + (CodeField->typing ? caret : "");
+    NoticeText->text = OnlineService::notice;
+    const bool running = OnlineService::instance.get() != nullptr;
+    if (view_ == View::Host && !running) {
+        // Hosting ended before a match began (the port went away): say why on the choice.
+        Show(View::Choice);
+    } else if (view_ == View::Join && joining_ && !running) {
+        joining_ = false;
+        JoinStatusText->text = OnlineService::notice;
+    }
+}
+
+} // namespace online

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "online/Duel.hpp"
+#include "online/EnetTransport.hpp"
+#include "online/Session.hpp"
+#include "platform/Component.hpp"
+#include "platform/Ref.hpp"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+class Engine;
+}
+
+namespace online {
+
+// What to start: host on a port, or join an address, with the join code.
+struct OnlineSetup {
+    Role role = Role::Host;
+    std::string code;
+    std::uint16_t port = kDefaultPort; // the host's
+    Address address;                   // the joiner's
+    SessionSettings settings;
+    // How long each frame may wait for the peer's datagrams while the game waits for the peer;
+    // 0 in the window, whose frames are paced by the display. The headless runner waits a little
+    // so that its fast frames do not run a whole time limit out before the peer could answer.
+    int waitMs = 0;
+};
+
+// The online duel as the game sees it: a persistent service that keeps the connection, plays
+// the rounds fairly, and drives the match core exactly as a local duo match is driven (player
+// one's choice, then player two's, then the result screen), so both computers judge, show and
+// record the same duo match. The host is player one on both computers.
+class OnlineService : public platform::Component {
+public:
+    static inline platform::Ref<OnlineService> instance;
+    // One line about how the last online match ended, for the menu and the online screen; empty
+    // when it ended as the player asked.
+    static inline std::string notice;
+
+    // Starts hosting or joining on a persistent object of its own, in place of any running one.
+    // Throws std::runtime_error with one line when the port is taken or the name is unknown.
+    static OnlineService& Start(platform::Engine& engine, const OnlineSetup& setup);
+
+    // This player's hand on the turn screen (1 to 3).
+    void Choose(int choice);
+    // This player's NEXT ROUND on the result screen; the next round begins once both pressed it.
+    void NextRound();
+    // Ends the match for both and goes back to the menu (recording a result screen that is left).
+    void LeaveMatch();
+    // Stops hosting or joining before a match began.
+    void Cancel();
+
+    Role role() const { return session_->role(); }
+    const Session& session() const { return *session_; }
+    // The rounds, once connected.
+    const Duel* duel() const { return duel_.get(); }
+    const OnlineSetup& setup() const { return setup_; }
+    // This player's hand of the round being played, 0 before it chose.
+    std::int32_t chosen() const { return chosen_; }
+    // "player one" or "player two": this computer's player, and the other one.
+    std::string LocalName() const;
+    std::string OtherName() const;
+    // What the other side is doing, in the words the turn and result screens show.
+    std::string StatusLine() const;
+    // When (steady clock, seconds) this side first knew both choices of the latest round, and
+    // when its result screen had been loaded; 0 before. For measuring, not for play.
+    double bothRevealedAt() const { return bothRevealedAt_; }
+    double resultLoadedAt() const { return resultLoadedAt_; }
+    // The words for how a session ended.
+    std::string EndingText(Ending ending) const;
+
+protected:
+    void OnFrame() override;
+    void OnDestroy() override;
+
+private:
+    void Play();
+    void Finish();
+    bool WaitingForPeer() const;
+    static double Now();
+
+    OnlineSetup setup_;
+    std::unique_ptr<Session> session_;
+    std::unique_ptr<Duel> duel_;
+    bool started_ = false;
+    std::uint32_t shownRound_ = 0;     // the round whose result screen was opened
+    std::uint32_t restartedAfter_ = 0; // the round after whose result both went on
+    bool finished_ = false;
+    std::int32_t chosen_ = 0;
+    std::int32_t secondChoice_ = 0; // player two's, between the two turn screens
+    double bothRevealedAt_ = 0;
+    double resultLoadedAt_ = 0;
+    std::uint32_t timedRound_ = 0;
+};
+
+} // namespace online

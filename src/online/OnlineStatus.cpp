@@ -1,0 +1,33 @@
+#include "online/OnlineStatus.hpp"
+
+#include "online/OnlineService.hpp"
+#include "platform/Object.hpp"
+
+namespace online {
+
+void OnlineStatus::OnFrame() {
+    const OnlineService* service = OnlineService::instance.get();
+    if (service == nullptr) {
+        return;
+    }
+    if (StatusText) {
+        StatusText->text = service->StatusLine();
+    }
+    const Duel* duel = service->duel();
+    if (!ChoiceText || duel == nullptr || duel->local() == Commitment::None) {
+        return;
+    }
+    if (Prompt && Prompt->object().activeSelf()) {
+        Prompt->object().SetActive(false);
+    }
+    for (auto* hand : {&Rock, &Paper, &Scissors}) {
+        if (*hand && (*hand)->object().activeSelf()) {
+            (*hand)->object().SetActive(false);
+        }
+    }
+    static const char* const kNames[] = {"", "SCISSORS", "PAPER", "ROCK"};
+    const std::int32_t mine = service->chosen();
+    ChoiceText->text = mine >= 1 && mine <= 3 ? std::string("You chose ") + kNames[mine] : "";
+}
+
+} // namespace online

@@ -1,0 +1,87 @@
+#include "online/Message.hpp"
+
+#include <gtest/gtest.h>
+
+using namespace online;
+
+namespace {
+
+Nonce Filled(std::uint8_t v) {
+    Nonce n{};
+    n.fill(v);
+    return n;
+}
+
+} // namespace
+
+TEST(Message, EveryMessageAndFrameSurvivesTheWireUnchanged) {
+    const std::vector<Message> messages = {
+        Join{Filled(7)},
+        Welcome{},
+        Ping{},
+        Commit{3, Filled(9)},
+        Reveal{70000, 2, Filled(1)},
+        Ready{4},
+        Leave{LeaveReason::Mismatch},
+    };
+    for (const Message& m : messages) {
+        SCOPED_TRACE(m.index());
+        EXPECT_EQ(DecodeMessage(EncodeMessage(m)), m);
+    }
+    Salt salt{};
+    salt.fill(3);
+    const std::vector<Frame> frames = {
+        Hello{salt, Filled(5)},
+        Reject{RejectReason::Full},
+        Sealed{0x0102030405060708, Bytes(40, 0xAA)},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.index());
+        EXPECT_EQ(DecodeFrame(EncodeFrame(f)), f);
+    }
+}
+
+TEST(Message, AnythingButExactlyOneWellFormedMessageIsRefused) {
+    const Bytes commit = EncodeMessage(Commit{1, Filled(2)});
+    Bytes longer = commit;
+    longer.push_back(0);
+    Bytes badHand = EncodeMessage(Reveal{1, 3, Filled(0)});
+    badHand[5] = 4;
+    Bytes badReason = EncodeMessage(Leave{});
+    badReason[1] = 9;
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"empty", {}},
+        {"unknown type", {99}},
+        {"truncated", Bytes(commit.begin(), commit.end() - 1)},
+        {"one byte too many", longer},
+        {"a hand that is not 1 to 3", badHand},
+        {"an unknown reason", badReason},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(DecodeMessage(bytes));
+    }
+}
+
+TEST(Message, FramesOfAnotherVersionOrSizeAreRefused) {
+    Bytes hello = EncodeFrame(Hello{});
+    Bytes otherVersion = hello;
+    otherVersion[0] = kProtocolVersion + 1;
+    const Bytes shortBox = EncodeFrame(Sealed{1, Bytes(kTagBytes - 1, 0)});
+    const Bytes bigBox = EncodeFrame(Sealed{1, Bytes(kMaxBox + 1, 0)});
+    const Bytes unknownKind = {kProtocolVersion, 9};
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"empty", {}},
+        {"other version", otherVersion},
+        {"truncated hello", Bytes(hello.begin(), hello.end() - 1)},
+        {"box shorter than its tag", shortBox},
+        {"box longer than a frame", bigBox},
+        {"unknown kind", unknownKind},
+        {"reject without reason", {kProtocolVersion, 2}},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(DecodeFrame(bytes));
+    }
+    EXPECT_EQ(VersionOf(otherVersion), kProtocolVersion + 1);
+}

@@ -1,0 +1,228 @@
+#include "Headless.hpp"
+#include "online/EnetTransport.hpp"
+#include "online/Session.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace online;
+using rpstest::FreeUdpPort;
+using rpstest::HeadlessGame;
+
+namespace {
+
+double Now() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Keeps every datagram the rogue sends, so it can send them again, altered or cut.
+class Tap : public Transport {
+public:
+    explicit Tap(std::unique_ptr<Transport> inner) : inner_(std::move(inner)) {}
+    std::optional<TransportEvent> Service(int waitMs) override { return inner_->Service(waitMs); }
+    void Send(PeerId peer, std::span<const std::uint8_t> data) override {
+        sent.emplace_back(data.begin(), data.end());
+        if (!hold) {
+            inner_->Send(peer, data);
+        }
+    }
+    void Disconnect(PeerId peer) override { inner_->Disconnect(peer); }
+    void Flush() override { inner_->Flush(); }
+    std::vector<Bytes> sent;
+    bool hold = false; // keeps what is sent from leaving
+
+private:
+    std::unique_ptr<Transport> inner_;
+};
+
+// A joiner written by hand, in this test, that can do what the game never does.
+struct Rogue {
+    Tap* tap = nullptr;
+    std::unique_ptr<Session> session;
+
+    Rogue(std::uint16_t port, const std::string& code) {
+        auto tapped = std::make_unique<Tap>(EnetTransport::Connect({"127.0.0.1", port}));
+        tap = tapped.get();
+        session = Session::Join(std::move(tapped), code, {}, Now());
+    }
+    // Polls until a message of type T arrives or the link ends; at most `seconds`.
+    template <class T> std::optional<T> Await(double seconds = 20) {
+        const double end = Now() + seconds;
+        while (Now() < end && session->link() != Link::Ended) {
+            session->Poll(Now(), 5);
+            while (auto m = session->Receive()) {
+                if (const auto* t = std::get_if<T>(&*m)) {
+                    return *t;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+    bool AwaitLink(Link link, double seconds = 20) {
+        const double end = Now() + seconds;
+        while (Now() < end && session->link() != link && session->link() != Link::Ended) {
+            session->Poll(Now(), 5);
+        }
+        return session->link() == link;
+    }
+    void SendRaw(const Bytes& data) {
+        tap->hold = false;
+        tap->Send(0, data);
+        tap->Flush();
+    }
+};
+
+// The host's side: pressing Rock once the match begins, then waiting for how it goes on.
+std::string HostScript(const char* then) {
+    return std::string("until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Rock\n") + then +
+           "\ndump\n";
+}
+
+std::vector<std::string> HostArgs(std::uint16_t port) {
+    return {"--host", "--port", std::to_string(port), "--code", "ACDE3467"};
+}
+
+} // namespace
+
+TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
+    const std::uint16_t port = FreeUdpPort();
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n", HostArgs(port),
+                      RPS_BINARY);
+    const std::vector<std::string> join = {"--join", "127.0.0.1:" + std::to_string(port), "--code"};
+    auto with = [&](const char* code) {
+        auto args = join;
+        args.emplace_back(code);
+        return args;
+    };
+    HeadlessGame wrong("until Menu\nframes 600\ndump\n", with("ACDE3469"), RPS_BINARY);
+    ASSERT_EQ(wrong.Wait(), 0) << wrong.errors;
+    EXPECT_EQ(wrong.dumps.at(0)["notice"], "Wrong join code");
+    EXPECT_EQ(wrong.dumps.at(0)["scene"], "Menu");
+    HeadlessGame right("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n",
+                       with("acde-3467"), RPS_BINARY);
+    ASSERT_EQ(right.Wait(), 0) << right.errors;
+    ASSERT_EQ(host.Wait(), 0) << host.errors;
+    EXPECT_EQ(host.dumps.at(0)["online"]["wrongCodes"], 1);
+    EXPECT_EQ(host.dumps.at(0)["online"]["link"], "connected");
+}
+
+TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
+    const std::uint16_t port = FreeUdpPort();
+    HeadlessGame join("until Menu\nframes 3600\ndump\n",
+                      {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"},
+                      RPS_BINARY);
+    ASSERT_EQ(join.Wait(), 0) << join.errors;
+    EXPECT_EQ(join.dumps.at(0)["notice"], "No answer from 127.0.0.1:" + std::to_string(port));
+}
+
+TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
+    const std::uint16_t port = FreeUdpPort();
+    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(port), RPS_BINARY);
+    Rogue joiner(port, "ACDE3467");
+    ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
+    const auto hostCommit = joiner.Await<Commit>();
+    ASSERT_TRUE(hostCommit);
+
+    Rogue third(port, "ACDE3467");
+    third.AwaitLink(Link::Ended);
+    EXPECT_EQ(third.session->ending(), Ending::Full);
+
+    const Nonce nonce = RandomArray<32>();
+    joiner.session->Send(Commit{1, CommitDigest(joiner.session->commitKey(), 1, 1, nonce)});
+    ASSERT_TRUE(joiner.Await<Reveal>());
+    joiner.session->Send(Reveal{1, 1, nonce});
+    joiner.session->Poll(Now());
+    ASSERT_EQ(host.Wait(), 0) << host.errors;
+    const auto& match = host.dumps.at(0)["GameManager"];
+    EXPECT_EQ(match["player1Choose"], 3);
+    EXPECT_EQ(match["player2Choose"], 1);
+}
+
+TEST(OnlineHostile, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCounted) {
+    const std::uint16_t port = FreeUdpPort();
+    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(port), RPS_BINARY);
+    // Datagrams that are not even ENet's, at the host's port.
+    const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::mt19937 random(5);
+    for (int i = 0; i < 200; ++i) {
+        Bytes junk(std::uniform_int_distribution<std::size_t>(0, 600)(random));
+        for (auto& b : junk) {
+            b = static_cast<std::uint8_t>(random());
+        }
+        ::sendto(raw, junk.data(), junk.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    ::close(raw);
+
+    Rogue joiner(port, "ACDE3467");
+    ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
+    ASSERT_TRUE(joiner.Await<Commit>());
+    const Nonce nonce = RandomArray<32>();
+    // The commitment is held back, and an altered copy goes first.
+    joiner.tap->hold = true;
+    joiner.session->Send(Commit{1, CommitDigest(joiner.session->commitKey(), 1, 2, nonce)});
+    const Bytes commit = joiner.tap->sent.back();
+    Bytes altered = commit;
+    altered.back() ^= 1;
+    joiner.SendRaw(altered);                               // altered
+    joiner.SendRaw(commit);                                // the real one
+    joiner.SendRaw(commit);                                // replayed
+    joiner.SendRaw({commit.begin(), commit.begin() + 20}); // truncated
+    joiner.SendRaw({7, 7, 7});                             // random
+    ASSERT_TRUE(joiner.Await<Reveal>());
+    joiner.session->Send(Reveal{1, 2, nonce});
+    joiner.session->Poll(Now());
+    ASSERT_EQ(host.Wait(), 0) << host.errors;
+    const auto& dump = host.dumps.at(0);
+    EXPECT_EQ(dump["scene"], "ResultScene");
+    const auto& dropped = dump["online"]["dropped"];
+    EXPECT_EQ(dropped["replayed"], 1);
+    EXPECT_EQ(dropped["altered"], 1);
+    EXPECT_EQ(dropped["malformed"], 2);
+    EXPECT_EQ(dump["GameManager"]["player2Choose"], 2);
+}
+
+TEST(OnlineHostile, ARevealOtherThanTheCommitmentEndsTheMatchWithNothingRecorded) {
+    const std::uint16_t port = FreeUdpPort();
+    HeadlessGame host(HostScript("until Menu 60"), HostArgs(port), RPS_BINARY);
+    Rogue joiner(port, "ACDE3467");
+    ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
+    ASSERT_TRUE(joiner.Await<Commit>());
+    const Nonce nonce = RandomArray<32>();
+    // Committed to Scissors, which loses to the host's Rock; "reveals" Paper, which would win.
+    joiner.session->Send(Commit{1, CommitDigest(joiner.session->commitKey(), 1, 1, nonce)});
+    ASSERT_TRUE(joiner.Await<Reveal>());
+    joiner.session->Send(Reveal{1, 2, nonce});
+    const auto leave = joiner.Await<Leave>();
+    ASSERT_EQ(host.Wait(), 0) << host.errors;
+    ASSERT_TRUE(leave);
+    EXPECT_EQ(leave->reason, LeaveReason::Mismatch);
+    const auto& dump = host.dumps.at(0);
+    EXPECT_EQ(dump["notice"], "Your opponent's choice did not match its commitment");
+    EXPECT_EQ(dump["GameManager"]["player1Choose"], -1);
+    EXPECT_EQ(dump["Stats"]["playerTwoRoundWins"], 0);
+    EXPECT_EQ(dump["Stats"]["playerOneRoundWins"], 0);
+}
+
+TEST(OnlineHostile, APeerThatNeverRevealsIsLeftAfterTenSeconds) {
+    const std::uint16_t port = FreeUdpPort();
+    HeadlessGame host(HostScript("until Menu 300"), HostArgs(port), RPS_BINARY);
+    Rogue joiner(port, "ACDE3467");
+    ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
+    ASSERT_TRUE(joiner.Await<Commit>());
+    joiner.session->Send(Commit{1, CommitDigest(joiner.session->commitKey(), 1, 1, {})});
+    ASSERT_TRUE(joiner.Await<Reveal>());
+    const double revealed = Now();
+    const auto leave = joiner.Await<Leave>(15); // the rogue keeps the link alive, never reveals
+    ASSERT_TRUE(leave);
+    EXPECT_EQ(leave->reason, LeaveReason::NoReveal);
+    EXPECT_GE(Now() - revealed, 9.5);
+    ASSERT_EQ(host.Wait(), 0) << host.errors;
+    EXPECT_EQ(host.dumps.at(0)["notice"], "Your opponent did not reveal its choice");
+    EXPECT_EQ(host.dumps.at(0)["Stats"]["playerOneRoundWins"], 0);
+}
