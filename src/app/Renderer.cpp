@@ -6,10 +6,10 @@
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
 #include <fstream>
-#include <chrono>
 #include <limits>
 #include <numbers>
 #include <sstream>
@@ -605,9 +605,8 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
     return true;
 }
 
-Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite,
-                                                const SvgSource& source, int step,
-                                                bool& tooLarge) {
+Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, const SvgSource& source,
+                                                 int step, bool& tooLarge) {
     const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(step);
     if (auto it = textures_.find(key); it != textures_.end()) {
         return &it->second;
@@ -761,8 +760,8 @@ void Renderer::StorePlan() const {
         }
     }
     const std::string text = out.str();
-    planDisk_.Store(kPlanEntry, std::span(reinterpret_cast<const std::uint8_t*>(text.data()),
-                                          text.size()));
+    planDisk_.Store(kPlanEntry,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 TTF_Font* Renderer::Font(int pixels) {

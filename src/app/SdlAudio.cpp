@@ -144,11 +144,11 @@ void SdlAudio::Play(const platform::AudioSource& source) {
         return;
     }
     if (!mix_.Has(source.clip)) {
-        const bool ours = source.clip == kMatchSting ||
-                          std::find(kCueNames.begin(), kCueNames.end(), source.clip) !=
-                              kCueNames.end();
+        const bool ours =
+            source.clip == kMatchSting ||
+            std::find(kCueNames.begin(), kCueNames.end(), source.clip) != kCueNames.end();
         if (!ours && std::find(unknownClips_.begin(), unknownClips_.end(), source.clip) ==
-            unknownClips_.end()) {
+                         unknownClips_.end()) {
             unknownClips_.push_back(source.clip);
             log_.Line("no sound named \"" + source.clip + "\"; it is not played");
         }

@@ -3,10 +3,10 @@
 #include "../support/World.hpp"
 #include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
-#include "audio/Sound.hpp"
-#include "match/SceneNames.hpp"
 #include "app/Synth.hpp"
+#include "audio/Sound.hpp"
 #include "content/Scenes.hpp"
+#include "match/SceneNames.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -193,14 +193,14 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, 0);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     SDL_RenderSetLogicalSize(sdl, 1280, 720);
-    platform::Engine engine(platform::SceneTable{
-        "First",
-        {{"First", [](platform::Engine&) {}},
-         {"Second", [](platform::Engine& e) {
-              auto& picture = e.CreateObject("Picture");
-              picture.rect = platform::Rect{100, 100, 400, 300};
-              picture.AddComponent<platform::Image>().sprite = "backdrop";
-          }}}});
+    platform::Engine engine(
+        platform::SceneTable{"First",
+                             {{"First", [](platform::Engine&) {}},
+                              {"Second", [](platform::Engine& e) {
+                                   auto& picture = e.CreateObject("Picture");
+                                   picture.rect = platform::Rect{100, 100, 400, 300};
+                                   picture.AddComponent<platform::Image>().sprite = "backdrop";
+                               }}}});
     engine.Start();
     platform::CapturingLog log;
     rpstest::TempDir cache;
