@@ -3,9 +3,20 @@
 #include "app/CommandLine.hpp"
 #include "platform/Engine.hpp"
 
+#include <filesystem>
 #include <memory>
 
 namespace app {
+
+// The advertising game identifier that turns advertisements off, for scripts and tests that
+// are not about them.
+inline constexpr const char* kNoAds = "none";
+
+// The folder the game keeps its files in: --data-dir, or the per-user one.
+std::filesystem::path DataFolder(const CommandLine& options);
+// Makes the data folder if it is missing. Throws platform::Error naming it when it cannot be made
+// or is not a folder: the game could then keep nothing the player does.
+void PrepareDataFolder(const CommandLine& options);
 
 // Where the data folder's files are replaced: in the frame that saves (headless play, scripts),
 // or on a thread of their own, so that a save's flushes never hold up a frame (the window).

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <ranges>
 
 namespace app {
 
@@ -35,6 +34,49 @@ bool IsConfirmKey(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
 }
 
+constexpr Control kPointer{Control::Kind::Pointer, SDL_BUTTON_LEFT};
+constexpr Control kFastKey{Control::Kind::Key, SDLK_f};
+constexpr Control kFastPad{Control::Kind::Pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
+
+// The modal group the object lies in, if it is shown.
+const platform::WidgetGroup* ModalOf(const platform::Object& object) {
+    for (const platform::Object* o = &object; o != nullptr; o = o->parent()) {
+        const auto* group = o->GetComponent<platform::WidgetGroup>();
+        if (group != nullptr && group->modal && group->isActiveAndEnabled()) {
+            return group;
+        }
+    }
+    return nullptr;
+}
+
+// The topmost shown modal group that has a button to press, or nullptr.
+const platform::WidgetGroup* TopModal(const std::vector<Button*>& pressable) {
+    const platform::WidgetGroup* top = nullptr;
+    for (const Button* button : pressable) {
+        if (const auto* group = ModalOf(button->object())) {
+            top = group; // draw order: the later one lies on top
+        }
+    }
+    return top;
+}
+
+// Whether keys reach this button by its name: not while a modal group it is not in lies over it.
+// A button without a box, which nobody can see or point at, is reached this way only.
+bool Reachable(const Engine& engine, const Button& button) {
+    const platform::WidgetGroup* top = TopModal(PressableButtons(engine));
+    return top == nullptr || ModalOf(button.object()) == top;
+}
+
+// The button of a modal group that has only one, such as the splash: any input presses it.
+Button* SoleModalButton(const Engine& engine) {
+    const std::vector<Button*> pressable = PressableButtons(engine);
+    if (TopModal(pressable) == nullptr) {
+        return nullptr;
+    }
+    const std::vector<Button*> reachable = ReachableButtons(engine);
+    return reachable.size() == 1 ? reachable.front() : nullptr;
+}
+
 } // namespace
 
 std::vector<Button*> PressableButtons(const Engine& engine) {
@@ -48,29 +90,73 @@ std::vector<Button*> PressableButtons(const Engine& engine) {
     return buttons;
 }
 
+std::vector<Button*> ReachableButtons(const Engine& engine) {
+    std::vector<Button*> buttons = PressableButtons(engine);
+    if (const platform::WidgetGroup* modal = TopModal(buttons)) {
+        std::erase_if(buttons, [modal](const Button* b) { return ModalOf(b->object()) != modal; });
+    }
+    return buttons;
+}
+
 Input::~Input() {
     for (SDL_GameController* pad : pads_) {
         SDL_GameControllerClose(pad);
     }
 }
 
-void Input::Update(const Engine& engine) {
-    if (engine.activeScene() != focusScene_) {
-        focusScene_ = engine.activeScene();
+void Input::Follow(const Engine& engine) {
+    gate_.Follow(engine);
+    if (engine.sceneLoads() != focusLoad_) {
+        focusLoad_ = engine.sceneLoads();
         focus_ = nullptr;
         pressed_ = nullptr;
+        known_.clear();
     }
-    const std::vector<Button*> buttons = PressableButtons(engine);
-    const auto pressable = [&](const Button* b) {
+}
+
+void Input::Update(const Engine& engine) {
+    Follow(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
+    const auto reachable = [&](const Button* b) {
         return b != nullptr && std::find(buttons.begin(), buttons.end(), b) != buttons.end();
     };
-    if (!pressable(focus_.get())) {
-        focus_ = nullptr;
+    const bool lost = focus_.get() != nullptr && !reachable(focus_.get());
+    const auto isNew = [this](const Button* b) {
+        return std::none_of(known_.begin(), known_.end(),
+                            [b](const auto& known) { return known.get() == b; });
+    };
+    const bool appeared = std::any_of(buttons.begin(), buttons.end(), isNew);
+    if (lost || appeared) {
+        // A primary button that has just appeared is where the player goes next (RESUME once
+        // paused); otherwise the screen's standing one.
+        Button* primary = nullptr;
+        for (Button* b : buttons) {
+            if (b->primary && (primary == nullptr || isNew(b) || !isNew(primary))) {
+                primary = b;
+            }
+        }
+        if (primary != nullptr) {
+            focus_ = primary;
+        } else if (lost) {
+            focus_ = nullptr;
+        }
     }
-    if (!pressable(pressed_.get())) {
+    if (!reachable(pressed_.get())) {
         pressed_ = nullptr;
     }
+    known_.assign(buttons.begin(), buttons.end());
     hovered_ = HitTest(engine, mouseX_, mouseY_);
+}
+
+bool Input::FastForwarding(const Engine& engine) {
+    Follow(engine);
+    if (engine.activeScene() != rps::scene::kResult || overlayUp_ ||
+        engine.heldByAdvertisement()) {
+        return false;
+    }
+    const bool held = gate_.Held(kFastKey) || gate_.Held(kFastPad) ||
+                      (gate_.Held(kPointer) && !pointerOnButton_);
+    return held && TopModal(PressableButtons(engine)) == nullptr;
 }
 
 ButtonStates Input::buttons() const {
@@ -85,14 +171,14 @@ OverlayLook Input::overlayLook() const {
 }
 
 Button* Input::HitTest(const Engine& engine, float x, float y) const {
-    const std::vector<Button*> buttons = PressableButtons(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
     // Later objects are drawn over earlier ones, so they take the pointer first.
-    for (Button* button : std::views::reverse(buttons)) {
-        if (Inside(CanvasRect(button->object()), x, y)) {
-            return button;
-        }
-    }
-    return nullptr;
+    // Reverse iterators rather than a reversed view: clang with GCC 12's library, as the fuzz
+    // build has it, cannot compile the view over a const vector.
+    const auto top = std::find_if(buttons.rbegin(), buttons.rend(), [x, y](const Button* b) {
+        return Inside(CanvasRect(b->object()), x, y);
+    });
+    return top != buttons.rend() ? *top : nullptr;
 }
 
 void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* overlay) {
@@ -105,6 +191,9 @@ void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* over
         break;
     case SDL_KEYDOWN:
         Key(event.key, engine, overlayUp_ ? overlay : nullptr);
+        break;
+    case SDL_KEYUP:
+        gate_.Up({Control::Kind::Key, event.key.keysym.sym});
         break;
     case SDL_TEXTINPUT:
         if (TextField* field = overlayUp_ ? nullptr : TypingField(engine)) {
@@ -129,6 +218,9 @@ void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* over
     case SDL_CONTROLLERBUTTONDOWN:
         Pad(event.cbutton, engine, overlayUp_ ? overlay : nullptr);
         break;
+    case SDL_CONTROLLERBUTTONUP:
+        gate_.Up({Control::Kind::Pad, event.cbutton.button});
+        break;
     default:
         break;
     }
@@ -143,6 +235,12 @@ void Input::Pointer(const SDL_Event& event, Engine& engine, OverlayProvider* ove
         return;
     }
     if (event.button.button != SDL_BUTTON_LEFT) {
+        // Any click dismisses the splash, whichever the mouse button.
+        if (event.type == SDL_MOUSEBUTTONDOWN && overlay == nullptr) {
+            if (Button* only = SoleModalButton(engine)) {
+                engine.Click(*only);
+            }
+        }
         return;
     }
     mouseX_ = static_cast<float>(event.button.x);
@@ -161,12 +259,18 @@ void Input::Pointer(const SDL_Event& event, Engine& engine, OverlayProvider* ove
         }
         return;
     }
+    Follow(engine);
     Button* hit = HitTest(engine, mouseX_, mouseY_);
     hovered_ = hit;
     if (down) {
-        pressed_ = hit;
+        const bool counts = gate_.Down(kPointer, engine);
+        pointerOnButton_ = hit != nullptr;
+        // A modal group was there before the screen under it changed: it takes the press.
+        pressed_ = counts || (hit != nullptr && ModalOf(hit->object()) != nullptr) ? hit : nullptr;
         return;
     }
+    gate_.Up(kPointer);
+    pointerOnButton_ = false;
     if (hit != nullptr && pressed_ == hit) {
         engine.Click(*hit);
     }
@@ -182,9 +286,27 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
         showFocus_ = true;
         return;
     }
+    Follow(engine);
+    const bool counts = key.repeat == 0 && gate_.Down({Control::Kind::Key, code}, engine);
+    if (Button* only = SoleModalButton(engine)) {
+        if (key.repeat == 0) {
+            engine.Click(*only);
+        }
+        return;
+    }
     if (TextField* field = TypingField(engine)) {
         if (code == SDLK_BACKSPACE) {
             field->Erase();
+            return;
+        }
+        if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && field->onEnter) {
+            if (key.repeat == 0) {
+                field->onEnter();
+            }
+            return;
+        }
+        if (code == SDLK_TAB && field->onTab) {
+            field->onTab((key.keysym.mod & KMOD_SHIFT) != 0 ? -1 : 1);
             return;
         }
         if (code == SDLK_v && (key.keysym.mod & KMOD_CTRL) != 0) {
@@ -219,13 +341,17 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
     default:
         break;
     }
-    // Holding a key down must not press a button over and over.
-    if (key.repeat != 0) {
+    // Holding a key down must not press a button over and over, and a screen that has just come
+    // takes no press.
+    if (!counts) {
         return;
     }
     if (IsConfirmKey(code)) {
         Activate(engine);
-    } else if (code == SDLK_ESCAPE) {
+        return;
+    }
+    showFocus_ = true;
+    if (code == SDLK_ESCAPE) {
         Back(engine);
     } else if (code == SDLK_1 || code == SDLK_KP_1 || code == SDLK_r) {
         PressNamed("Rock", engine);
@@ -242,6 +368,18 @@ void Input::Pad(const SDL_ControllerButtonEvent& pad, Engine& engine, OverlayPro
             overlay->CloseOverlay();
         }
         showFocus_ = true;
+        return;
+    }
+    Follow(engine);
+    const bool counts = gate_.Down({Control::Kind::Pad, pad.button}, engine);
+    if (Button* only = SoleModalButton(engine)) {
+        engine.Click(*only);
+        return;
+    }
+    const bool press = pad.button == SDL_CONTROLLER_BUTTON_A ||
+                       pad.button == SDL_CONTROLLER_BUTTON_START ||
+                       pad.button == SDL_CONTROLLER_BUTTON_B;
+    if (press && !counts) {
         return;
     }
     switch (pad.button) {
@@ -262,6 +400,7 @@ void Input::Pad(const SDL_ControllerButtonEvent& pad, Engine& engine, OverlayPro
         Activate(engine);
         break;
     case SDL_CONTROLLER_BUTTON_B:
+        showFocus_ = true;
         Back(engine);
         break;
     default:
@@ -271,7 +410,7 @@ void Input::Pad(const SDL_ControllerButtonEvent& pad, Engine& engine, OverlayPro
 
 void Input::Step(int by, const Engine& engine) {
     showFocus_ = true;
-    const std::vector<Button*> buttons = PressableButtons(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
     if (buttons.empty()) {
         return;
     }
@@ -286,7 +425,7 @@ void Input::Step(int by, const Engine& engine) {
 
 void Input::Move(Direction direction, const Engine& engine) {
     showFocus_ = true;
-    const std::vector<Button*> buttons = PressableButtons(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
     if (focus_.get() == nullptr) {
         if (!buttons.empty()) {
             focus_ = buttons.front();
@@ -327,21 +466,23 @@ void Input::Activate(Engine& engine) {
     const bool wasShown = showFocus_;
     showFocus_ = true;
     if (Button* focused = focus_.get()) {
-        // The first confirm after mouse use only shows where the focus is.
-        if (wasShown) {
+        // The first confirm after mouse use only shows where the focus is; a question is
+        // answered at once, Enter meaning YES.
+        if (wasShown || ModalOf(focused->object()) != nullptr) {
             engine.Click(*focused);
         }
         return;
     }
-    const std::vector<Button*> buttons = PressableButtons(engine);
+    const std::vector<Button*> buttons = ReachableButtons(engine);
     if (!buttons.empty()) {
         focus_ = buttons.front();
     }
 }
 
 void Input::Back(Engine& engine) {
-    for (const char* name : {"Back", "Menu"}) {
-        if (Button* button = PressableButton(engine, name)) {
+    for (const char* name : kBackNames) {
+        if (Button* button = PressableButton(engine, name);
+            button != nullptr && Reachable(engine, *button)) {
             engine.Click(*button);
             return;
         }
@@ -359,7 +500,8 @@ TextField* Input::TypingField(const Engine& engine) {
 }
 
 void Input::PressNamed(const std::string& name, Engine& engine) {
-    if (Button* button = PressableButton(engine, name)) {
+    if (Button* button = PressableButton(engine, name);
+        button != nullptr && Reachable(engine, *button)) {
         engine.Click(*button);
     }
 }

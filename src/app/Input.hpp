@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/Layout.hpp"
 #include "app/Overlay.hpp"
-#include "app/Renderer.hpp"
+#include "app/PressGate.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>
@@ -13,17 +15,30 @@ namespace app {
 // The buttons a player can press now: active, enabled and interactable, in creation order.
 std::vector<platform::Button*> PressableButtons(const platform::Engine& engine);
 
+// The buttons a player can reach now: those of the topmost modal group while one is shown,
+// otherwise every pressable button; in draw order.
+std::vector<platform::Button*> ReachableButtons(const platform::Engine& engine);
+
+// The names Esc and gamepad B try, first to last: a question's NO, a screen's way back, a turn
+// screen's question before leaving the match, the menu button, the menu's QUIT.
+inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "Quit"};
+
 // Turns mouse, touch, keyboard and gamepad events into button presses (Engine::Click):
 //  - mouse/touch: a press is a release inside the button the pointer went down on; the topmost
 //    (last drawn) button wins;
 //  - 1/2/3 or R/P/S: the buttons named "Rock", "Paper", "Scissors";
 //  - arrows and d-pad move the focus to the nearest button that way, Tab/Shift+Tab in creation
 //    order; Enter, Space and gamepad A press the focused one;
-//  - Esc and gamepad B: the first of "Back" and "Menu" that can be pressed;
+//  - Esc and gamepad B: the first of kBackNames that can be pressed; a button without a box is
+//    reached only this way, by its name;
+//  - a modal group (a splash, a question) takes all input while it is shown; one with a single
+//    button is pressed by any key, gamepad button or click;
+//  - the presses of a newly loaded screen are held back for a moment (PressGate);
 //  - while a text field is typing, text goes to it (Backspace erases, Ctrl+V pastes) and the
 //    letter and digit keys press nothing.
-// The focus belongs to the active scene and is forgotten when it changes; it is shown only after
-// a keyboard or gamepad use. While an overlay is up every press goes to its Close button.
+// The focus belongs to the active scene and is forgotten when it changes; it moves to the
+// screen's primary button when buttons appear or the focused one goes, and it is shown only
+// after a keyboard or gamepad use. While an overlay is up every press goes to its Close button.
 class Input {
 public:
     Input() = default;
@@ -41,6 +56,11 @@ public:
     ButtonStates buttons() const;
     OverlayLook overlayLook() const;
     const platform::Button* focus() const { return focus_.get(); }
+    // True while the active screen is too new to take a press.
+    bool HoldingBack(const platform::Engine& engine) const { return gate_.HoldingBack(engine); }
+    // True while the player holds the result screen's fast-forward: the pointer held down away
+    // from the buttons, F, or the gamepad's right shoulder.
+    bool FastForwarding(const platform::Engine& engine);
 
 private:
     enum class Direction { Left, Right, Up, Down };
@@ -54,6 +74,8 @@ private:
     void Activate(platform::Engine& engine);
     void Back(platform::Engine& engine);
     void PressNamed(const std::string& name, platform::Engine& engine);
+    // Forgets the focus and the pointer's button when the scene has changed.
+    void Follow(const platform::Engine& engine);
     // The field that takes typing now, or nullptr.
     static platform::TextField* TypingField(const platform::Engine& engine);
     platform::Button* HitTest(const platform::Engine& engine, float x, float y) const;
@@ -61,7 +83,11 @@ private:
     platform::Ref<platform::Button> focus_;
     platform::Ref<platform::Button> pressed_;
     platform::Ref<platform::Button> hovered_;
-    std::string focusScene_;
+    // The buttons reachable at the last update, to tell when new ones appear.
+    std::vector<platform::Ref<platform::Button>> known_;
+    std::uint64_t focusLoad_ = 0;
+    PressGate gate_;
+    bool pointerOnButton_ = false;
     bool showFocus_ = false;
     float mouseX_ = -1;
     float mouseY_ = -1;

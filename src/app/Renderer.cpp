@@ -145,15 +145,6 @@ bool SvgDeclaredSize(std::string_view svg, float& width, float& height) {
     return true;
 }
 
-Rect CanvasRect(const Object& object) {
-    Rect r = object.rect.value_or(Rect{});
-    for (const Object* o = &object; o != nullptr; o = o->parent()) {
-        r.x += o->node.position.x;
-        r.y -= o->node.position.y;
-    }
-    return r;
-}
-
 bool MotionAt(std::string_view motion, float seconds, MotionPose& pose) {
     const float t = std::max(seconds, 0.0f);
     pose = {};
@@ -269,32 +260,6 @@ void Renderer::WarnOnce(const std::string& key, const std::string& line) {
     if (warned_.insert(key).second) {
         log_.Line(line);
     }
-}
-
-std::vector<platform::Object*> WidgetDrawOrder(const platform::Engine& engine) {
-    auto layer = [](const Object& object) {
-        int highest = 0;
-        for (const Object* o = &object; o != nullptr; o = o->parent()) {
-            if (const auto* group = o->GetComponent<platform::WidgetGroup>()) {
-                highest = std::max(highest, group->sortOrder);
-            }
-        }
-        return highest;
-    };
-    std::vector<std::pair<int, platform::Object*>> layered;
-    for (platform::Object* object : engine.Objects()) {
-        if (object->rect) {
-            layered.emplace_back(layer(*object), object);
-        }
-    }
-    std::stable_sort(layered.begin(), layered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<platform::Object*> order;
-    order.reserve(layered.size());
-    for (const auto& [unused, object] : layered) {
-        order.push_back(object);
-    }
-    return order;
 }
 
 void Renderer::Mix(const void* bytes, std::size_t size) {
@@ -457,10 +422,15 @@ void Renderer::DrawWidget(const Object& object, const ButtonStates& buttons) {
         }
     }
     if (const auto* image = object.GetComponent<platform::Image>();
-        image != nullptr && image->isActiveAndEnabled() && !image->sprite.empty()) {
+        image != nullptr && image->isActiveAndEnabled()) {
         Color c = image->color;
         c.a *= alpha;
-        DrawSprite(image->sprite, ToSdl(rect), c);
+        // Without a picture an image is a plain panel of its colour, such as a dimming veil.
+        if (image->sprite.empty()) {
+            FillRect(ToSdl(rect), c);
+        } else {
+            DrawSprite(image->sprite, ToSdl(rect), c);
+        }
     }
     if (const auto* button = object.GetComponent<platform::Button>();
         button != nullptr && button->isActiveAndEnabled()) {

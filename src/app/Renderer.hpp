@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Layout.hpp"
 #include "app/Overlay.hpp"
 #include "app/RasterCache.hpp"
 #include "platform/Engine.hpp"
@@ -34,29 +35,6 @@ struct StageEffects;
 //    over lower; the sprite "backdrop" fills the canvas under them when a main camera exists.
 //  - A body whose Animator state has a pose also shows that sprite over its body, and both move
 //    by the state's motion: none, bob, shake, pulse, jump, sway, spin, slump.
-
-// How the player is handling the buttons, which changes how they look.
-struct ButtonStates {
-    const platform::Button* hovered = nullptr;
-    const platform::Button* pressed = nullptr;
-    // Only set while the focus is shown (after a keyboard or gamepad use).
-    const platform::Button* focused = nullptr;
-};
-
-// How the overlay's Close button looks this frame.
-struct OverlayLook {
-    bool closeHovered = false;
-    bool closePressed = false;
-    bool closeFocused = false;
-};
-
-// The widget's rect on the canvas, moved by the pixel offset of its node and its ancestors'.
-platform::Rect CanvasRect(const platform::Object& object);
-
-// The live widget objects (those with a box) in the order they are drawn: creation order, with
-// everything under a widget group of a higher sortOrder after the rest, so that it lies on top
-// and takes the pointer first.
-std::vector<platform::Object*> WidgetDrawOrder(const platform::Engine& engine);
 
 // A body's displacement for a motion at a time in its state: offsets in body sizes, degrees, scale.
 struct MotionPose {

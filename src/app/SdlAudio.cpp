@@ -133,14 +133,24 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::Feed(void* self, Uint8* stream, int length) {
+    auto* audio = static_cast<SdlAudio*>(self);
+    if (audio->paused_.load()) {
+        // Not rendered, so every sound goes on from the sample where it stood.
+        std::memset(stream, 0, static_cast<std::size_t>(length));
+        return;
+    }
     // The device was opened as signed 16-bit stereo with no changes allowed.
-    static_cast<SdlAudio*>(self)->mix_.Render(reinterpret_cast<std::int16_t*>(stream),
-                                              static_cast<std::size_t>(length) / 4);
+    audio->mix_.Render(reinterpret_cast<std::int16_t*>(stream),
+                       static_cast<std::size_t>(length) / 4);
 }
 
 void SdlAudio::Play(const platform::AudioSource& source) {
     if (source.group == "music") {
         mix_.PlayMusic();
+        return;
+    }
+    // A cue is of its moment: one that comes while the sound is paused is not heard later.
+    if (paused_.load()) {
         return;
     }
     if (!mix_.Has(source.clip)) {
@@ -158,6 +168,9 @@ void SdlAudio::Play(const platform::AudioSource& source) {
 }
 
 void SdlAudio::PlayOwn(std::string_view sound) {
+    if (paused_.load()) {
+        return;
+    }
     mix_.Play(sound);
 }
 
@@ -167,6 +180,16 @@ void SdlAudio::Stop(const platform::AudioSource& source) {
     } else {
         mix_.Stop(source.clip);
     }
+}
+
+void SdlAudio::SetPaused(bool paused) {
+    heldByGame_ = paused;
+    paused_.store(heldByGame_ || inBackground_);
+}
+
+void SdlAudio::SetInBackground(bool background) {
+    inBackground_ = background;
+    paused_.store(heldByGame_ || inBackground_);
 }
 
 void SdlAudio::ApplyMixer(const platform::Engine& engine) {

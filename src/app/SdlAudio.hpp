@@ -51,6 +51,12 @@ public:
     void Stop(const platform::AudioSource& source) override;
     // Plays a sound of the window's own, such as kMatchSting, at the effects' volume.
     void PlayOwn(std::string_view sound);
+    // The engine's pause (an advertisement is up): every sound holds where it is.
+    void SetPaused(bool paused) override;
+    // The window is minimised or has lost the focus: the same pause, for its own reason, so that
+    // the one ending does not release the other.
+    void SetInBackground(bool background);
+    bool paused() const { return paused_.load(); }
     // Follows the game mixer's three volumes (audio/Sound.hpp); call once a frame. Also where
     // a sound that could not be made is reported, on the caller's thread.
     void ApplyMixer(const platform::Engine& engine);
@@ -72,6 +78,10 @@ private:
     std::mutex failuresMutex_;
     std::vector<std::string> failures_; // lines the maker left for the log
     std::vector<std::string> unknownClips_;
+    bool heldByGame_ = false;
+    bool inBackground_ = false;
+    // Read on the audio thread by Feed: while set the device gets silence and the mix stands.
+    std::atomic<bool> paused_{false};
     std::atomic<float> effectsGain_{1};
     std::atomic<float> musicGain_{1};
 };

@@ -1,6 +1,7 @@
 #include "app/StateDump.hpp"
 
 #include "animation/FlightManager.hpp"
+#include "app/Layout.hpp"
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
 #include "match/GameManager.hpp"
@@ -237,6 +238,12 @@ ordered_json DumpObject(const platform::Object& o) {
         j["position"] = Vec(o.node.position);
         j["rotation"] = Vec(o.node.EulerAngles());
     }
+    // Where a player sees a button, so that a script can click there.
+    if (o.rect && o.GetComponent<platform::Button>() != nullptr && o.activeInHierarchy() &&
+        platform::GroupAlpha(o) > 0) {
+        const platform::Rect r = CanvasRect(o);
+        j["rect"] = ordered_json::array({Num(r.x), Num(r.y), Num(r.w), Num(r.h)});
+    }
     return j;
 }
 
@@ -274,11 +281,15 @@ ordered_json DumpState(const platform::Engine& engine) {
         }
     }
     j["mixer"] = mixer;
-    ordered_json prefs = ordered_json::object();
-    for (const auto& [key, value] : engine.preferences().values()) {
-        prefs[key] = Num(value);
+    // Every key of the store is new here, so each is appended without the ordered map's search
+    // for an equal key, which would make a large store quadratic.
+    const auto& values = engine.preferences().values();
+    ordered_json::object_t prefs;
+    prefs.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        prefs.Container::emplace_back(key, Num(value));
     }
-    j["prefs"] = prefs;
+    j["prefs"] = std::move(prefs);
     j["cues"] = ordered_json::array();
     ordered_json objects = ordered_json::object();
     ordered_json animators = ordered_json::object();

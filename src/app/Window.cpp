@@ -1,6 +1,7 @@
 #include "app/Window.hpp"
 
 #include "app/Assets.hpp"
+#include "app/DisplayedFrame.hpp"
 #include "app/Input.hpp"
 #include "app/Overlay.hpp"
 #include "app/Png.hpp"
@@ -8,6 +9,7 @@
 #include "app/Renderer.hpp"
 #include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
+#include "content/Scenes.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -77,10 +79,11 @@ bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& 
     return true;
 }
 
-// The window's event and frame loop: events first (quitting, resizing and the fullscreen keys
-// are the window's own; the rest go to the input), then one engine frame, the mixer's volumes,
-// the drawing and the frame pacing. Runs until the window is closed or the screenshot taken;
-// returns the exit code.
+// The window's event and frame loop: events first (quitting, resizing, minimising, the focus and
+// the fullscreen keys are the window's own; the rest go to the input), then one displayed frame
+// (one engine frame, or four while the result screen is sped up), the mixer's volumes, the
+// drawing and the frame pacing. Runs until the window is closed, the game quits or the
+// screenshot is taken; returns the exit code.
 struct FrameLoop {
     const CommandLine& options;
     SDL_Window* window;
@@ -95,6 +98,10 @@ struct FrameLoop {
     const std::function<void(platform::Engine&)>& beforeFrame;
     platform::Log& log;
     MatchStingWatch matchSting;
+    // Sound goes on while the player is away from the window (the SoundInBackground setting).
+    bool soundInBackground = false;
+    bool minimised = false;
+    bool unfocused = false;
     // What the window shows; the window system asks for a redraw when it lost the picture
     // (exposed, resized, restored).
     std::uint64_t shown = 0;
@@ -114,8 +121,9 @@ struct FrameLoop {
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && !state.fullscreen) {
                     state.width = event.window.data1;
                     state.height = event.window.data2;
-                    continue;
                 }
+                FollowWindow(event.window.event);
+                continue;
             }
             if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
                 (event.key.keysym.sym == SDLK_F11 ||
@@ -127,6 +135,19 @@ struct FrameLoop {
             input.Handle(event, engine, overlay);
         }
         return running;
+    }
+
+    // Away from the window the sound pauses; the game's timers go on as they are.
+    void FollowWindow(Uint8 what) {
+        if (what == SDL_WINDOWEVENT_MINIMIZED || what == SDL_WINDOWEVENT_RESTORED ||
+            what == SDL_WINDOWEVENT_MAXIMIZED) {
+            minimised = what == SDL_WINDOWEVENT_MINIMIZED;
+        } else if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            unfocused = what == SDL_WINDOWEVENT_FOCUS_LOST;
+        }
+        if (sound != nullptr && !soundInBackground) {
+            sound->SetInBackground(minimised || unfocused);
+        }
     }
 
     void ToggleFullscreen() {
@@ -158,15 +179,17 @@ struct FrameLoop {
                     : std::min(static_cast<float>(static_cast<double>(now - last) / ticksPerSecond),
                                kLongestStep);
             last = now;
-            engine.Frame(dt);
+            RunDisplayedFrame(engine, input, dt);
             if (sound != nullptr) {
                 sound->ApplyMixer(engine);
+            }
+            if (engine.quitRequested()) {
+                return 0;
             }
             if (matchSting.Update(engine) && sound != nullptr) {
                 sound->PlayOwn(kMatchSting);
             }
 
-            input.Update(engine);
             const auto drawFrame = [this] {
                 renderer.Draw(engine, input.buttons());
                 if (overlay != nullptr && overlay->OverlayShowing()) {
@@ -217,6 +240,17 @@ struct FrameLoop {
 };
 
 } // namespace
+
+WindowState FitToDisplay(WindowState state, int usableWidth, int usableHeight) {
+    if (usableWidth <= 0 || usableHeight <= 0 ||
+        (state.width <= usableWidth && state.height <= usableHeight)) {
+        return state;
+    }
+    const int width = std::max(std::min(usableWidth, usableHeight * 16 / 9), kMinWidth);
+    state.width = width;
+    state.height = std::max(width * 9 / 16, kMinHeight);
+    return state;
+}
 
 WindowState LoadWindowState(const platform::Preferences& preferences, const CommandLine& options) {
     WindowState state;
@@ -273,6 +307,10 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     // Without controller support the game is still playable by mouse and keyboard.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
+    // The splash invites what the player can do: tap a touch screen, or click or press a key.
+    services.settings[content::kPointerSetting] =
+        SDL_GetNumTouchDevices() > 0 ? content::kTouchDevice : content::kMouseDevice;
+
     SdlAudio* sound = nullptr;
     if (auto audio = SdlAudio::Open(log, DefaultCacheDir())) {
         sound = audio.get();
@@ -281,6 +319,10 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     auto* overlay = dynamic_cast<OverlayProvider*>(services.ads.get());
     platform::Engine engine(std::move(scenes), std::move(services));
     WindowState state = LoadWindowState(engine.preferences(), options);
+    // A first window, or one remembered from a larger screen, must not hang off this one.
+    if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+        state = FitToDisplay(state, usable.w, usable.h);
+    }
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= screenshot ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -329,6 +371,7 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
 
     FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
                    renderer, sound,        overlay,   beforeFrame, log,    {}};
+    loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;
     const int exitCode = loop.Run();
 
     SaveWindowState(engine.preferences(), state);

@@ -19,9 +19,17 @@ struct WindowState {
 WindowState LoadWindowState(const platform::Preferences& preferences, const CommandLine& options);
 void SaveWindowState(platform::Preferences& preferences, const WindowState& state);
 
+// The windowed size shrunk to fit a display's usable area (its size without panels and docks),
+// at 16:9, when it does not fit as it is; a size that fits is kept.
+WindowState FitToDisplay(WindowState state, int usableWidth, int usableHeight);
+
+// The preference that keeps music and effects playing while the window is minimised or has lost
+// the focus (1); by default they pause until the player comes back.
+inline constexpr const char* kBackgroundSoundKey = "SoundInBackground";
+
 // Plays the game in an SDL2 window until it is closed; returns the process exit code. The audio
 // service is replaced by SDL2_mixer sound when a device opens; an ad service that is also an
-// OverlayProvider gets its overlay drawn. beforeFrame runs before every engine frame. With
+// OverlayProvider gets its overlay drawn. beforeFrame runs before every displayed frame. With
 // options.screenshot it runs options.frames frames of 1/60 s, saves the last one as PNG and
 // returns. Without a display it says so in one line and returns 1.
 int RunWindowed(const CommandLine& options, platform::SceneTable scenes,

@@ -1,4 +1,5 @@
 #include "app/CommandLine.hpp"
+#include "app/Game.hpp"
 #include "app/Play.hpp"
 #include "app/Version.hpp"
 
@@ -32,6 +33,14 @@ int main(int argc, char** argv) {
     if (options.version) {
         std::cout << "rps-duel " << app::Version() << '\n';
         return 0;
+    }
+    // Refused before any window opens: a session played into a folder that cannot hold files
+    // would lose every save.
+    try {
+        app::PrepareDataFolder(options);
+    } catch (const std::exception& e) {
+        std::cerr << "rps-duel: " << e.what() << '\n';
+        return 2;
     }
     if (options.headless) {
         return app::PlayHeadless(options, std::cout, std::cerr);

@@ -1,6 +1,8 @@
 #include "audio/Sound.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/Error.hpp"
+#include "platform/Preferences.hpp"
 
 namespace rps {
 
@@ -33,7 +35,18 @@ void Sound::ReadVolumes() {
 void Sound::Set(const char* parameter, const char* key, float value) {
     soundMix->SetFloat(parameter, value);
     engine().preferences().SetFloat(key, value);
-    engine().preferences().Save();
+    SavePreferences();
+}
+
+void Sound::SavePreferences() {
+    try {
+        engine().preferences().Save();
+    } catch (const platform::Error& e) {
+        // The mixer already has the level, and the menu's switches must show it: the disk's
+        // trouble is only that the level will not outlive this session.
+        engine().log().Once(std::string("error: ") + e.what() +
+                            "; the volume holds until the game closes; the game goes on");
+    }
 }
 
 void Sound::SetMaster(float value) {
@@ -65,7 +78,7 @@ void Sound::ResetVolumes() {
     prefs.SetFloat(kMasterKey, 0);
     prefs.SetFloat(kSfxKey, 0);
     prefs.SetFloat(kMusicKey, 0);
-    prefs.Save();
+    SavePreferences();
     soundMix->SetFloat(kMasterVolume, prefs.GetFloat(kMasterKey));
     soundMix->SetFloat(kEffectsVolume, prefs.GetFloat(kSfxKey));
     soundMix->SetFloat(kMusicVolume, prefs.GetFloat(kMusicKey));

@@ -36,7 +36,8 @@ public:
     float sfx = 0;
     float music = 0;
 
-    // Each setter applies the level to the mixer at once, then stores and saves it.
+    // Each setter applies the level to the mixer at once, then stores and saves it. A save that
+    // fails is reported in one line; the level holds for this session all the same.
     void SetMaster(float value);
     void SetSFX(float value);
     void SetMusic(float value);
@@ -57,6 +58,7 @@ protected:
 private:
     void Set(const char* parameter, const char* key, float value);
     void ReadVolumes();
+    void SavePreferences();
 };
 
 // The background music's holder: registers on creation so that a duplicate music object is

@@ -1,6 +1,8 @@
 #include "computer/CleverComputer.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/Error.hpp"
+#include "platform/Preferences.hpp"
 
 namespace rps {
 
@@ -25,7 +27,7 @@ void CleverComputer::Load() {
         return;
     }
     try {
-        history_ = ReadSoloHistory(files.ReadAll(path), path);
+        history_ = ReadSoloHistory(files.ReadAll(path, kMaxFileBytes), path);
     } catch (const platform::Error& e) {
         std::string line =
             std::string("warning: ") + e.what() + "; the clever computer starts learning afresh";
@@ -60,7 +62,14 @@ bool CleverComputer::IsChosen() const {
 void CleverComputer::Choose(bool clever) {
     auto& prefs = engine().preferences();
     prefs.SetFloat(kStyleKey, clever ? 1.0f : 0.0f);
-    prefs.Save();
+    try {
+        prefs.Save();
+    } catch (const platform::Error& e) {
+        // The menu shows the pick once this returns; a disk that refuses it must not leave the
+        // player with neither switch.
+        engine().log().Once(std::string("error: ") + e.what() +
+                            "; the computer's style holds until the game closes; the game goes on");
+    }
 }
 
 int CleverComputer::NextHand() {
@@ -78,7 +87,7 @@ void CleverComputer::Record(int player, int computer) {
     } catch (const platform::Error& e) {
         // The statistics are saved right after the round is recorded: they must not be kept
         // from it by this file.
-        engine().log().Line(std::string("error: ") + e.what() +
+        engine().log().Once(std::string("error: ") + e.what() +
                             "; the solo history is kept in memory and saved after the next round");
     }
 }

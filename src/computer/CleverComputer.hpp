@@ -19,13 +19,17 @@ public:
     static inline platform::Ref<CleverComputer> instance;
 
     static constexpr const char* kFile = "/SoloHistory.dat";
+    // The file holds a few kilobytes at most (kKept rounds of three bytes); a longer one is
+    // damaged, and is not read past this.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 10;
     // The preference of the computer's style: 1 for the clever computer; absent, or any other
     // value, for the fair one.
     static constexpr const char* kStyleKey = "ComputerStyle";
 
     // Whether the player has picked the clever computer.
     bool IsChosen() const;
-    // Picks the clever computer or the fair one, and saves the preference at once.
+    // Picks the clever computer or the fair one, and saves the preference at once. A save that
+    // fails is reported in one line; the choice holds for this session all the same.
     void Choose(bool clever);
     // The computer's hand for the next round, from the engine's random source: a uniform draw
     // exactly like the fair computer's when nothing it has learnt beats chance lately.

@@ -66,6 +66,30 @@ void MakeBackdrop(platform::Engine& engine) {
               "backdrop");
 }
 
+platform::Object& MakeQuestion(platform::Engine& engine, const std::string& name,
+                               const std::string& question, const std::string& yesCommand,
+                               std::function<void(const std::string&)> yes) {
+    auto& root = engine.CreateObject(name);
+    auto& group = root.AddComponent<platform::WidgetGroup>();
+    group.modal = true;
+    group.sortOrder = 2;
+    auto& veil = MakeImage(engine, name + "Veil",
+                           {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, "", &root);
+    veil.color = {0.02f, 0.02f, 0.08f, 0.6f};
+    auto& panel = MakeImage(engine, name + "Panel", {360, 230, 560, 260}, "button", &root);
+    panel.color = {0.1f, 0.12f, 0.3f, 0.97f};
+    MakeText(engine, name + "Text", {400, 262, 480, 80}, question, 48, kYellow, &root);
+    auto& yesButton = MakeButton(engine, "Yes", {410, 378, 210, 76}, "YES", yesCommand,
+                                 std::move(yes), "", &root);
+    yesButton.primary = true;
+    platform::Ref<platform::Object> self(root);
+    MakeButton(
+        engine, "No", {660, 378, 210, 76}, "NO", name + ".Hide",
+        [self](const std::string&) { self->SetActive(false); }, "", &root);
+    root.SetActive(false);
+    return root;
+}
+
 void MakePauseControls(platform::Engine& engine, const std::function<void()>& pause,
                        const std::function<void()>& resume, platform::Rect signRect) {
     // Everything of the pause lies over the rest of the screen, whatever was made after it.
@@ -84,6 +108,7 @@ void MakePauseControls(platform::Engine& engine, const std::function<void()>& pa
         MakeButton(engine, "Pause", box, "PAUSE", "TurnHandler.Pause", {}, "", &layer);
     auto& resumeButton =
         MakeButton(engine, "Resume", box, "RESUME", "TurnHandler.Resume", {}, "", &layer);
+    resumeButton.primary = true;
     resumeButton.object().SetActive(false);
     platform::Ref<platform::Object> pauseObject(pauseButton.object());
     platform::Ref<platform::Object> resumeObject(resumeButton.object());

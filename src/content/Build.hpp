@@ -11,6 +11,7 @@ namespace content {
 inline constexpr platform::Color kYellow{1, 0.9f, 0, 1};
 inline constexpr platform::Color kWhite{1, 1, 1, 1};
 inline constexpr platform::Color kBlue{0, 0.3f, 0.7f, 1};
+inline constexpr platform::Color kKeyHint{0.78f, 0.84f, 1, 1};
 
 // A text widget on an object of its own.
 platform::Text& MakeText(platform::Engine& engine, const std::string& name, platform::Rect rect,
@@ -47,6 +48,13 @@ platform::Button& MakeChoiceButton(platform::Engine& engine, const std::string& 
 
 // The full-canvas backdrop every screen starts with.
 void MakeBackdrop(platform::Engine& engine);
+
+// A small yes/no question over the screen, hidden until its object is activated: a modal group
+// named name (drawn over everything) with a veil, the question, "YES" (the primary button, so
+// Enter answers it) and "NO" (Esc), which hides the question again.
+platform::Object& MakeQuestion(platform::Engine& engine, const std::string& name,
+                               const std::string& question, const std::string& yesCommand,
+                               std::function<void(const std::string&)> yes);
 
 // "PAUSE" and "RESUME" in one place, each showing the other once pressed, and a "PAUSED" sign
 // in signRect over the dimmed screen, which the screen places where it covers nothing it needs.

@@ -70,6 +70,13 @@ void BuildMenu(platform::Engine& engine) {
     // How the last online match ended, when it did not end as this player asked.
     MakeText(engine, "NoticeText", {40, 676, 1000, 40}, online::OnlineService::notice, 28,
              {1, 0.62f, 0.55f, 1});
+    // A desktop player's way out, also under Esc; closing the window still quits at once.
+    auto& question = MakeQuestion(engine, "QuitQuestion", "Quit RPS Duel?", "Engine.Quit",
+                                  [&engine](const std::string&) { engine.Quit(); });
+    platform::Ref<platform::Object> ask(question);
+    auto& quit = MakeButton(engine, "Quit", {24, 24, 150, 56}, "QUIT", "QuitQuestion.Show",
+                            [ask](const std::string&) { ask->SetActive(true); });
+    quit.color = {0.35f, 0.38f, 0.5f, 1};
 
     options.SFX = &sfx;
     options.muteSFX = &muteSfx;

@@ -26,6 +26,12 @@ platform::TextField& MakeField(platform::Engine& engine, online::OnlineScreen& s
                          online::OnlineScreen& s, const std::string&) { s.Focus(*ref); });
     caption = CaptionOf(button);
     caption->fontSize = 44;
+    // Typing a form: Enter joins from either field, Tab goes to the other one.
+    field.onEnter = [ref = platform::Ref<online::OnlineScreen>(screen)] { ref->Join(); };
+    field.onTab = [ref = platform::Ref<online::OnlineScreen>(screen),
+                   self = platform::Ref<platform::TextField>(field)](int) {
+        ref->Focus(self.get() == ref->AddressField.get() ? *ref->CodeField : *ref->AddressField);
+    };
     return field;
 }
 
@@ -37,8 +43,8 @@ void BuildOnline(platform::Engine& engine) {
     MakeText(engine, "Title", {140, 40, 1000, 120}, "ONLINE", 90, kYellow);
     auto& screen = engine.CreateObject("OnlineScreen").AddComponent<online::OnlineScreen>();
     using S = online::OnlineScreen;
-    if (const std::string port = engine.Setting("onlinePort"); !port.empty()) {
-        std::from_chars(port.data(), port.data() + port.size(), screen.port);
+    if (const auto port = engine.Setting("onlinePort")) {
+        std::from_chars(port->data(), port->data() + port->size(), screen.port);
     }
 
     auto& choice = engine.CreateObject("ChoiceView");

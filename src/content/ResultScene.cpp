@@ -6,11 +6,14 @@
 #include "online/OnlineStatus.hpp"
 #include "screens/HandsLine.hpp"
 #include "screens/RoundTracker.hpp"
+#include "screens/SpeedUpHint.hpp"
 #include "screens/TurnHandler.hpp"
 
 namespace content {
 
 namespace {
+
+constexpr platform::Color kHintInk{0.1f, 0.12f, 0.3f, 1};
 
 // Where things sit once the track has landed, on the 1280 x 720 canvas: the round label over
 // the ring, the board's two sides on their panels left and right of the ring's far posts
@@ -97,6 +100,7 @@ void BuildResultScene(platform::Engine& engine) {
     auto& reset =
         MakeButton(engine, "Reset", {680, 610, 320, 84}, "PLAY AGAIN", "TurnHandler.Restart",
                    Call(turns, [](rps::TurnHandler& t, const std::string&) { t.Restart(); }));
+    reset.primary = true;
     turns.Reset = reset;
     turns.ResetText = CaptionOf(reset);
     turns.Menu =
@@ -136,6 +140,14 @@ void BuildResultScene(platform::Engine& engine) {
     // On the canvas between the fighters, clear of the track and the announcement.
     MakePauseControls(
         engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); }, {480, 300, 320, 90});
+
+    // Small, at the bottom centre, out of the fight's way; gone once the buttons show.
+    auto& hint = controller.AddComponent<rps::SpeedUpHint>();
+    hint.hint =
+        MakeText(engine, "SpeedUpHint", {440, 672, 400, 36}, "HOLD TO SPEED UP", 24, kHintInk);
+    // Dark on the light mat it lies on, with a light ring where it reaches the darker floor.
+    hint.hint->outline = {1, 1, 1, 0.6f};
+    hint.waitFor = reset;
 }
 
 } // namespace content

@@ -9,6 +9,12 @@ platform::SceneTable Scenes();
 
 inline constexpr const char* kFirstScene = "Splash";
 
+// The setting that names the pointing device the player has: kTouchDevice or kMouseDevice. The
+// splash invites that device's input; without the setting it reads "TAP TO START".
+inline constexpr const char* kPointerSetting = "pointer";
+inline constexpr const char* kTouchDevice = "touch";
+inline constexpr const char* kMouseDevice = "mouse";
+
 // One builder per scene, each in its own file.
 void BuildSplash(platform::Engine& engine);
 void BuildMenu(platform::Engine& engine);

@@ -34,8 +34,8 @@ void AddServices(platform::Engine& engine) {
     music.playOnCreate = true;
 
     auto& ads = engine.CreateObject("BannerAdsInitialize").AddComponent<rps::BannerAdsInitialize>();
-    if (std::string id = engine.Setting(rps::BannerAdsInitialize::kGameIdSetting); !id.empty()) {
-        ads.gameID = std::move(id);
+    if (auto id = engine.Setting(rps::BannerAdsInitialize::kGameIdSetting)) {
+        ads.gameID = std::move(*id);
     }
 }
 

@@ -30,7 +30,7 @@ constexpr float kBarWidth = 190;
 constexpr float kBarHeight = 24;
 
 // One column: its heading, then one left-aligned text per row, empty until the controller's
-// first frame fills it (a damaged file leaves the rows empty and the error in the log).
+// first frame fills it (a half whose file cannot be read says so in its first two rows).
 void MakeColumn(platform::Engine& engine, rps::StatsTextUpdater& updater, float x,
                 const std::string& name, const std::string& heading, const std::vector<Row>& rows,
                 bool shares = false) {

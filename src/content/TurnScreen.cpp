@@ -1,6 +1,7 @@
 #include "content/TurnScreen.hpp"
 
 #include "content/Build.hpp"
+#include "match/GameManager.hpp"
 
 namespace content {
 
@@ -24,12 +25,41 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
         MakeChoiceButton(engine, "Paper", 500, "hand_paper", "PAPER", command + "2)", turn, "2");
     turns.Scissors = MakeChoiceButton(engine, "Scissors", 870, "hand_scissors", "SCISSORS",
                                       command + "1)", turn, "1");
-    MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "TurnHandler.BackToMenu",
-               Call(turns, [](rps::TurnHandler& t, const std::string&) { t.BackToMenu(); }));
+    // Each card's key, small in its corner; it hides with the card.
+    const std::pair<platform::Ref<platform::Button>*, const char*> keys[] = {
+        {&turns.Rock, "1"}, {&turns.Paper, "2"}, {&turns.Scissors, "3"}};
+    for (const auto& [card, key] : keys) {
+        platform::Object& object = (*card)->object();
+        const platform::Rect box = *object.rect;
+        MakeText(engine, object.name() + "Key", {box.x + 14, box.y + 12, 44, 44}, key, 30, kKeyHint,
+                 &object);
+    }
+    const auto backToMenu =
+        Call(turns, [](rps::TurnHandler& t, const std::string&) { t.BackToMenu(); });
+    MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "TurnHandler.BackToMenu", backToMenu);
     platform::Ref<rps::TurnHandler> ref(turns);
     // Under the cards, which end at y 600; the prompt holds the space above them.
     MakePauseControls(
         engine, [ref] { ref->Pause(); }, [ref] { ref->Resume(); }, {340, 606, 600, 100});
+
+    // The rounds won so far, player one's first, out of the way in the corner: the middle of
+    // the bottom is the pause sign's.
+    if (const auto* match = rps::GameManager::instance.get()) {
+        const int other = match->isTwoPlayer ? match->player2Rounds : match->botRounds;
+        auto& score = MakeText(
+            engine, "ScoreText", {40, 632, 220, 56},
+            std::to_string(match->player1Rounds) + " \u2013 " + std::to_string(other), 40, kYellow);
+        score.align = platform::TextAlign::Left;
+    }
+
+    // Esc asks before the match is lost by leaving; the MENU button itself leaves at once. The
+    // question's opener has no box: only Esc reaches it.
+    auto& leaveQuestion = MakeQuestion(engine, "LeaveQuestion", "Leave this match?",
+                                       "TurnHandler.BackToMenu", backToMenu);
+    platform::Ref<platform::Object> ask(leaveQuestion);
+    auto& leave = engine.CreateObject("Leave").AddComponent<platform::Button>();
+    leave.command = "LeaveQuestion.Show";
+    leave.onClick = [ask](const std::string&) { ask->SetActive(true); };
     return turns;
 }
 

@@ -37,6 +37,10 @@ Stretch Stretch::Minimal() {
     return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
 }
 
+void Wipe(Key& key) {
+    sodium_memzero(key.data(), key.size());
+}
+
 void StartSodium() {
     if (sodium_init() < 0) {
         throw std::runtime_error("the cryptography library libsodium could not start");
@@ -71,7 +75,16 @@ Key SubKey(const Key& codeKey, std::string_view purpose, const Nonce& challenge,
     crypto_generichash_update(&state, challenge.data(), challenge.size());
     crypto_generichash_update(&state, joinNonce.data(), joinNonce.size());
     crypto_generichash_final(&state, key.data(), key.size());
+    sodium_memzero(&state, sizeof state);
     return key;
+}
+
+Sealer::~Sealer() {
+    Wipe(key_);
+}
+
+Opener::~Opener() {
+    Wipe(key_);
 }
 
 Sealed Sealer::Seal(const Message& message) {
@@ -120,15 +133,16 @@ std::variant<Message, Drop> Opener::Open(const Sealed& sealed) {
     return *message;
 }
 
-Digest CommitDigest(const Key& commitKey, std::uint32_t round, std::int32_t choice,
+Digest CommitDigest(const Key& commitKey, Side side, std::uint32_t round, std::int32_t choice,
                     const Nonce& nonce) {
     StartSodium();
-    std::array<std::uint8_t, 5 + sizeof(Nonce)> input{};
-    for (int i = 0; i < 4; ++i) {
-        input[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(round >> (24 - 8 * i));
+    std::array<std::uint8_t, 6 + sizeof(Nonce)> input{};
+    input[0] = static_cast<std::uint8_t>(side);
+    for (std::size_t i = 0; i < 4; ++i) {
+        input[1 + i] = static_cast<std::uint8_t>(round >> (24 - 8 * i));
     }
-    input[4] = static_cast<std::uint8_t>(choice);
-    std::copy(nonce.begin(), nonce.end(), input.begin() + 5);
+    input[5] = static_cast<std::uint8_t>(choice);
+    std::copy(nonce.begin(), nonce.end(), input.begin() + 6);
     Digest digest{};
     crypto_generichash(digest.data(), digest.size(), input.data(), input.size(), commitKey.data(),
                        commitKey.size());

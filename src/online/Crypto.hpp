@@ -24,6 +24,9 @@ struct Stretch {
     static Stretch Minimal();
 };
 
+// Overwrites a key with zeros in a way the compiler cannot leave out, once it is done with.
+void Wipe(Key& key);
+
 // Makes sure libsodium is ready; throws std::runtime_error when it cannot start.
 void StartSodium();
 
@@ -47,6 +50,9 @@ Key SubKey(const Key& codeKey, std::string_view purpose, const Nonce& challenge,
 class Sealer {
 public:
     explicit Sealer(const Key& key) : key_(key) {}
+    Sealer(const Sealer&) = delete;
+    Sealer& operator=(const Sealer&) = delete;
+    ~Sealer();
     Sealed Seal(const Message& message);
     std::uint64_t next() const { return next_; }
 
@@ -62,6 +68,9 @@ enum class Drop { Replayed, Reordered, Altered, Malformed };
 class Opener {
 public:
     explicit Opener(const Key& key) : key_(key) {}
+    Opener(const Opener&) = delete;
+    Opener& operator=(const Opener&) = delete;
+    ~Opener();
     // The message, or why the frame was dropped. A dropped frame does not move the counter.
     std::variant<Message, Drop> Open(const Sealed& sealed);
     std::uint64_t next() const { return next_; }
@@ -71,10 +80,15 @@ private:
     std::uint64_t next_ = 0;
 };
 
+// Which player a commitment is from. Both sides key their commitments alike, so the side goes
+// into the hash: a peer that sent back the other's own commitment and reveal would otherwise
+// pass them off as its choice and copy it.
+enum class Side : std::uint8_t { Host = 1, Joiner = 2 };
+
 // The commitment to a choice: a hash keyed with the connection's commitment key over the
-// round, the choice and a fresh 32-byte nonce. Hiding, because the nonce is secret until the
-// reveal; binding, because another choice would need a collision of the hash.
-Digest CommitDigest(const Key& commitKey, std::uint32_t round, std::int32_t choice,
+// side, the round, the choice and a fresh 32-byte nonce. Hiding, because the nonce is secret
+// until the reveal; binding, because another choice would need a collision of the hash.
+Digest CommitDigest(const Key& commitKey, Side side, std::uint32_t round, std::int32_t choice,
                     const Nonce& nonce);
 
 } // namespace online

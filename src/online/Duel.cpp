@@ -4,13 +4,18 @@
 
 namespace online {
 
+Duel::~Duel() {
+    Wipe(key_);
+    sodium_memzero(localNonce_.data(), localNonce_.size());
+}
+
 void Duel::Choose(std::int32_t choice, double now) {
     if (local_ != Commitment::None || fault_ != Fault::None || choice < 1 || choice > 3) {
         return;
     }
     localChoice_ = choice;
     localNonce_ = RandomArray<32>();
-    outbox_.emplace_back(Commit{round_, CommitDigest(key_, round_, choice, localNonce_)});
+    outbox_.emplace_back(Commit{round_, CommitDigest(key_, side_, round_, choice, localNonce_)});
     local_ = Commitment::Committed;
     TryReveal(now);
 }
@@ -63,7 +68,8 @@ void Duel::OnMessage(const Message& message, double now) {
             ++offRound_;
             return;
         }
-        const Digest expected = CommitDigest(key_, round_, reveal->choice, reveal->nonce);
+        const Side other = side_ == Side::Host ? Side::Joiner : Side::Host;
+        const Digest expected = CommitDigest(key_, other, round_, reveal->choice, reveal->nonce);
         if (sodium_memcmp(expected.data(), remoteDigest_.data(), expected.size()) != 0) {
             fault_ = Fault::Mismatch;
             return;

@@ -22,7 +22,11 @@ public:
     // What ended the duel from inside: a reveal that broke its commitment, or none in time.
     enum class Fault { None, Mismatch, NoReveal };
 
-    Duel(const Key& commitKey, double revealLimit) : key_(commitKey), revealLimit_(revealLimit) {}
+    Duel(const Key& commitKey, double revealLimit, Side side)
+        : key_(commitKey), revealLimit_(revealLimit), side_(side) {}
+    Duel(const Duel&) = delete;
+    Duel& operator=(const Duel&) = delete;
+    ~Duel();
 
     // This side's choice (1 to 3) for the round; ignored once it has chosen.
     void Choose(std::int32_t choice, double now);
@@ -53,6 +57,7 @@ private:
 
     Key key_;
     double revealLimit_;
+    Side side_; // this side's
     std::uint32_t round_ = 1;
     Commitment local_ = Commitment::None;
     Commitment remote_ = Commitment::None;

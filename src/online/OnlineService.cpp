@@ -53,6 +53,8 @@ OnlineService& OnlineService::Start(platform::Engine& engine, const OnlineSetup&
     engine.DontDestroyOnLoad(object);
     auto& service = object.AddComponent<OnlineService>();
     service.setup_ = setup;
+    // The session keeps the code as long as it needs it and wipes it after; no other copy stays.
+    service.setup_.code.clear();
     service.session_ = std::move(session);
     instance = &service;
     notice.clear();
@@ -160,7 +162,8 @@ void OnlineService::OnFrame() {
     const double now = Now();
     session_->Poll(now, WaitingForPeer() ? setup_.waitMs : 0);
     if (session_->link() == Link::Connected && !duel_) {
-        duel_ = std::make_unique<Duel>(session_->commitKey(), setup_.settings.revealLimit);
+        duel_ = std::make_unique<Duel>(session_->commitKey(), setup_.settings.revealLimit,
+                                       session_->role() == Role::Host ? Side::Host : Side::Joiner);
     }
     if (duel_) {
         while (auto message = session_->Receive()) {

@@ -1,5 +1,6 @@
 #include "online/Session.hpp"
 
+#include <sodium.h>
 #include <utility>
 
 namespace online {
@@ -17,6 +18,19 @@ Session::Session(Role role, std::unique_ptr<Transport> transport, std::string co
     : role_(role), transport_(std::move(transport)), code_(std::move(code)), settings_(settings),
       link_(role == Role::Host ? Link::Waiting : Link::Connecting), since_(now), lastHeard_(now),
       lastSent_(now) {}
+
+Session::~Session() {
+    WipeSecrets();
+}
+
+void Session::WipeSecrets() {
+    sodium_memzero(code_.data(), code_.size());
+    code_.clear();
+    Wipe(codeKey_);
+    Wipe(commitKey_);
+    sealer_.reset();
+    opener_.reset();
+}
 
 std::unique_ptr<Session> Session::Host(std::unique_ptr<Transport> transport, std::string code,
                                        SessionSettings settings, double now) {
@@ -72,6 +86,7 @@ void Session::End(Ending ending, std::optional<LeaveReason> tell) {
     transport_->Flush();
     link_ = Link::Ended;
     ending_ = ending;
+    WipeSecrets();
 }
 
 bool Session::AttemptsLeft(double now) {

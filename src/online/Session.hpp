@@ -74,7 +74,12 @@ public:
     void Send(const Message& message);
     // The next message the peer sent, in order.
     std::optional<Message> Receive();
-    // Ends the session: tells the peer why (when connected) and lets the link go.
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session();
+
+    // Ends the session: tells the peer why (when connected) and lets the link go, and wipes the
+    // join code and every key from memory.
     void End(Ending ending, std::optional<LeaveReason> tell = std::nullopt);
 
     Role role() const { return role_; }
@@ -97,6 +102,7 @@ private:
     void BecomeConnected(const Nonce& joinNonce, double now);
     void SendFrame(PeerId peer, const Frame& frame);
     bool AttemptsLeft(double now);
+    void WipeSecrets();
 
     Role role_;
     std::unique_ptr<Transport> transport_;

@@ -39,6 +39,8 @@ public:
     int requests() const { return requests_; }
     // Advertisements shown so far, for dumps and tests.
     virtual int shown() const { return 0; }
+    // True while an advertisement covers the game; the engine holds the game meanwhile.
+    virtual bool showing() const { return false; }
 
 private:
     int requests_ = 0;

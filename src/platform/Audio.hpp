@@ -45,13 +45,17 @@ public:
     virtual ~AudioBackend() = default;
     virtual void Play(const AudioSource& source) = 0;
     virtual void Stop(const AudioSource& source) { (void)source; }
+    // Pauses every sound where it is, music and effects alike, or lets them go on from there.
+    virtual void SetPaused(bool paused) { (void)paused; }
 };
 
 // Records the clips played, in order; nothing sounds.
 class HeadlessAudio : public AudioBackend {
 public:
     void Play(const AudioSource& source) override { played.push_back(source.clip); }
+    void SetPaused(bool pausedNow) override { paused = pausedNow; }
     std::vector<std::string> played;
+    bool paused = false;
 };
 
 } // namespace platform

@@ -70,9 +70,10 @@ bool BackgroundFiles::Exists(const std::string& path) const {
     return Files::Exists(path);
 }
 
-std::vector<std::uint8_t> BackgroundFiles::ReadAll(const std::string& path) const {
+std::vector<std::uint8_t> BackgroundFiles::ReadAll(const std::string& path,
+                                                   std::size_t maxBytes) const {
     Finish();
-    return Files::ReadAll(path);
+    return Files::ReadAll(path, maxBytes);
 }
 
 void BackgroundFiles::ReplaceAtomically(const std::string& path,

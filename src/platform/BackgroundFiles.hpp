@@ -27,7 +27,7 @@ public:
     BackgroundFiles& operator=(const BackgroundFiles&) = delete;
 
     bool Exists(const std::string& path) const override;
-    std::vector<std::uint8_t> ReadAll(const std::string& path) const override;
+    std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t maxBytes) const override;
     // Copies the bytes and returns at once.
     void ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override;
     std::string KeepAside(const std::string& path) override;

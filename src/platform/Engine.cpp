@@ -95,6 +95,8 @@ void Engine::BuildScene(const std::string& name) {
     }
     activeScene_ = name;
     buildingScene_ = name;
+    ++sceneLoads_;
+    sceneLoadedAt_ = clock_;
     Batch([&] { it->second(*this); });
     buildingScene_.clear();
 }
@@ -291,9 +293,9 @@ Node* Engine::MainCamera() const {
     return nullptr;
 }
 
-std::string Engine::Setting(const std::string& name) const {
+std::optional<std::string> Engine::Setting(const std::string& name) const {
     const auto it = services_.settings.find(name);
-    return it == services_.settings.end() ? std::string() : it->second;
+    return it == services_.settings.end() ? std::nullopt : std::optional(it->second);
 }
 
 void Engine::Click(Button& button, std::optional<std::string> argument) {
@@ -317,8 +319,20 @@ AudioMixer* Engine::FindMixer(const std::string& name) const {
     return nullptr;
 }
 
+void Engine::FollowAdvertisement() {
+    const bool showing = services_.ads->showing();
+    if (showing != soundPausedForAd_) {
+        soundPausedForAd_ = showing;
+        services_.audio->SetPaused(showing);
+    }
+}
+
 void Engine::Frame(float dt) {
     Start();
+    FollowAdvertisement();
+    if (soundPausedForAd_) {
+        return;
+    }
     deltaTime_ = dt;
     clock_ += static_cast<double>(dt);
     ++frameCount_;
@@ -341,6 +355,9 @@ void Engine::Frame(float dt) {
         if (button == nullptr || !button->isActiveAndEnabled() || !button->interactable ||
             !button->onClick) {
             continue;
+        }
+        if (!pendingScene_.empty()) {
+            break;
         }
         const std::string argument = click.argument.value_or(button->argument);
         Guard("button " + button->command, button,
@@ -372,6 +389,8 @@ void Engine::Frame(float dt) {
 
     CarryOutDestructions();
     CarryOutSceneLoad();
+    // An advertisement put up during this frame silences the game at once, not a frame late.
+    FollowAdvertisement();
 }
 
 void Engine::StartTask(Component& owner, Task task) {
@@ -545,6 +564,7 @@ void Engine::CarryOutSceneLoad() {
     }
     // The old scene's hooks see the old scene as the active one.
     DestroyNow(roots);
+    clicks_.clear();
     BuildScene(next);
 }
 

@@ -45,16 +45,21 @@ struct EngineServices {
 // The engine: objects and their components, scenes, the frame clock and tasks.
 //
 // One frame (Frame), in this order; every phase visits components in creation order:
+//   0. while the ad service shows a full-screen advertisement nothing below happens: no hook,
+//      press, task, clock or frame count moves and the sound is paused, as a real
+//      advertisement's activity stops the game; the frame after it is closed goes on from there;
 //   1. the clock advances by the frame's delta time, and the ad service's clock with it;
 //   2. OnFirstFrame of each enabled component that has not had its first frame;
-//   3. the button presses queued since the last frame, in the order they came;
+//   3. the button presses queued since the last frame, in the order they came; once one of them
+//      has asked for another scene the rest are dropped, since they were meant for this one;
 //   4. OnFrame of each enabled component that has had its first frame;
 //   5. tasks whose wait for seconds is over;
 //   6. tasks waiting for the end of the frame;
 //   7. the destructions requested during the frame (OnDisable, then OnDestroy);
 //   8. a requested scene load: the old scene's objects are disabled and destroyed while the
 //      active scene is still the old one, then the new scene is built and its objects created
-//      and enabled; they have their first frame in the next frame.
+//      and enabled; they have their first frame in the next frame. Presses still queued for the
+//      old scene are dropped.
 class Engine {
 public:
     explicit Engine(SceneTable scenes, EngineServices services = {});
@@ -70,12 +75,22 @@ public:
     // Requests a scene load; it takes effect after the current frame's code has run.
     void LoadScene(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
+    // Scenes built so far, the first one included: tells a reload of the same scene apart.
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
+    // The clock when the active scene was built.
+    float sceneLoadedAt() const { return static_cast<float>(sceneLoadedAt_); }
     bool HasScene(const std::string& name) const { return scenes_.builders.contains(name); }
 
     // Game time: the delta of the current frame and the clock since start-up, in seconds.
     float deltaTime() const { return deltaTime_; }
     float time() const { return static_cast<float>(clock_); }
     std::uint64_t frameCount() const { return frameCount_; }
+    // True while a full-screen advertisement holds the game (phase 0 of Frame).
+    bool heldByAdvertisement() const { return services_.ads->showing(); }
+
+    // Asks the program to end after the current frame; the window or the runner reads it.
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     // Creates an object in the scene being built (or the active scene). Inside a scene build or
     // a Batch, hooks wait until the whole batch is wired; otherwise they run at once.
@@ -110,8 +125,9 @@ public:
     AudioBackend& audio() const { return *services_.audio; }
     Random& random() const { return *services_.random; }
     AdService& ads() const { return *services_.ads; }
-    // The program's setting of this name, or an empty string when it has none.
-    std::string Setting(const std::string& name) const;
+    // The program's setting of this name, or nothing when it has none; an empty value is a
+    // value all the same.
+    std::optional<std::string> Setting(const std::string& name) const;
 
     // Reports a failed hook or command in one line; the game goes on.
     void ReportError(std::string_view what, const std::exception& error, const Component* where);
@@ -138,6 +154,7 @@ private:
     void Resume(RunningTask& task);
     void EndTasksOf(const std::function<bool(const RunningTask&)>& ends);
     void CollectFinishedTasks();
+    void FollowAdvertisement();
     void CarryOutDestructions();
     void CarryOutSceneLoad();
     void BuildScene(const std::string& name);
@@ -155,7 +172,11 @@ private:
     double clock_ = 0;
     float deltaTime_ = 0;
     std::uint64_t frameCount_ = 0;
+    std::uint64_t sceneLoads_ = 0;
+    double sceneLoadedAt_ = 0;
     bool started_ = false;
+    bool quitRequested_ = false;
+    bool soundPausedForAd_ = false;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> components_; // creation order

@@ -19,17 +19,22 @@ public:
     std::string PersistentDataPath() const;
 
     virtual bool Exists(const std::string& path) const;
-    // The whole file.
-    virtual std::vector<std::uint8_t> ReadAll(const std::string& path) const;
+    // The whole file, when it is a regular file of at most maxBytes. Anything else (a folder, a
+    // pipe, a device, a longer file, a failing read) throws; nothing blocks or reads past the
+    // bound.
+    virtual std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t maxBytes) const;
     // Replaces the file's content so that a reader sees either the old content or the new,
-    // whole: writes beside it, flushes, renames over it and flushes the folder.
+    // whole: writes beside it, flushes, renames over it and flushes the folder. The file beside
+    // is made afresh, never through a link or over a file someone left there.
     virtual void ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
     // Moves a file that could not be read out of the way, so that the next save does not
     // overwrite what the player had; returns the new name.
     virtual std::string KeepAside(const std::string& path);
 
 protected:
-    // The steps of ReplaceAtomically, each a place where a disk can fail.
+    // The steps of ReplaceAtomically, each a place where a disk can fail. Create makes a new
+    // file for writing and returns its descriptor; it fails when anything is at path.
+    virtual int Create(const std::string& path);
     virtual void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes);
     virtual void Rename(const std::string& from, const std::string& to);
 

@@ -8,4 +8,10 @@ void Log::Line(std::string_view line) {
     std::cerr << line << '\n';
 }
 
+void Log::Once(std::string_view line) {
+    if (said_.emplace(line).second) {
+        Line(line);
+    }
+}
+
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,11 @@ class Log {
 public:
     virtual ~Log() = default;
     virtual void Line(std::string_view line);
+    // Reports a line the first time it is given; the same problem met again says nothing new.
+    void Once(std::string_view line);
+
+private:
+    std::set<std::string, std::less<>> said_;
 };
 
 // Keeps the lines, for tests.

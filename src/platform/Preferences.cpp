@@ -66,7 +66,7 @@ Preferences::Preferences(Files& files, Log& log, std::string path)
         return;
     }
     try {
-        const auto bytes = files_.ReadAll(path_);
+        const auto bytes = files_.ReadAll(path_, kMaxFileBytes);
         values_ = ParsePreferences(
             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path_);
     } catch (const Error& e) {
@@ -95,7 +95,7 @@ bool Preferences::HoldsAlready(std::span<const std::uint8_t> bytes) const {
         if (!files_.Exists(path_)) {
             return false;
         }
-        const auto onDisk = files_.ReadAll(path_);
+        const auto onDisk = files_.ReadAll(path_, kMaxFileBytes);
         return std::equal(onDisk.begin(), onDisk.end(), bytes.begin(), bytes.end());
     } catch (const Error&) {
         return false; // unreadable: the save will say what is wrong with it

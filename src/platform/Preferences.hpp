@@ -18,6 +18,9 @@ public:
     // another name; the game then starts from defaults. An empty path keeps it in memory.
     Preferences(Files& files, Log& log, std::string path);
 
+    // Longer than any store the game writes by far; a longer file is taken as damaged unread.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
     float GetFloat(const std::string& key) const;
     void SetFloat(const std::string& key, float value);
     bool HasKey(const std::string& key) const { return values_.contains(key); }

@@ -33,7 +33,7 @@ public:
     bool adsStarted() const { return adsStarted_; }
 
     // The overlay: up from Show until Close, showing the advertisement's title.
-    bool showing() const { return showing_; }
+    bool showing() const override { return showing_; }
     std::string title() const { return title_; }
     void Close() { showing_ = false; }
 

@@ -26,7 +26,8 @@ public:
     Color outline{0, 0, 0, 0};
 };
 
-// A picture drawn in its object's box, tinted by its colour.
+// A picture drawn in its object's box, tinted by its colour; without a picture, the box is
+// filled with the colour.
 class Image : public Component {
 public:
     Sprite sprite;
@@ -40,6 +41,8 @@ public:
     // Groups with a higher order are drawn over the rest and take the pointer first, whatever
     // the creation order (a splash kept across loads must lie over the next scene).
     int sortOrder = 0;
+    // While shown, the group takes all input: nothing beneath it can be pressed or focused.
+    bool modal = false;
 };
 
 // The product of the WidgetGroup alphas of the object and its ancestors.
@@ -54,6 +57,9 @@ public:
     // What the button calls, for people reading dumps: "TurnHandler.Turn1(3)".
     std::string command;
     bool interactable = true;
+    // The screen's main way on: the focus moves to it when buttons appear or the focused one
+    // goes away.
+    bool primary = false;
     // Background picture and tint; the caption is a Text on a child object.
     Sprite sprite = "button";
     Color color{0.16f, 0.45f, 0.85f, 1};
@@ -81,6 +87,10 @@ public:
     // The characters it takes; empty: any printable ASCII character. Others are dropped.
     std::string allowed;
     bool typing = false;
+    // A form's own keys while this field takes the typing: Enter sends the form, Tab (+1) and
+    // Shift+Tab (-1) go to another of its fields. Unset, they do what they do anywhere else.
+    std::function<void()> onEnter;
+    std::function<void(int step)> onTab;
 
     // Adds what was typed or pasted, keeping to the allowed characters and the length.
     void Type(std::string_view typed) {

@@ -8,7 +8,9 @@
 namespace rps {
 
 void ChoiceBars::OnFirstFrame() {
-    const Stats* stats = Stats::instance.get();
+    // A solo file that could not be read has no shares to show: its column says so instead.
+    const Stats* stats =
+        Stats::instance && !Stats::instance->SoloUnreadable() ? Stats::instance.get() : nullptr;
     // A count below zero (a file written by hand) chooses nothing.
     const float rock = stats != nullptr ? std::max(stats->rockCount, 0.0f) : 0;
     const float paper = stats != nullptr ? std::max(stats->paperCount, 0.0f) : 0;

@@ -1,6 +1,7 @@
 #include "stats/Stats.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/Error.hpp"
 
 #include <cmath>
 
@@ -18,25 +19,11 @@ void Stats::OnEnable() {
     if (!instance) {
         engine().DontDestroyOnLoad(object());
         instance = this;
-        // A damaged multiplayer file must not keep the solo file from being read: the first save
-        // would then write this session's empty solo half over the player's intact one.
-        std::string duoError;
-        try {
-            LoadDuo();
-        } catch (const platform::Error& e) {
-            duoError = e.what();
-        }
-        try {
-            LoadSolo();
-        } catch (const platform::Error&) {
-            if (!duoError.empty()) {
-                engine().log().Line("error: " + duoError);
-            }
-            throw;
-        }
-        if (!duoError.empty()) {
-            throw platform::Error(duoError);
-        }
+        // Each load reports its own failure and goes on, so that a damaged multiplayer file
+        // does not keep the solo file from being read: the first save would then write this
+        // session's empty solo half over the player's intact one.
+        LoadDuo();
+        LoadSolo();
     } else if (instance != this) {
         engine().Destroy(object());
     }
@@ -46,33 +33,48 @@ std::string Stats::PathOf(const char* file) const {
     return engine().files().PersistentDataPath() + file;
 }
 
-PlayerData Stats::Load(const char* file, OnDisk& state) {
+std::optional<PlayerData> Stats::Load(const char* file, OnDisk& state) {
     const std::string path = PathOf(file);
+    auto& files = engine().files();
+    if (!files.Exists(path)) {
+        state = OnDisk::InMemory;
+        return std::nullopt;
+    }
     try {
-        const auto bytes = engine().files().ReadAll(path);
-        PlayerData record = ReadPlayerData(bytes, path);
+        PlayerData record = ReadPlayerData(files.ReadAll(path, kMaxFileBytes), path);
         state = OnDisk::InMemory;
         return record;
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& e) {
         state = OnDisk::Damaged;
-        throw;
+        // The statistics screen and the menu read the file again; once is enough to know.
+        engine().log().Once(std::string("error: ") + e.what() +
+                            "; these statistics are left out and the file is kept aside before "
+                            "the next save; the game goes on");
+        return std::nullopt;
     }
 }
 
 void Stats::Write(const char* file, const PlayerData& record, OnDisk& state) {
     const std::string path = PathOf(file);
     auto& files = engine().files();
-    if (state != OnDisk::InMemory && files.Exists(path)) {
-        const std::string aside = files.KeepAside(path);
-        engine().log().Line("warning: " + path +
-                            (state == OnDisk::Damaged
-                                 ? " could not be read"
-                                 : " was not read, as an earlier statistics file could not be") +
-                            "; it is kept as " + aside);
+    try {
+        if (state != OnDisk::InMemory && files.Exists(path)) {
+            const std::string aside = files.KeepAside(path);
+            engine().log().Line("warning: " + path +
+                                (state == OnDisk::Damaged ? " could not be read"
+                                                          : " was not read, as an earlier "
+                                                            "statistics file could not be") +
+                                "; it is kept as " + aside);
+        }
+        state = OnDisk::InMemory;
+        files.ReplaceAtomically(path, WritePlayerData(record));
+    } catch (const platform::Error& e) {
+        // A full or read-only disk must not end the command that saved: the counters stay in
+        // memory and every later save tries again.
+        engine().log().Once(std::string("error: ") + e.what() +
+                            "; the statistics are kept in memory and saved at the next chance; "
+                            "the game goes on");
     }
-    state = OnDisk::InMemory;
-    const auto bytes = WritePlayerData(record);
-    files.ReplaceAtomically(path, bytes);
 }
 
 namespace {
@@ -141,22 +143,16 @@ void Stats::SaveDuo() {
 
 // Each load takes its own half from the record and leaves the other half in memory alone.
 void Stats::LoadSolo() {
-    if (!engine().files().Exists(PathOf(kSoloFile))) {
-        solo_ = OnDisk::InMemory;
-        return;
+    if (const auto r = Load(kSoloFile, solo_)) {
+        FromRecord(*r, *this, kSoloFloats);
+        FromRecord(*r, *this, kSoloDoubles);
     }
-    const PlayerData r = Load(kSoloFile, solo_);
-    FromRecord(r, *this, kSoloFloats);
-    FromRecord(r, *this, kSoloDoubles);
 }
 
 void Stats::LoadDuo() {
-    if (!engine().files().Exists(PathOf(kDuoFile))) {
-        duo_ = OnDisk::InMemory;
-        return;
+    if (const auto r = Load(kDuoFile, duo_)) {
+        FromRecord(*r, *this, kDuoFloats);
     }
-    const PlayerData r = Load(kDuoFile, duo_);
-    FromRecord(r, *this, kDuoFloats);
 }
 
 void Stats::ResetSolo() {

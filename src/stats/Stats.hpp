@@ -4,6 +4,8 @@
 #include "platform/Ref.hpp"
 #include "stats/PlayerData.hpp"
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace rps {
@@ -37,17 +39,27 @@ public:
     static constexpr const char* kSoloFile = "/SinglePlayerStats.dat";
     static constexpr const char* kDuoFile = "/MultiplayerStats.dat";
 
-    // Each save or reset replaces its file whole; a failure throws platform::Error and leaves
-    // the previous file as it was.
+    // A statistics file is a few hundred bytes in every form the reader takes; a longer one is
+    // damaged, and is not read past this.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 10;
+
+    // Each save or reset replaces its file whole. A failure is reported in one line and leaves
+    // the previous file as it was and memory unchanged; the next save tries again.
     void SaveSolo();
     void SaveDuo();
-    // Each load does nothing when the file does not exist; a damaged file throws
-    // platform::Error before any counter changes.
+    // Each load does nothing when the file does not exist. A file that cannot be read (damaged,
+    // not a file, too long, a failing disk) is reported in one line, once a session, and changes
+    // no counter.
     void LoadSolo();
     void LoadDuo();
     // Writes an all-zero record; memory takes the zeros at the next load of that half.
     void ResetSolo();
     void ResetDuo();
+
+    // Whether the half's file could not be read and still stands where it was, so memory does
+    // not hold what the player had: the statistics screen says so instead of the numbers.
+    bool SoloUnreadable() const { return solo_ == OnDisk::Damaged; }
+    bool DuoUnreadable() const { return duo_ == OnDisk::Damaged; }
 
     void SoloGameWin() { soloGameWins += 1.0f; }
     void SoloGameLose() { soloGameLosses += 1.0f; }
@@ -81,7 +93,8 @@ private:
     enum class OnDisk { InMemory, Damaged, Unread };
 
     std::string PathOf(const char* file) const;
-    PlayerData Load(const char* file, OnDisk& state);
+    // The record in the file, or nothing when there is none or it cannot be read.
+    std::optional<PlayerData> Load(const char* file, OnDisk& state);
     void Write(const char* file, const PlayerData& record, OnDisk& state);
 
     OnDisk solo_ = OnDisk::Unread;

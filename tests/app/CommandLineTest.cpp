@@ -25,6 +25,9 @@ TEST(CommandLine, ReadsEveryOption) {
     EXPECT_EQ(shot.screenshot, "x.png");
     EXPECT_EQ(shot.frames, 3);
     EXPECT_FALSE(shot.fullscreen.has_value()) << "neither flag: the window's last state";
+    EXPECT_FALSE(shot.adGameId.has_value()) << "none given: the test identifier";
+    EXPECT_EQ(app::ParseCommandLine({"--ad-game-id", ""}).adGameId, std::optional<std::string>(""))
+        << "an empty one is kept, for the ad service to refuse";
 
     const app::CommandLine host =
         app::ParseCommandLine({"--host", "--port", "5000", "--code", "acde-3467"});

@@ -8,6 +8,7 @@
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
+#include "platform/Files.hpp"
 #include "stats/Stats.hpp"
 
 #include <SDL2/SDL.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -161,21 +163,33 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
         int frames;
         bool duo;
         std::vector<std::string> mustShow;
+        bool damagedDuoFile = false;
     } cases[] = {
         {"Menu", 3, false, {"OnePlayerText", "TwoPlayersText", "StatsText", "CreditsText"}},
-        {"PlayerOneTurn", 3, false, {"RoundText", "Player1Text", "RockText"}},
-        {"PlayerTwoTurn", 3, true, {"RoundText", "Player2Text", "ScissorsText"}},
+        {"PlayerOneTurn",
+         3,
+         false,
+         {"RoundText", "Player1Text", "RockText", "RockKey", "ScoreText"}},
+        {"PlayerTwoTurn", 3, true, {"RoundText", "Player2Text", "ScissorsText", "ScissorsKey"}},
         {"PlayerTwoTurn", 70, false, {"RoundText", "Player2Text"}},
         {"ResultScene", 60 * 10, false, {"RoundText", "WinnerText", "ResetText", "MenuText"}},
         {"Stats", 3, false, {"soloGameWin", "rockPer", "duoRoundDraw"}},
+        {"Stats", 3, false, {"soloGameWin", "playerOneWin", "playerTwoWin"}, true},
         {"Credits", 3, false, {}},
         {"Online", 3, false, {"HostMatchText", "JoinMatchText", "BackText"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.scene) + (c.duo ? " (duo)" : ""));
+        SCOPED_TRACE(std::string(c.scene) + (c.duo ? " (duo)" : "") +
+                     (c.damagedDuoFile ? " (damaged duo file)" : ""));
         const bool duo = c.duo;
+        const bool damaged = c.damagedDuoFile;
         const std::string scene = c.scene;
-        const Shot shot = RunScreen(c.scene, c.frames, [duo, scene] {
+        const auto prepare = [duo, damaged, scene] {
+            if (damaged) {
+                std::ofstream(rps::Stats::instance->engine().files().PersistentDataPath() +
+                              rps::Stats::kDuoFile)
+                    << "not a statistics file";
+            }
             auto& g = *rps::GameManager::instance;
             g.isTwoPlayer = duo;
             if (scene == "PlayerTwoTurn" || scene == "ResultScene") {
@@ -195,7 +209,9 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
                 stats.scissorsCount = 2;
                 stats.totalCount = 6;
             }
-        });
+        };
+        const Shot shot = RunScreen(c.scene, c.frames, prepare, {},
+                                    damaged ? std::string(c.scene) + "-damaged" : std::string());
         ASSERT_NE(shot.surface, nullptr);
         EXPECT_EQ(shot.scene, c.scene);
         EXPECT_GT(shot.Colours(), 40u) << "the frame looks blank";
@@ -361,27 +377,116 @@ SDL_Event Mouse(Uint32 type, float x, float y) {
     return e;
 }
 
-// The menu's buttons work by mouse and by keyboard alone, and a choice key works on a turn.
+// Esc brings up the menu's quit question and a turn screen's question before leaving; the
+// result screen shows its speed-up hint while the fight plays.
+TEST(GameScreens, QuestionsAndHintsAreDrawnOverTheirScreens) {
+    const struct {
+        const char* scene;
+        int frames;
+        bool escape;
+        const char* shot;
+        std::vector<std::string> mustShow;
+    } cases[] = {
+        {"Menu", 30, true, "QuitQuestion", {"QuitQuestionText", "YesText", "NoText"}},
+        {"PlayerOneTurn", 30, true, "LeaveQuestion", {"LeaveQuestionText", "YesText", "NoText"}},
+        {"ResultScene", 180, false, "SpeedUpHint", {"SpeedUpHint"}},
+        {"PlayerOneTurn", 3, false, "TurnKeysAndScore",
+         {"RockKey", "PaperKey", "ScissorsKey", "ScoreText"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const std::string scene = c.scene;
+        std::vector<std::pair<std::uint64_t, SDL_Event>> events;
+        if (c.escape) {
+            events.emplace_back(25, Key(SDLK_ESCAPE));
+        }
+        const Shot shot = RunScreen(
+            c.scene, c.frames,
+            [scene] {
+                auto& g = *rps::GameManager::instance;
+                if (scene == "ResultScene") {
+                    g.player1Choose = 3;
+                    g.botChoose = 1;
+                    g.player1Turn = false;
+                } else if (scene == "PlayerOneTurn") {
+                    // Round two, after a won round one.
+                    g.player1Choose = 3;
+                    g.botChoose = 1;
+                    g.player1Rounds = 1;
+                    g.totalRounds = 1;
+                }
+            },
+            events, c.shot);
+        ASSERT_NE(shot.surface, nullptr);
+        for (const auto& name : c.mustShow) {
+            const auto drawn = std::find_if(shot.texts.begin(), shot.texts.end(),
+                                            [&](const DrawnText& t) { return t.name == name; });
+            ASSERT_NE(drawn, shot.texts.end()) << name << " is not showing";
+            EXPECT_GT(shot.InColour(*drawn), 20) << name << " is not drawn";
+            if (name == "ScoreText") {
+                EXPECT_EQ(drawn->text, "1 \u2013 0");
+            }
+        }
+    }
+}
+
+// With no touch screen, as on the offscreen driver, the splash asks for a click or a key; the
+// headless game, which has no device, keeps "TAP TO START".
+TEST(GameScreens, TheSplashInvitesTheInputTheDeviceHas) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    rpstest::TempDir dir;
+    app::CommandLine options;
+    options.screenshot = dir.File("splash.png");
+    options.frames = 2;
+    options.dataDir = dir.path().string();
+    std::string invite;
+    ASSERT_EQ(app::RunWindowed(
+                  options, content::Scenes(),
+                  app::MakeServices(options, nullptr, std::make_unique<platform::CapturingLog>()),
+                  [&](Engine& engine) {
+                      if (const auto* o = engine.Find("text")) {
+                          invite = o->GetComponent<platform::Text>()->text;
+                      }
+                  }),
+              0);
+    EXPECT_EQ(invite, "CLICK OR PRESS ANY KEY");
+
+    rpstest::WorldOptions headless;
+    headless.scenes = content::Scenes();
+    rpstest::World world(std::move(headless));
+    world.Frames(1);
+    EXPECT_EQ(world.TextOf("text"), "TAP TO START");
+}
+
+// The menu's buttons work by mouse and by keyboard alone, and a choice key works on a turn. The
+// screen under test loads in frame 1 and takes presses once it has settled, 0.3 s later.
 TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
+    constexpr std::uint64_t kSettled = 21;
     // The one-player button's centre, from the menu's layout.
-    const Shot byMouse = RunScreen(
-        "Menu", 10, {},
-        {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 255)}, {4, Mouse(SDL_MOUSEBUTTONUP, 640, 255)}});
+    const Shot byMouse = RunScreen("Menu", 30, {},
+                                   {{kSettled, Mouse(SDL_MOUSEBUTTONDOWN, 640, 255)},
+                                    {kSettled + 1, Mouse(SDL_MOUSEBUTTONUP, 640, 255)}});
     EXPECT_EQ(byMouse.scene, "PlayerOneTurn");
 
-    const Shot byKeys = RunScreen("Menu", 10, {}, {{3, Key(SDLK_TAB)}, {4, Key(SDLK_RETURN)}});
+    const Shot byKeys =
+        RunScreen("Menu", 30, {}, {{kSettled, Key(SDLK_TAB)}, {kSettled + 1, Key(SDLK_RETURN)}});
     EXPECT_EQ(byKeys.scene, "PlayerOneTurn");
 
-    const Shot byChoiceKey = RunScreen("PlayerOneTurn", 10, {}, {{3, Key(SDLK_r)}});
+    const Shot byChoiceKey = RunScreen("PlayerOneTurn", 30, {}, {{kSettled, Key(SDLK_r)}});
     EXPECT_EQ(byChoiceKey.scene, "PlayerTwoTurn");
 
     // A gamepad alone: the d-pad brings up the focus, A presses, B goes back.
-    const Shot byPad =
-        RunScreen("Menu", 12, {},
-                  {{3, Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN)}, {4, Pad(SDL_CONTROLLER_BUTTON_A)}});
+    const Shot byPad = RunScreen("Menu", 32, {},
+                                 {{kSettled, Pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN)},
+                                  {kSettled + 1, Pad(SDL_CONTROLLER_BUTTON_A)}});
     EXPECT_EQ(byPad.scene, "PlayerOneTurn");
-    const Shot backByPad = RunScreen("Stats", 10, {}, {{3, Pad(SDL_CONTROLLER_BUTTON_B)}});
+    const Shot backByPad = RunScreen("Stats", 30, {}, {{kSettled, Pad(SDL_CONTROLLER_BUTTON_B)}});
     EXPECT_EQ(backByPad.scene, "Menu");
+
+    // Pressed too soon, the same keys do nothing: the press was meant for the screen before.
+    const Shot tooSoon = RunScreen("PlayerOneTurn", 30, {}, {{3, Key(SDLK_r)}});
+    EXPECT_EQ(tooSoon.scene, "PlayerOneTurn");
 }
 
 // Once picked, the clever computer shows in the menu in place of the fair one, and its record
@@ -428,11 +533,11 @@ namespace {
 
 // Paused, the scene behind is dimmed and the sign keeps off the cards.
 TEST(GameScreens, PausingDimsTheTurnAndItsSignCoversNoCard) {
-    // The pause button's centre, from its layout.
+    // The pause button's centre, from its layout, pressed once the screen takes presses.
     const Shot paused = RunScreen(
-        "PlayerOneTurn", 8, {},
-        {{3, Mouse(SDL_MOUSEBUTTONDOWN, 1163, 56)}, {4, Mouse(SDL_MOUSEBUTTONUP, 1163, 56)}});
-    const Shot playing = RunScreen("PlayerOneTurn", 8);
+        "PlayerOneTurn", 28, {},
+        {{21, Mouse(SDL_MOUSEBUTTONDOWN, 1163, 56)}, {22, Mouse(SDL_MOUSEBUTTONUP, 1163, 56)}});
+    const Shot playing = RunScreen("PlayerOneTurn", 28);
     ASSERT_NE(paused.surface, nullptr);
     ASSERT_NE(playing.surface, nullptr);
     ASSERT_TRUE(std::any_of(paused.texts.begin(), paused.texts.end(),
@@ -475,10 +580,11 @@ std::string TextNamed(const Shot& shot, const std::string& name) {
 
 // The online screen hosts with a code shown in two halves, and its join fields take typing, a
 // paste and Backspace, the choice keys pressing nothing meanwhile.
+// The screen loads in frame 1 and takes presses once it has settled, 0.3 s later.
 TEST(GameScreens, TheOnlineScreenHostsAndTakesTheJoinersTyping) {
     const Shot hosting = RunScreen(
-        "Online", 8, {},
-        {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 262)}, {4, Mouse(SDL_MOUSEBUTTONUP, 640, 262)}},
+        "Online", 28, {},
+        {{21, Mouse(SDL_MOUSEBUTTONDOWN, 640, 262)}, {22, Mouse(SDL_MOUSEBUTTONUP, 640, 262)}},
         "OnlineHost");
     EXPECT_EQ(TextNamed(hosting, "WaitingText"), "Waiting for a player\u2026");
     const std::string code = TextNamed(hosting, "CodeText");
@@ -489,18 +595,39 @@ TEST(GameScreens, TheOnlineScreenHostsAndTakesTheJoinersTyping) {
     SDL_Event paste = Key(SDLK_v);
     paste.key.keysym.mod = KMOD_CTRL;
     const Shot joining = RunScreen(
-        "Online", 16, [] { SDL_SetClipboardText("3467"); },
-        {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
-         {4, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
-         {6, Typed("192.168.1.5:47800x")},
-         {7, Key(SDLK_BACKSPACE)},
-         {8, Key(SDLK_r)}, // a letter, not the Rock button
-         {9, Mouse(SDL_MOUSEBUTTONDOWN, 640, 404)},
-         {10, Mouse(SDL_MOUSEBUTTONUP, 640, 404)},
-         {12, Typed("acde-")},
-         {13, paste}},
+        "Online", 34, [] { SDL_SetClipboardText("3467"); },
+        {{21, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
+         {22, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
+         {24, Typed("192.168.1.5:47800x")},
+         {25, Key(SDLK_BACKSPACE)},
+         {26, Key(SDLK_r)}, // a letter, not the Rock button
+         {27, Mouse(SDL_MOUSEBUTTONDOWN, 640, 404)},
+         {28, Mouse(SDL_MOUSEBUTTONUP, 640, 404)},
+         {30, Typed("acde-")},
+         {31, paste}},
         "OnlineJoin");
     EXPECT_EQ(joining.scene, "Online");
     EXPECT_EQ(TextNamed(joining, "AddressFieldText"), "192.168.1.5:47800");
     EXPECT_EQ(TextNamed(joining, "CodeFieldText"), "acde-3467_");
+}
+
+// In the join fields Tab goes from one field to the other and Enter presses JOIN, whichever
+// button the keyboard's focus rests on.
+TEST(GameScreens, TabMovesBetweenTheJoinFieldsAndEnterPressesJoin) {
+    const Shot joining = RunScreen("Online", 16, {},
+                                   {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
+                                    {4, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
+                                    {6, Typed("192.168.1.5")},
+                                    {7, Key(SDLK_TAB)},
+                                    {8, Typed("acde")},
+                                    {10, Key(SDLK_TAB)},
+                                    {11, Typed(":1")},
+                                    {12, Key(SDLK_TAB)},
+                                    {13, Key(SDLK_RETURN)}},
+                                   "OnlineJoinKeys");
+    EXPECT_EQ(joining.scene, "Online");
+    EXPECT_EQ(TextNamed(joining, "AddressFieldText"), "192.168.1.5:1");
+    // JOIN checked the code, found it short and gave the code field the typing again.
+    EXPECT_EQ(TextNamed(joining, "CodeFieldText"), "acde_");
+    EXPECT_EQ(TextNamed(joining, "JoinStatusText"), "A join code has 8 letters and digits");
 }

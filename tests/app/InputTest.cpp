@@ -210,4 +210,205 @@ TEST(Input, OverlayTakesEveryPressUntilClosed) {
     EXPECT_TRUE(pressed.names.empty());
 }
 
+// Two screens with a button at the same place: "Go" on the first leaves for the second, whose
+// "Card" lies under it, as the menu's TWO PLAYERS lies over the next screen's PAPER card.
+platform::SceneTable TwoScreens(Pressed& pressed) {
+    platform::SceneTable table;
+    table.firstScene = "First";
+    const auto make = [&pressed](Engine& engine, const std::string& name, bool leaves) {
+        platform::Object& o = engine.CreateObject(name);
+        o.rect = Rect{100, 100, 200, 100};
+        o.AddComponent<Button>().onClick = [&pressed, &engine, name, leaves](const std::string&) {
+            pressed.names.push_back(name);
+            if (leaves) {
+                engine.LoadScene("Second");
+            }
+        };
+    };
+    table.builders["First"] = [make](Engine& e) { make(e, "Paper", true); };
+    table.builders["Second"] = [make](Engine& e) { make(e, "Card", false); };
+    return table;
+}
+
+SDL_Event KeyUp(SDL_Keycode key) {
+    SDL_Event e = KeyDown(key);
+    e.type = SDL_KEYUP;
+    return e;
+}
+
+void Click(app::Input& input, Engine& engine, int x, int y) {
+    input.Handle(Mouse(SDL_MOUSEBUTTONDOWN, x, y), engine, nullptr);
+    input.Handle(Mouse(SDL_MOUSEBUTTONUP, x, y), engine, nullptr);
+}
+
+TEST(PressGate, HoldsANewScreensPressesBackAndForgetsWhatWasHeldAcrossTheChange) {
+    Pressed pressed;
+    Engine engine(TwoScreens(pressed));
+    engine.Start();
+    app::PressGate gate;
+    const app::Control f{app::Control::Kind::Key, SDLK_f};
+    const app::Control pointer{app::Control::Kind::Pointer, SDL_BUTTON_LEFT};
+    EXPECT_FALSE(gate.HoldingBack(engine)) << "the first screen follows no other";
+    EXPECT_TRUE(gate.Down(f, engine));
+    EXPECT_TRUE(gate.Held(f));
+
+    engine.LoadScene("Second");
+    engine.Frame(0.1f);
+    gate.Follow(engine);
+    EXPECT_FALSE(gate.Held(f)) << "held across the change";
+    EXPECT_FALSE(gate.Up(f)) << "its release is no press on this screen";
+    EXPECT_TRUE(gate.HoldingBack(engine));
+    EXPECT_FALSE(gate.Down(pointer, engine));
+    EXPECT_FALSE(gate.Up(pointer));
+    engine.Frame(0.1f);
+    engine.Frame(0.1f);
+    EXPECT_TRUE(gate.HoldingBack(engine)) << "0.2 s after the load";
+    engine.Frame(0.1f);
+    EXPECT_FALSE(gate.HoldingBack(engine));
+    EXPECT_TRUE(gate.Down(f, engine));
+    EXPECT_TRUE(gate.Up(f));
+}
+
+// A double click, or a key pressed twice, that leaves the first screen is one press there; the
+// next screen takes presses once it has settled.
+TEST(Input, ADoublePressThatLeavesTheScreenIsOnePress) {
+    for (const bool keys : {false, true}) {
+        SCOPED_TRACE(keys ? "2 2 on the keyboard" : "double click");
+        Pressed pressed;
+        Engine engine(TwoScreens(pressed));
+        engine.Start();
+        app::Input input;
+        input.Update(engine);
+        const auto press = [&] {
+            if (keys) {
+                input.Handle(KeyDown(SDLK_2), engine, nullptr);
+                input.Handle(KeyUp(SDLK_2), engine, nullptr);
+            } else {
+                Click(input, engine, 150, 150);
+            }
+        };
+        press();
+        engine.Frame(1.0f / 60);
+        input.Update(engine);
+        press();
+        for (int i = 0; i < 10; ++i) {
+            engine.Frame(1.0f / 60);
+            input.Update(engine);
+        }
+        press();
+        engine.Frame(1.0f / 60);
+        EXPECT_EQ(pressed.names, std::vector<std::string>{"Paper"});
+        EXPECT_TRUE(input.HoldingBack(engine));
+
+        for (int i = 0; i < 20; ++i) {
+            engine.Frame(1.0f / 60);
+            input.Update(engine);
+        }
+        EXPECT_FALSE(input.HoldingBack(engine));
+        Click(input, engine, 150, 150);
+        engine.Frame(1.0f / 60);
+        EXPECT_EQ(pressed.names, (std::vector<std::string>{"Paper", "Card"}));
+    }
+}
+
+// The result screen's shape: PAUSE first, then MENU and the primary NEXT ROUND; PAUSE gives way
+// to the primary RESUME and back.
+TEST(Input, FocusMovesToThePrimaryButtonWhenButtonsAppearOrTheFocusedOneGoes) {
+    Pressed pressed;
+    Engine engine(Buttons({{"Pause", {1070, 24, 186, 64}},
+                           {"Resume", {1070, 24, 186, 64}},
+                           {"Menu", {280, 610, 320, 84}},
+                           {"Reset", {680, 610, 320, 84}}},
+                          pressed));
+    engine.Start();
+    const auto set = [&](const std::string& name, bool active) {
+        engine.Find(name)->SetActive(active);
+    };
+    engine.Find("Resume")->GetComponent<Button>()->primary = true;
+    engine.Find("Reset")->GetComponent<Button>()->primary = true;
+    for (const char* name : {"Resume", "Menu", "Reset"}) {
+        set(name, false);
+    }
+    app::Input input;
+    input.Update(engine);
+    input.Handle(KeyDown(SDLK_RETURN), engine, nullptr);
+    EXPECT_EQ(FocusName(input), "Pause");
+
+    set("Menu", true);
+    set("Reset", true);
+    input.Update(engine);
+    EXPECT_EQ(FocusName(input), "Reset") << "the buttons appeared";
+
+    input.Handle(KeyDown(SDLK_LEFT), engine, nullptr);
+    EXPECT_EQ(FocusName(input), "Menu");
+    set("Pause", false);
+    set("Resume", true);
+    input.Update(engine);
+    EXPECT_EQ(FocusName(input), "Resume") << "paused";
+    set("Resume", false);
+    set("Pause", true);
+    input.Update(engine);
+    EXPECT_EQ(FocusName(input), "Reset") << "the focused one went";
+    EXPECT_NE(input.buttons().focused, nullptr);
+
+    // A mouse player's focus moves the same way but is never shown.
+    input.Handle(Mouse(SDL_MOUSEMOTION, 5, 5), engine, nullptr);
+    EXPECT_EQ(input.buttons().focused, nullptr);
+}
+
+// A splash: one modal button over the screen. A question: YES and NO over it.
+TEST(Input, AModalGroupTakesAllInput) {
+    Pressed pressed;
+    platform::SceneTable table;
+    table.firstScene = "A";
+    table.builders["A"] = [&pressed](Engine& engine) {
+        const auto button = [&](const std::string& name, Rect rect, platform::Object* parent) {
+            platform::Object& o = engine.CreateObject(name, parent);
+            o.rect = rect;
+            auto& b = o.AddComponent<Button>();
+            b.onClick = [&pressed, name](const std::string&) { pressed.names.push_back(name); };
+            return &b;
+        };
+        button("Rock", {100, 500, 200, 80}, nullptr);
+        button("Menu", {20, 20, 120, 60}, nullptr);
+        platform::Object& question = engine.CreateObject("Question");
+        question.rect = Rect{0, 0, 1280, 720};
+        question.AddComponent<platform::WidgetGroup>().modal = true;
+        button("Yes", {400, 400, 200, 80}, &question)->primary = true;
+        button("No", {700, 400, 200, 80}, &question);
+        question.SetActive(false);
+        platform::Object& splash = engine.CreateObject("Splash");
+        splash.rect = Rect{0, 0, 1280, 720};
+        splash.AddComponent<platform::WidgetGroup>().modal = true;
+        splash.AddComponent<Button>().onClick = [&pressed](const std::string&) {
+            pressed.names.push_back("Splash");
+        };
+    };
+    Engine engine(std::move(table));
+    engine.Start();
+    app::Input input;
+    input.Update(engine);
+    for (SDL_Keycode key : {SDLK_1, SDLK_RETURN, SDLK_TAB, SDLK_ESCAPE, SDLK_a}) {
+        input.Handle(KeyDown(key), engine, nullptr);
+    }
+    Click(input, engine, 150, 540);
+    SDL_Event right = Mouse(SDL_MOUSEBUTTONDOWN, 150, 540);
+    right.button.button = SDL_BUTTON_RIGHT;
+    input.Handle(right, engine, nullptr);
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(pressed.names, std::vector<std::string>(7, "Splash"));
+    EXPECT_EQ(input.focus(), nullptr);
+
+    engine.Find("Splash")->SetActive(false);
+    engine.Find("Question")->SetActive(true);
+    input.Update(engine);
+    pressed.names.clear();
+    Click(input, engine, 150, 540); // Rock, under the question
+    input.Handle(KeyDown(SDLK_1), engine, nullptr);
+    input.Handle(KeyDown(SDLK_ESCAPE), engine, nullptr);
+    input.Handle(KeyDown(SDLK_RETURN), engine, nullptr);
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(pressed.names, (std::vector<std::string>{"No", "Yes"}));
+}
+
 } // namespace

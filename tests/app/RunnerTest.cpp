@@ -1,15 +1,20 @@
 #include "../support/World.hpp"
 #include "stats/PlayerData.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,13 +40,12 @@ std::string Slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
-ScriptRun RunScript(const std::string& script, const TempDir& dir, int seed = 12) {
+// Runs the program with these arguments (already quoted for the shell), its output kept in dir.
+ScriptRun RunProgram(const std::string& arguments, const TempDir& dir) {
     const auto out = dir.path() / "out.txt";
     const auto err = dir.path() / "err.txt";
-    const std::string command = std::string("'") + RPS_BINARY + "' --headless --seed " +
-                                std::to_string(seed) + " --data-dir '" + dir.path().string() +
-                                "' --script '" + script + "' >'" + out.string() + "' 2>'" +
-                                err.string() + "'";
+    const std::string command = std::string("'") + RPS_BINARY + "' " + arguments + " >'" +
+                                out.string() + "' 2>'" + err.string() + "' </dev/null";
     ScriptRun run;
     const int raw = std::system(command.c_str());
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -52,6 +56,15 @@ ScriptRun RunScript(const std::string& script, const TempDir& dir, int seed = 12
     }
     run.errors = Slurp(err);
     return run;
+}
+
+// These scripts are about matches, not advertisements, so none covers the game.
+ScriptRun RunScript(const std::string& script, const TempDir& dir, int seed = 12,
+                    const std::string& more = "") {
+    return RunProgram("--headless --ad-game-id none --seed " + std::to_string(seed) +
+                          " --data-dir '" + dir.path().string() + "' --script '" + script + "' " +
+                          more,
+                      dir);
 }
 
 std::string Script(const char* name) {
@@ -220,6 +233,12 @@ TEST(RunnerScripts, AFailingLineIsNamedAndTheRunFails) {
         {"not a number", "frames ten\n", "line 1: the frame count must be a number"},
         {"a limit that never runs out", "until Menu nan\n",
          "line 1: until needs a time limit of at least 0 seconds"},
+        {"a limit as good as never", "until Menu 1e38\n",
+         "line 1: until needs a time limit of at least 0 seconds and at most 3600"},
+        {"an infinite frame time", "frames 1 inf\n",
+         "line 1: frames needs a count and a frame time of at least 0 and at most 10 seconds"},
+        {"a frame time of 1e38 s", "frames 2 1e38\n", "line 1: frames needs"},
+        {"a frame time above 10 s", "frames 1 10.5\n", "line 1: frames needs"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -238,6 +257,147 @@ TEST(RunnerScripts, AScriptThatCannotBeOpenedFails) {
     const ScriptRun run = RunScript(dir.File("missing.rps"), dir);
     EXPECT_NE(run.status, 0);
     EXPECT_THAT(run.errors, HasSubstr("missing.rps"));
+}
+
+// A script that opens but cannot be read is no empty script: nothing may pass for a clean run.
+TEST(RunnerScripts, AScriptThatCannotBeReadIsRefused) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string path;
+    } cases[] = {
+        {"a folder", dir.path().string()},
+        {"a file whose reads fail", "/proc/self/mem"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptRun run = RunScript(c.path, dir);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.errors, HasSubstr("cannot read script " + c.path));
+        EXPECT_THAT(run.lines, IsEmpty());
+    }
+}
+
+// 50,000 keys in the preferences store, each in the dump once and in the store's order.
+TEST(RunnerScripts, DumpShowsEveryPreferenceOfALargeStore) {
+    TempDir dir;
+    constexpr int kKeys = 50'000;
+    json store = json::object();
+    for (int i = 0; i < kKeys; ++i) {
+        store["key" + std::to_string(i)] = -i;
+    }
+    rpstest::WriteText(dir.File("preferences.json"), store.dump());
+    const std::string script = dir.File("script.rps");
+    rpstest::WriteText(script, "dump\n");
+    const ScriptRun run = RunScript(script, dir);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ASSERT_EQ(run.dumps.size(), 1u);
+    const json& prefs = run.dumps[0].at("prefs");
+    ASSERT_EQ(prefs.size(), static_cast<std::size_t>(kKeys));
+    EXPECT_EQ(prefs.at("key49999"), -49999.0);
+    EXPECT_LT(run.lines[0].find("\"key0\""), run.lines[0].find("\"key1\""));
+}
+
+// An empty identifier is an identifier that is not seven digits, not a request for the test one.
+TEST(RunnerScripts, AnEmptyAdGameIdIsReported) {
+    TempDir dir;
+    const std::string script = dir.File("script.rps");
+    rpstest::WriteText(script, "frames 2\n");
+    const ScriptRun run = RunScript(script, dir, 12, "--ad-game-id ''");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_THAT(run.errors, HasSubstr("the ad game identifier \"\" is not seven decimal digits"));
+}
+
+// A data folder the game can never save into is refused at once, before any window, so that the
+// player does not play a whole session into nothing.
+TEST(RunnerScripts, ADataFolderThatCannotBeOneIsRefusedAtStartUp) {
+    TempDir dir;
+    const std::string file = dir.File("a-file");
+    rpstest::WriteText(file, "not a folder");
+    const std::string script = dir.File("script.rps");
+    rpstest::WriteText(script, "frames 2\n");
+    const struct {
+        const char* name;
+        std::string folder;
+        std::string mode;
+        const char* reason;
+    } cases[] = {
+        {"a file, headless", file, "--headless --script '" + script + "'", "not a folder"},
+        {"a file, in a window", file, "--windowed", "not a folder"},
+        {"under a file, headless", file + "/data", "--headless --script '" + script + "'",
+         "cannot create"},
+        {"under a file, in a window", file + "/data", "--windowed", "cannot create"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScriptRun run = RunProgram("--data-dir '" + c.folder + "' " + c.mode, dir);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.errors, HasSubstr(c.folder));
+        EXPECT_THAT(run.errors, HasSubstr(c.reason));
+        EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        EXPECT_EQ(Slurp(file), "not a folder");
+    }
+}
+
+// SIGTERM or SIGINT ends a headless run as closing the window ends the game: the result screen
+// on display is recorded once, the files are saved, and what was printed is all there.
+TEST(RunnerScripts, AStopSignalEndsAHeadlessRunAsClosingTheWindowDoes) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        TempDir dir;
+        const std::string script = dir.File("script.rps");
+        // Up to the result screen's buttons, then a wait far longer than the test.
+        rpstest::WriteText(script, "until Menu\npress OnePlayer\npress Rock\nuntil ResultScene\n"
+                                   "frames 600\ndump\nframes 2000000000\n");
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::dup2(out[1], 1);
+            ::close(out[0]);
+            const std::string data = dir.path().string();
+            ::execl(RPS_BINARY, RPS_BINARY, "--headless", "--seed", "12", "--data-dir",
+                    data.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        // The dump must reach the pipe while the run goes on: a line held back in a buffer is
+        // not one the reader has.
+        std::string printed;
+        pollfd ready{out[0], POLLIN, 0};
+        char c = 0;
+        while (printed.find('\n') == std::string::npos && ::poll(&ready, 1, 30'000) == 1 &&
+               ::read(out[0], &c, 1) == 1) {
+            printed += c;
+        }
+        if (printed.find("\"scene\":\"ResultScene\"") == std::string::npos) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ::close(out[0]);
+            FAIL() << "no dump of the result screen came through";
+        }
+        const float before = Record(dir, "SinglePlayerStats.dat").soloRoundWins +
+                             Record(dir, "SinglePlayerStats.dat").soloRoundLosses +
+                             Record(dir, "SinglePlayerStats.dat").soloRoundDraws;
+        ::kill(child, signal);
+        int status = 0;
+        for (int waited = 0; waited < 1000 && ::waitpid(child, &status, WNOHANG) == 0; ++waited) {
+            ::usleep(10'000);
+        }
+        if (::waitpid(child, &status, WNOHANG) == 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            ADD_FAILURE() << "the run did not end within 10 s";
+        }
+        ::close(out[0]);
+        EXPECT_TRUE(WIFEXITED(status)) << "ended by the game, not by the signal";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const rps::PlayerData solo = Record(dir, "SinglePlayerStats.dat");
+        EXPECT_EQ(before, 0);
+        EXPECT_EQ(solo.soloRoundWins + solo.soloRoundLosses + solo.soloRoundDraws, 1)
+            << "the round on display, recorded once";
+        EXPECT_EQ(solo.rockCount, 1);
+    }
 }
 
 } // namespace

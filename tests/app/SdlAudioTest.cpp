@@ -62,6 +62,29 @@ TEST(SdlAudio, FollowsTheMasterMixerAndWarnsOnceForUnknownClips) {
     SDL_Quit();
 }
 
+// An advertisement and a window in the background each pause the sound; it goes on only once
+// neither holds it.
+TEST(SdlAudio, PausesForEitherReasonAndResumesWhenNeitherHolds) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::CapturingLog log;
+    std::unique_ptr<app::SdlAudio> audio = app::SdlAudio::Open(log);
+    ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+    const struct {
+        bool advertisement;
+        bool background;
+        bool paused;
+    } steps[] = {{true, false, true},   {true, true, true},  {false, true, true},
+                 {false, false, false}, {false, true, true}, {false, false, false}};
+    for (const auto& step : steps) {
+        audio->SetPaused(step.advertisement);
+        audio->SetInBackground(step.background);
+        EXPECT_EQ(audio->paused(), step.paused)
+            << "advertisement " << step.advertisement << ", background " << step.background;
+    }
+    audio.reset();
+    SDL_Quit();
+}
+
 TEST(SdlAudio, NoDeviceIsOneLineAndNoBackend) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     platform::CapturingLog log;

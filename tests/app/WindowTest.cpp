@@ -268,6 +268,27 @@ TEST(WindowState, ReadsKeptValuesAndFallsBack) {
     }
 }
 
+TEST(WindowState, ShrinksToTheDisplaysUsableAreaAt16By9) {
+    const struct {
+        int width, height;             // kept or first
+        int usableWidth, usableHeight; // the display without its panels
+        int fitWidth, fitHeight;
+    } cases[] = {
+        {1280, 720, 800, 600, 800, 450},      // the first window on an 800 x 600 display
+        {1280, 720, 1920, 1040, 1280, 720},   // fits as it is
+        {2560, 1440, 1920, 1040, 1848, 1039}, // kept from a larger screen: the height decides
+        {1000, 900, 1024, 768, 1024, 576},    // not 16:9 and too tall
+        {1000, 600, 1024, 768, 1000, 600},    // not 16:9 but fits: the player's own shape
+        {1280, 720, 0, 0, 1280, 720},         // no display size known
+    };
+    for (const auto& c : cases) {
+        const app::WindowState fit =
+            app::FitToDisplay({c.width, c.height, false}, c.usableWidth, c.usableHeight);
+        EXPECT_EQ(fit.width, c.fitWidth) << c.width << "x" << c.height << " on " << c.usableWidth;
+        EXPECT_EQ(fit.height, c.fitHeight) << c.width << "x" << c.height << " on " << c.usableWidth;
+    }
+}
+
 TEST(WindowState, KeptAcrossRunsThroughThePreferencesFile) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("rps_window_prefs_" + std::to_string(getpid()));
@@ -298,6 +319,24 @@ TEST(WindowState, KeptAcrossRunsThroughThePreferencesFile) {
     EXPECT_EQ(state.width, 1000);
     EXPECT_EQ(state.height, 600);
     EXPECT_TRUE(state.fullscreen);
+
+    // Remembered from a larger screen: the offscreen display is 1024 x 768.
+    {
+        auto kept = services();
+        app::SaveWindowState(*kept.preferences, {1600, 900, false});
+        kept.preferences->Save();
+    }
+    options.fullscreen = false;
+    ASSERT_EQ(app::RunWindowed(options, TestScene(presses), services()), 0);
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    SDL_Quit();
+    auto after = services();
+    const app::WindowState shrunk = app::LoadWindowState(*after.preferences, {});
+    EXPECT_LE(shrunk.width, usable.w);
+    EXPECT_LE(shrunk.height, usable.h);
+    EXPECT_EQ(shrunk.width * 9, shrunk.height * 16);
     std::filesystem::remove_all(dir);
 }
 

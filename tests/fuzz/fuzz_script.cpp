@@ -24,10 +24,14 @@ public:
 
     bool Exists(const std::string& path) const override { return files_.contains(path); }
 
-    std::vector<std::uint8_t> ReadAll(const std::string& path) const override {
+    std::vector<std::uint8_t> ReadAll(const std::string& path,
+                                      std::size_t maxBytes) const override {
         const auto it = files_.find(path);
         if (it == files_.end()) {
             throw platform::Error(path + ": cannot open for reading: no such file");
+        }
+        if (it->second.size() > maxBytes) {
+            throw platform::Error(path + ": cannot read: longer than the bound");
         }
         return it->second;
     }
@@ -38,7 +42,7 @@ public:
 
     std::string KeepAside(const std::string& path) override {
         const std::string aside = path + ".damaged";
-        files_[aside] = ReadAll(path);
+        files_[aside] = ReadAll(path, SIZE_MAX);
         files_.erase(path);
         return aside;
     }

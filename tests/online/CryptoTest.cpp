@@ -62,14 +62,15 @@ TEST(Crypto, AlteredMisplacedOrForeignBoxesAreDropped) {
     EXPECT_TRUE(std::holds_alternative<Message>(opener.Open(good)));
 }
 
-TEST(Crypto, ACommitmentBindsRoundChoiceNonceAndKey) {
+TEST(Crypto, ACommitmentBindsSideRoundChoiceNonceAndKey) {
     const Nonce nonce = RandomArray<32>();
-    const Digest d = CommitDigest(TestKey(1), 1, 3, nonce);
-    EXPECT_EQ(CommitDigest(TestKey(1), 1, 3, nonce), d);
-    EXPECT_NE(CommitDigest(TestKey(1), 1, 2, nonce), d);
-    EXPECT_NE(CommitDigest(TestKey(1), 2, 3, nonce), d);
-    EXPECT_NE(CommitDigest(TestKey(2), 1, 3, nonce), d);
-    EXPECT_NE(CommitDigest(TestKey(1), 1, 3, RandomArray<32>()), d);
+    const Digest d = CommitDigest(TestKey(1), Side::Host, 1, 3, nonce);
+    EXPECT_EQ(CommitDigest(TestKey(1), Side::Host, 1, 3, nonce), d);
+    EXPECT_NE(CommitDigest(TestKey(1), Side::Joiner, 1, 3, nonce), d);
+    EXPECT_NE(CommitDigest(TestKey(1), Side::Host, 1, 2, nonce), d);
+    EXPECT_NE(CommitDigest(TestKey(1), Side::Host, 2, 3, nonce), d);
+    EXPECT_NE(CommitDigest(TestKey(2), Side::Host, 1, 3, nonce), d);
+    EXPECT_NE(CommitDigest(TestKey(1), Side::Host, 1, 3, RandomArray<32>()), d);
 }
 
 TEST(JoinCode, CodesAreEightCharactersWithoutLookAlikes) {

@@ -9,8 +9,8 @@ namespace {
 // Two sides whose messages are handed over by Deliver.
 struct Sides {
     Key key = RandomArray<32>();
-    Duel a{key, 10};
-    Duel b{key, 10};
+    Duel a{key, 10, Side::Host};
+    Duel b{key, 10, Side::Joiner};
     double now = 0;
     void Deliver() {
         for (int i = 0; i < 4; ++i) {
@@ -62,6 +62,20 @@ TEST(Duel, ARevealOtherThanTheCommitmentIsCaught) {
     // b's reveal, changed to Paper after it saw a's commitment.
     auto reveal = std::get<Reveal>(s.b.TakeOutbox().at(0));
     reveal.choice = 2;
+    s.a.OnMessage(reveal, 0);
+    EXPECT_EQ(s.a.fault(), Duel::Fault::Mismatch);
+    EXPECT_FALSE(s.a.choices());
+}
+
+TEST(Duel, APeerThatEchoesTheOtherSidesCommitmentAndRevealCannotCopyItsChoice) {
+    // A cheating joiner sends the host's own commitment back, then the host's own reveal: were
+    // the commitment not bound to its side, the host would take it as the joiner's choice.
+    Sides s;
+    s.a.Choose(2, 0);
+    const auto commit = s.a.TakeOutbox().at(0);
+    s.a.OnMessage(commit, 0);
+    const auto reveal = s.a.TakeOutbox().at(0);
+    ASSERT_TRUE(std::holds_alternative<Reveal>(reveal));
     s.a.OnMessage(reveal, 0);
     EXPECT_EQ(s.a.fault(), Duel::Fault::Mismatch);
     EXPECT_FALSE(s.a.choices());

@@ -130,7 +130,8 @@ TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
     EXPECT_EQ(third.session->ending(), Ending::Full);
 
     const Nonce nonce = RandomArray<32>();
-    joiner.session->Send(Commit{1, CommitDigest(joiner.session->commitKey(), 1, 1, nonce)});
+    joiner.session->Send(
+        Commit{1, CommitDigest(joiner.session->commitKey(), Side::Joiner, 1, 1, nonce)});
     ASSERT_TRUE(joiner.Await<Reveal>());
     joiner.session->Send(Reveal{1, 1, nonce});
     joiner.session->Poll(Now());
@@ -165,7 +166,8 @@ TEST(OnlineHostile, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCount
     const Nonce nonce = RandomArray<32>();
     // The commitment is held back, and an altered copy goes first.
     joiner.tap->hold = true;
-    joiner.session->Send(Commit{1, CommitDigest(joiner.session->commitKey(), 1, 2, nonce)});
+    joiner.session->Send(
+        Commit{1, CommitDigest(joiner.session->commitKey(), Side::Joiner, 1, 2, nonce)});
     const Bytes commit = joiner.tap->sent.back();
     Bytes altered = commit;
     altered.back() ^= 1;
@@ -195,7 +197,8 @@ TEST(OnlineHostile, ARevealOtherThanTheCommitmentEndsTheMatchWithNothingRecorded
     ASSERT_TRUE(joiner.Await<Commit>());
     const Nonce nonce = RandomArray<32>();
     // Committed to Scissors, which loses to the host's Rock; "reveals" Paper, which would win.
-    joiner.session->Send(Commit{1, CommitDigest(joiner.session->commitKey(), 1, 1, nonce)});
+    joiner.session->Send(
+        Commit{1, CommitDigest(joiner.session->commitKey(), Side::Joiner, 1, 1, nonce)});
     ASSERT_TRUE(joiner.Await<Reveal>());
     joiner.session->Send(Reveal{1, 2, nonce});
     const auto leave = joiner.Await<Leave>();
@@ -215,7 +218,8 @@ TEST(OnlineHostile, APeerThatNeverRevealsIsLeftAfterTenSeconds) {
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     ASSERT_TRUE(joiner.Await<Commit>());
-    joiner.session->Send(Commit{1, CommitDigest(joiner.session->commitKey(), 1, 1, {})});
+    joiner.session->Send(
+        Commit{1, CommitDigest(joiner.session->commitKey(), Side::Joiner, 1, 1, {})});
     ASSERT_TRUE(joiner.Await<Reveal>());
     const double revealed = Now();
     const auto leave = joiner.Await<Leave>(15); // the rogue keeps the link alive, never reveals

@@ -205,3 +205,24 @@ TEST(Session, ALeavingPeerIsToldWhy) {
     p.Settle();
     EXPECT_EQ(joiner.Receive(), Message(Leave{LeaveReason::Left}));
 }
+
+TEST(Session, EndingWipesTheKeysHoweverItEnds) {
+    for (const bool lost : {false, true}) {
+        SCOPED_TRACE(lost);
+        Pair p;
+        Session& joiner = p.AddJoiner("ACDE3467");
+        p.Settle();
+        ASSERT_NE(joiner.commitKey(), Key{});
+        if (lost) {
+            p.now += 11; // the host hears nothing from anyone
+            p.host->Poll(p.now);
+            EXPECT_EQ(p.host->ending(), Ending::ConnectionLost);
+        } else {
+            p.host->End(Ending::Cancelled, LeaveReason::Left);
+        }
+        EXPECT_EQ(p.host->commitKey(), Key{});
+        p.Settle();
+        EXPECT_EQ(joiner.link(), Link::Ended);
+        EXPECT_EQ(joiner.commitKey(), Key{});
+    }
+}

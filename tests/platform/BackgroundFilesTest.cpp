@@ -43,11 +43,11 @@ TEST(BackgroundFiles, ReadsSeeEverySaveAskedForBeforeThemInOrder) {
         files.ReplaceAtomically(b, Bytes("b" + std::to_string(i)));
     }
     EXPECT_TRUE(files.Exists(b));
-    EXPECT_EQ(files.ReadAll(a), Bytes("a9"));
-    EXPECT_EQ(files.ReadAll(b), Bytes("b9"));
+    EXPECT_EQ(files.ReadAll(a, 64), Bytes("a9"));
+    EXPECT_EQ(files.ReadAll(b, 64), Bytes("b9"));
     files.ReplaceAtomically(a, Bytes("last"));
     EXPECT_EQ(files.KeepAside(a), a + ".damaged");
-    EXPECT_EQ(files.ReadAll(a + ".damaged"), Bytes("last"));
+    EXPECT_EQ(files.ReadAll(a + ".damaged", 64), Bytes("last"));
     EXPECT_TRUE(log.lines.empty());
 }
 
@@ -68,7 +68,7 @@ TEST(BackgroundFiles, AFailedSaveIsOneLineAndKeepsThePreviousFile) {
                   "error: " + file +
                       ".new: cannot write: no space left on device; the previous file "
                       "is kept");
-        EXPECT_EQ(files.ReadAll(file), Bytes("before"));
+        EXPECT_EQ(files.ReadAll(file, 64), Bytes("before"));
         // One still waiting at the end is finished, and reported, before the files go.
         files.ReplaceAtomically(file, Bytes("again"));
     }

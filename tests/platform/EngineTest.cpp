@@ -381,6 +381,95 @@ TEST(EngineButtons, AClickRunsInTheNextFrameBeforeTheFrameHooks) {
     EXPECT_THAT(journal, ElementsAre("a.OnFirstFrame", "a.OnFrame", "click", "a.OnFrame"));
 }
 
+// Two presses landing in one frame: the first leaves the screen, so the second, meant for the
+// same screen, must not reach anything; nor may a press queued during the leaving frame.
+TEST(EngineButtons, PressesAfterOneThatLeavesTheSceneAreDropped) {
+    Journal journal;
+    SceneTable scenes{"First",
+                      {{"First",
+                        [&](Engine& e) {
+                            auto& leave = e.CreateObject("leave").AddComponent<Button>();
+                            leave.onClick = [&](const std::string&) {
+                                journal.push_back("leave");
+                                e.LoadScene("Next");
+                            };
+                            auto& stay = e.CreateObject("stay").AddComponent<Button>();
+                            stay.onClick = [&](const std::string&) { journal.push_back("stay"); };
+                        }},
+                       {"Next", [](Engine&) {}}}};
+    Harness h(std::move(scenes));
+    h.engine->Start();
+    Button* leave = h.engine->Find("leave")->GetComponent<Button>();
+    Button* stay = h.engine->Find("stay")->GetComponent<Button>();
+    h.engine->Click(*stay);
+    h.engine->Click(*leave);
+    h.engine->Click(*leave);
+    h.engine->Click(*stay);
+    const std::uint64_t loads = h.engine->sceneLoads();
+    h.Frames(1);
+    EXPECT_THAT(journal, ElementsAre("stay", "leave"));
+    EXPECT_EQ(h.engine->activeScene(), "Next");
+    EXPECT_EQ(h.engine->sceneLoads(), loads + 1);
+    EXPECT_FLOAT_EQ(h.engine->sceneLoadedAt(), h.engine->time());
+}
+
+// The test advertisement's overlay, switched by the test.
+class ShowingAds : public NoAds {
+public:
+    bool showing() const override { return up; }
+    void Tick(float dt) override { ticked += dt; }
+    bool up = false;
+    float ticked = 0;
+};
+
+Task EverySecond(Journal& journal) {
+    for (;;) {
+        co_await WaitForSeconds{1};
+        journal.push_back("task");
+    }
+}
+
+TEST(EngineAdvertisement, HoldsEveryPartOfTheFrameAndResumesWhereItWas) {
+    Journal journal;
+    Button* button = nullptr;
+    EngineServices services;
+    auto ads = std::make_unique<ShowingAds>();
+    auto audio = std::make_unique<HeadlessAudio>();
+    ShowingAds& shown = *ads;
+    HeadlessAudio& sound = *audio;
+    services.ads = std::move(ads);
+    services.audio = std::move(audio);
+    Harness h(OneScene([&](Engine& e) {
+                  auto& r = e.CreateObject("a").AddComponent<Recorder>(journal);
+                  r.StartTask(EverySecond(journal));
+                  button = &e.CreateObject("button").AddComponent<Button>();
+                  button->onClick = [&](const std::string&) { journal.push_back("click"); };
+              }),
+              std::move(services));
+    h.Frames(30);
+    const float time = h.engine->time();
+    const std::uint64_t frame = h.engine->frameCount();
+    const float ticked = shown.ticked;
+    shown.up = true;
+    journal.clear();
+    h.engine->Click(*button);
+    h.Frames(600);
+    EXPECT_THAT(journal, IsEmpty());
+    EXPECT_EQ(h.engine->time(), time);
+    EXPECT_EQ(h.engine->frameCount(), frame);
+    EXPECT_EQ(shown.ticked, ticked) << "the ad service's clock stands still too";
+    EXPECT_TRUE(sound.paused);
+
+    shown.up = false;
+    h.Frames(30);
+    EXPECT_FALSE(sound.paused);
+    EXPECT_EQ(h.engine->frameCount(), frame + 30);
+    EXPECT_FLOAT_EQ(h.engine->time(), time + 0.5f);
+    // The press waited behind the advertisement; the task's second comes half a second on.
+    EXPECT_EQ(journal.at(0), "click");
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "task"), 1);
+}
+
 struct DroppedClickCase {
     const char* name;
     void (*block)(Button& button, bool blocked);

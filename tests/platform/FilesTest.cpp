@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,7 +90,7 @@ TEST(Files, ReplaceAtomicallyCreatesTheFolderAndLeavesOnlyTheFile) {
     EXPECT_EQ(ReadText(path), "second, longer");
     EXPECT_THAT(Listing(folder), ElementsAre("prefs.json"));
     EXPECT_TRUE(files.Exists(path));
-    const auto bytes = files.ReadAll(path);
+    const auto bytes = files.ReadAll(path, 64);
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "second, longer");
 }
 
@@ -131,10 +133,97 @@ TEST(Files, ReadingAMissingFileThrowsNamingIt) {
     TempDir dir;
     const std::string path = dir / "missing.json";
     try {
-        (void)Files(dir.path()).ReadAll(path);
+        (void)Files(dir.path()).ReadAll(path, 64);
         FAIL() << "no exception";
     } catch (const Error& e) {
         EXPECT_THAT(e.what(), HasSubstr(path));
+    }
+}
+
+// What can stand where a data file should be. Each read ends at once with our own error naming
+// the file and what is wrong, never a library exception, a wait or a read of the whole thing.
+TEST(Files, ReadingWhatIsNotASmallFileFailsAtOnceNamingIt) {
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* reason;
+        bool rootReadsIt = false;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "a folder"},
+        {"a pipe nobody writes to",
+         [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a pipe"},
+        {"a link to an endless device",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }, "a device"},
+        {"a record followed by a 3 GB sparse tail",
+         [](const std::string& p) {
+             std::ofstream(p) << "a record";
+             std::filesystem::resize_file(p, 3'000'000'000);
+         },
+         "longer than 64 bytes"},
+        {"a file whose reads fail",
+         [](const std::string& p) { std::filesystem::create_symlink("/proc/self/mem", p); },
+         "cannot read: Input/output error"},
+        {"one byte past the bound",
+         [](const std::string& p) { std::ofstream(p) << std::string(65, 'x'); },
+         "longer than 64 bytes"},
+        {"a file nobody may read",
+         [](const std::string& p) {
+             std::ofstream(p) << "secret";
+             std::filesystem::permissions(p, std::filesystem::perms::none);
+         },
+         "cannot open", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir / "data";
+        c.make(path);
+        if (c.rootReadsIt && ::geteuid() == 0) {
+            continue;
+        }
+        try {
+            (void)Files(dir.path()).ReadAll(path, 64);
+            ADD_FAILURE() << "read went through";
+        } catch (const Error& e) {
+            EXPECT_THAT(e.what(), HasSubstr(path));
+            EXPECT_THAT(e.what(), HasSubstr(c.reason));
+        }
+    }
+}
+
+TEST(Files, ReadingAFileOfExactlyTheBoundTakesItWhole) {
+    TempDir dir;
+    const std::string path = dir / "data";
+    std::ofstream(path) << std::string(64, 'x');
+    EXPECT_EQ(Files(dir.path()).ReadAll(path, 64).size(), 64u);
+}
+
+// A link or a file planted under the name of the file beside is removed, never written through;
+// the save lands and the folder holds only the file.
+TEST(Files, ReplaceAtomicallyNeverWritesThroughWhatIsLeftBeside) {
+    struct Case {
+        const char* name;
+        bool link;
+    };
+    for (const Case c : {Case{"a planted link", true}, Case{"a leftover file", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        TempDir elsewhere;
+        const std::string victim = elsewhere / "victim";
+        std::ofstream(victim) << "not yours";
+        const std::string path = dir / "SinglePlayerStats.dat";
+        if (c.link) {
+            std::filesystem::create_symlink(victim, path + ".new");
+        } else {
+            std::ofstream(path + ".new") << "half of a killed save, and longer than the new one";
+        }
+        Files(dir.path()).ReplaceAtomically(path, Bytes("new"));
+        EXPECT_EQ(ReadText(victim), "not yours");
+        EXPECT_EQ(ReadText(path), "new");
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_THAT(Listing(dir.path()), ElementsAre("SinglePlayerStats.dat"));
     }
 }
 

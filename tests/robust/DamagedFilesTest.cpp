@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -183,6 +184,81 @@ TEST(DamagedFiles, OneThatCannotBeMovedAsideIsNotOverwritten) {
             }
         }
         EXPECT_TRUE(SomeKept(robust::Contents(dir.path()), "", damage.content));
+    }
+}
+
+// What a hostile tester puts where a data file should be. Each is one line naming the file, the
+// game starts and plays, the other files load and survive, and the thing is kept aside.
+TEST(DamagedFiles, WhatIsNotAFileInPlaceOfOneIsReportedAndTheRestCarriesOn) {
+    struct Thing {
+        const char* name;
+        void (*make)(const std::string& path);
+        const char* kept; // how robust::Contents shows it once kept aside
+    };
+    const Thing kThings[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); },
+         "<folder>"},
+        {"a pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "<not a file>"},
+        {"a link to /dev/zero",
+         [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "-> /dev/zero"},
+        {"a good record with a 3 GB sparse tail",
+         [](const std::string& p) {
+             robust::WriteBytes(p, p.ends_with(".json") ? BytesOf(kPreferences) : SoloFile());
+             std::filesystem::resize_file(p, 3'000'000'000);
+         },
+         "<3000000000 bytes>"},
+    };
+    for (const char* file :
+         {rps::Stats::kSoloFile, rps::Stats::kDuoFile, robust::kPreferencesFile}) {
+        for (const Thing& thing : kThings) {
+            SCOPED_TRACE(testing::Message() << thing.name << " as " << file);
+            robust::TempDir dir;
+            robust::WriteBytes(dir.File(rps::Stats::kSoloFile), SoloFile());
+            robust::WriteBytes(dir.File(rps::Stats::kDuoFile), DuoFile());
+            robust::WriteBytes(dir.File(robust::kPreferencesFile), BytesOf(kPreferences));
+            const std::string path = dir.File(file);
+            std::filesystem::remove(path);
+            thing.make(path);
+
+            auto s = robust::MakeServices(dir.path());
+            platform::Engine engine(content::Scenes(), std::move(s.services));
+            engine.Start();
+            std::ostringstream out;
+            app::Runner runner(engine, *s.audio, out);
+            std::istringstream play("until Menu\npress Stats\nframes 2\npress Back\n"
+                                    "until Menu\npress OnePlayer\npress Rock\n");
+            ASSERT_NO_THROW(runner.Run(play));
+            EXPECT_EQ(engine.activeScene(), "PlayerTwoTurn");
+            rps::Sound::instance->SetSFX(-40);
+            // One error, and for a statistics file the warning of the save that kept it aside.
+            ASSERT_FALSE(s.log->lines.empty());
+            EXPECT_THAT(s.log->lines[0], HasSubstr(": " + path + ": "));
+            for (const std::string& line : s.log->lines) {
+                EXPECT_THAT(line, HasSubstr(path));
+            }
+            EXPECT_EQ(s.log->lines.size(), file == robust::kPreferencesFile ? 1u : 2u);
+
+            const auto files = robust::Contents(dir.path());
+            EXPECT_TRUE(SomeKept(files, "", BytesOf(thing.kept))) << "kept aside";
+            EXPECT_EQ(files.at(file + 1).size(), file == robust::kPreferencesFile
+                                                     ? files.at(file + 1).size()
+                                                     : rps::kPlayerDataFileSize);
+            if (file != rps::Stats::kSoloFile) {
+                EXPECT_TRUE(SomeRecord(files, [](const rps::PlayerData& d) {
+                    return d.soloGameWins == 5 && d.rockCount == 3;
+                })) << "the solo statistics were loaded, and saved with this round's choice";
+            }
+            if (file != rps::Stats::kDuoFile) {
+                EXPECT_TRUE(SomeRecord(files, [](const rps::PlayerData& d) {
+                    return d.playerOneGameWins == 7;
+                })) << "the good duo statistics survive";
+            }
+            if (file != robust::kPreferencesFile) {
+                EXPECT_EQ(engine.preferences().GetFloat("MasterVolume"), -5.0f);
+            }
+        }
     }
 }
 

@@ -31,6 +31,31 @@ Bytes BytesOf(const std::string& text);
 // Every file in the folder, by name, with its content.
 std::map<std::string, Bytes> Contents(const std::filesystem::path& folder);
 
+// A small file system of its own (a tmpfs) mounted on a scratch folder, so that a test can make
+// the game's folder read-only or full for real. Needs root; `mounted()` says whether it worked
+// and `why()` why not.
+class TinyFolder {
+public:
+    TinyFolder();
+    ~TinyFolder();
+    TinyFolder(const TinyFolder&) = delete;
+    TinyFolder& operator=(const TinyFolder&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
+    std::string File(const std::string& name) const { return dir_.File(name); }
+
+    void ReadOnly(bool readOnly);
+    // Fills the folder up with one file, or removes that file again.
+    void Full(bool full);
+
+private:
+    TempDir dir_;
+    bool mounted_ = false;
+    std::string why_;
+};
+
 // How the disk fails, from the next write or rename on.
 enum class Fault {
     None,
@@ -49,6 +74,7 @@ public:
     int failingRenames = 0;
 
 protected:
+    int Create(const std::string& path) override;
     void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) override;
     void Rename(const std::string& from, const std::string& to) override;
 };

@@ -54,6 +54,8 @@ protected:
         WorldOptions options;
         options.scenes = content::Scenes();
         options.computerHands = std::move(computerHands);
+        // The video after a lost or drawn match would hold the announcement behind it.
+        options.adverts = false;
         world = std::make_unique<World>(std::move(options));
         world->Until("Menu");
         world->Press(duo ? "TwoPlayers" : "OnePlayer");

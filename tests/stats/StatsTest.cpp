@@ -209,9 +209,10 @@ public:
     Fault fault = Fault::None;
     mutable std::vector<std::string> reads;
 
-    std::vector<std::uint8_t> ReadAll(const std::string& path) const override {
+    std::vector<std::uint8_t> ReadAll(const std::string& path,
+                                      std::size_t maxBytes) const override {
         reads.push_back(path);
-        return Files::ReadAll(path);
+        return Files::ReadAll(path, maxBytes);
     }
 
 protected:
@@ -412,7 +413,9 @@ const Damage kDamage[] = {
      }},
 };
 
-TEST_F(StatsTest, ADamagedFileFailsTheLoadNamingItAndChangesNothing) {
+// Read again and again (the menu's button and the statistics screen each load both files), a
+// damaged file is still one problem: one line.
+TEST_F(StatsTest, ADamagedFileIsReportedOnceNamingItAndChangesNothing) {
     Stats& stats = Start();
     for (const Half& half : kHalves) {
         for (const Damage& damage : kDamage) {
@@ -421,12 +424,14 @@ TEST_F(StatsTest, ADamagedFileFailsTheLoadNamingItAndChangesNothing) {
             rpstest::WriteBytes(path, damage.make());
             Fill(stats, 5);
             const Snapshot before = Take(stats);
-            try {
-                (stats.*half.load)();
-                ADD_FAILURE() << "the load went through";
-            } catch (const platform::Error& e) {
-                EXPECT_THAT(e.what(), HasSubstr(path));
+            world.TakeErrors();
+            for (int load = 0; load < 3; ++load) {
+                EXPECT_NO_THROW((stats.*half.load)());
             }
+            const auto errors = world.TakeErrors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_THAT(errors[0], HasSubstr(path));
+            EXPECT_TRUE(half.part == Which::Solo ? stats.SoloUnreadable() : stats.DuoUnreadable());
             ExpectSame(before, Take(stats), Which::Both);
         }
     }
@@ -470,9 +475,9 @@ TEST_F(StatsTest, ADamagedFileIsKeptBesideBeforeTheNextWriteReplacesIt) {
         }
         const Bytes damaged = kDamage[3].make();
         rpstest::WriteBytes(path, damaged);
-        EXPECT_THROW((stats.*k.half.load)(), platform::Error);
+        (stats.*k.half.load)();
         // Read again, as the statistics screen does: still one file to keep.
-        EXPECT_THROW((stats.*k.half.load)(), platform::Error);
+        (stats.*k.half.load)();
         const std::size_t lines = world.LogLines().size();
 
         Fill(stats, 2);
@@ -482,7 +487,9 @@ TEST_F(StatsTest, ADamagedFileIsKeptBesideBeforeTheNextWriteReplacesIt) {
             EXPECT_EQ(written, rps::WritePlayerData(PlayerData{}));
         } else {
             EXPECT_EQ(written.size(), rps::kPlayerDataFileSize);
-            EXPECT_NO_THROW((stats.*k.half.load)());
+            (stats.*k.half.load)();
+            EXPECT_FALSE(k.half.part == Which::Solo ? stats.SoloUnreadable()
+                                                    : stats.DuoUnreadable());
         }
 
         const std::string aside = path + (k.earlierDamaged ? ".damaged-2" : ".damaged");
@@ -518,9 +525,14 @@ TEST_F(StatsTest, AFailedWriteLeavesThePreviousFileWhole) {
             Fill(stats, 50);
             const Snapshot memory = Take(stats);
             files->fault = fault;
-            EXPECT_THROW((stats.*half.save)(), platform::Error);
-            EXPECT_THROW((stats.*half.reset)(), platform::Error);
+            world.TakeErrors();
+            (stats.*half.save)();
+            (stats.*half.reset)();
             files->fault = FaultyFiles::Fault::None;
+            // The same fault twice is one problem to hear of.
+            const auto errors = world.TakeErrors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_THAT(errors[0], HasSubstr(path));
 
             EXPECT_EQ(rpstest::ReadBytes(path), previous);
             EXPECT_FALSE(std::filesystem::exists(path + ".new")) << "no half-written file left";

@@ -1,10 +1,12 @@
 #include "../support/World.hpp"
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
+#include "match/GameManager.hpp"
 #include "stats/PlayerData.hpp"
 #include "stats/Stats.hpp"
 
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,18 +173,66 @@ TEST_F(StatsScreen, ResetDuoReloadsTheScreenWithZeros) {
     ExpectTexts({{"soloGameWin", "Games Won: 3"}, {"playerOneWin", "P1 Games Won: 0"}});
 }
 
-// A damaged file ends the fill before any text is written; the game goes on.
-TEST_F(StatsScreen, DamagedFileLeavesTheTextsAsTheSceneMadeThem) {
-    {
-        std::ofstream out(h.dir().path().string() + rps::Stats::kDuoFile, std::ios::binary);
-        out << "not a statistics file";
+// A half whose file cannot be read says so in its own column, and the other half shows its
+// numbers. Opening the screen reads both files twice more (the menu's button, then the screen),
+// yet the player hears of each problem once.
+TEST(StatsScreenFiles, AnUnreadableHalfSaysSoAndTheOtherShowsItsNumbers) {
+    struct Case {
+        const char* name;
+        const char* broken;
+        const char* intact;
+        rps::PlayerData record;
+        TextTable expected;
+    };
+    const Case cases[] = {
+        {"duo file damaged",
+         rps::Stats::kDuoFile,
+         rps::Stats::kSoloFile,
+         {.soloGameWins = 3},
+         {{"soloGameWin", "Games Won: 3"},
+          {"rockPer", "Rock Chosen: NaN%"},
+          {"playerOneWin", "File could not be read"},
+          {"playerTwoWin", "It is kept aside"},
+          {"duoDraw", ""},
+          {"duoRoundDraw", ""}}},
+        {"solo file damaged",
+         rps::Stats::kSoloFile,
+         rps::Stats::kDuoFile,
+         {.playerOneGameWins = 4},
+         {{"soloGameWin", "File could not be read"},
+          {"soloGameLose", "It is kept aside"},
+          {"scissorPer", ""},
+          {"playerOneWin", "P1 Games Won: 4"},
+          {"duoRoundDraw", "Rounds Drawn: 0"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rpstest::World screen(platform::SceneTable{"Boot",
+                                                   {{"Boot", content::AddServices},
+                                                    {"Stats", content::BuildStats},
+                                                    {"Menu", rpstest::Empty}}});
+        const std::string broken = screen.dir().path().string() + c.broken;
+        std::ofstream(broken, std::ios::binary) << "not a statistics file";
+        const auto bytes = rps::WritePlayerData(c.record);
+        std::ofstream(screen.dir().path().string() + c.intact, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+
+        screen.engine().Frame(0.02f);
+        // Hands of this session only: with the solo file unread they are not the player's shares.
+        rps::Stats::instance->rockCount = rps::Stats::instance->totalCount = 2;
+        rps::GameManager::instance->ToStats();
+        screen.Frames(2, 0.02f);
+        ASSERT_EQ(screen.engine().activeScene(), "Stats");
+        for (const auto& [name, text] : c.expected) {
+            EXPECT_EQ(screen.TextOf(name), text) << name;
+        }
+        if (std::string(c.broken) == rps::Stats::kSoloFile) {
+            EXPECT_FALSE(screen.engine().Find("ChoiceBarsGroup")->activeSelf()) << "no bars";
+        }
+        ASSERT_EQ(screen.LogLines().size(), 1u);
+        EXPECT_THAT(screen.LogLines()[0], testing::HasSubstr(broken));
     }
-    h.engine().Frame(0.02f);
-    h.ClearLog();
-    h.engine().LoadScene("Stats");
-    h.Frames(2, 0.02f);
-    EXPECT_EQ(h.TextOf("soloGameWin"), "");
-    EXPECT_EQ(h.LogLines().size(), 1u);
 }
 
 } // namespace

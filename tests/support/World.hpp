@@ -121,6 +121,8 @@ struct WorldOptions {
     // The computer's first hands; empty: the seeded random source alone.
     std::vector<int> computerHands;
     std::uint64_t seed = 1;
+    // Off: no advertisement ever covers the game, for tests that are not about them.
+    bool adverts = true;
     // Replaces the storage, to inject faults; the preferences store then lives in it as well.
     std::function<std::unique_ptr<platform::Files>(const std::filesystem::path&)> files;
 };
@@ -145,6 +147,9 @@ public:
             app::CommandLine o;
             o.dataDir = dir_.path().string();
             o.seed = options.seed;
+            if (!options.adverts) {
+                o.adGameId = app::kNoAds;
+            }
             services = app::MakeServices(o, std::move(audio), std::move(log));
         }
         if (!options.computerHands.empty()) {
