@@ -4,6 +4,7 @@
 #include "app/Renderer.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
+#include "match/SceneNames.hpp"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,8 +20,10 @@ namespace {
 // Whole frames of the result screen as a player sees them, engine and drawing together, from the
 // fighters' entrance to the announcement: the median, the 99th percentile and the worst of the
 // frame times, and the worst frame that enters the screen (the leaving screen's saves land in it).
-// Argument 0: the first launch, nothing rasterised yet; 1: a later launch, whose rasters an
-// earlier run left in the disk cache.
+// Each entry follows a second of the player's turn screen, drawn as the window draws it, whose
+// idle time makes the result screen's art ready (worst_turn_ms: its worst frame).
+// Argument 0: the first launch, nothing rasterised yet; 1: a later launch, whose rasters (and
+// what art each screen drew) an earlier run left in the disk cache.
 void BM_ResultScreenFrameTimes(benchmark::State& state) {
     const bool cacheWarm = state.range(0) == 1;
     OffscreenWindow window(state);
@@ -32,6 +36,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
     std::vector<double> frameMs;
     double worstEntryMs = 0;
     double worstLaterEntryMs = 0;
+    double worstTurnMs = 0;
     {
         app::CommandLine options;
         options.dataDir = dataDir.string();
@@ -39,7 +44,30 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         platform::Engine engine(content::Scenes(),
                                 app::MakeServices(options, nullptr, {}, app::Saves::Background));
         engine.Start();
+        // The menu sets up what the turn screens use.
+        engine.LoadScene(rps::scene::kMenu);
+        engine.Frame(1.0f / 60);
         platform::Log log;
+        const auto turnScreen = [&engine, sdl](app::Renderer& renderer, double& worstMs) {
+            rps::GameManager::instance->NumberOfPlayers(false);
+            for (int i = 0; i < 60; ++i) {
+                const auto start = std::chrono::steady_clock::now();
+                const auto spentMs = [&start] {
+                    return std::chrono::duration<double, std::milli>(
+                               std::chrono::steady_clock::now() - start)
+                        .count();
+                };
+                engine.Frame(1.0f / 60);
+                renderer.Draw(engine, {});
+                SDL_RenderPresent(sdl);
+                while (spentMs() < 8 && renderer.PrepareNext()) {
+                }
+                worstMs = std::max(worstMs, spentMs());
+                // Paced as the window's frames are, so the pictures made on the side have the
+                // turn's real time.
+                std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+            }
+        };
         const auto resultScreen = [&engine] {
             rps::GameManager& match = *rps::GameManager::instance;
             match.player1Choose = 2;
@@ -49,6 +77,8 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         };
         if (cacheWarm) {
             app::Renderer earlier(sdl, log, app::AssetsDir(), "", cacheDir);
+            double unused = 0;
+            turnScreen(earlier, unused);
             resultScreen();
             for (int i = 0; i < 60 * 10; ++i) {
                 engine.Frame(1.0f / 60);
@@ -62,6 +92,9 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
             const bool entering = frame % (60 * 10) == 0;
             if (entering) {
                 // Every ten seconds a fresh result screen, so the busy part repeats.
+                state.PauseTiming();
+                turnScreen(renderer, worstTurnMs);
+                state.ResumeTiming();
                 resultScreen();
             }
             ++frame;
@@ -89,6 +122,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         state.counters["worst_entry_ms"] = worstEntryMs;
         // Entries after the launch's first: the art is ready, the saves of the screen left land.
         state.counters["worst_later_entry_ms"] = worstLaterEntryMs;
+        state.counters["worst_turn_ms"] = worstTurnMs;
     }
     std::filesystem::remove_all(dataDir);
 }

@@ -102,9 +102,8 @@ void Mixdown::SetMusic(Pcm pcm) {
     }
     Voice voice{Stereo(std::move(pcm)), Gain(kMusicDecibels)};
     const std::lock_guard lock(mutex_);
-    const bool playing = music_.playing;
     music_ = std::move(voice);
-    music_.playing = playing;
+    music_.playing = musicWanted_ && music_.pcm.Frames() > 0;
 }
 
 bool Mixdown::Has(std::string_view name) const {
@@ -130,11 +129,13 @@ void Mixdown::Stop(std::string_view name) {
 void Mixdown::PlayMusic() {
     const std::lock_guard lock(mutex_);
     music_.position = 0;
+    musicWanted_ = true;
     music_.playing = music_.pcm.Frames() > 0;
 }
 
 void Mixdown::StopMusic() {
     const std::lock_guard lock(mutex_);
+    musicWanted_ = false;
     music_.playing = false;
 }
 

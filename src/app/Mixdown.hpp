@@ -38,7 +38,9 @@ public:
 
     // Keeps a sound under its name, at MixLevelDecibels(name). Stereo or mono PCM at the
     // mixdown's rate; other PCM is refused with std::invalid_argument.
+    // Either may arrive from another thread while the mixdown is being played.
     void AddSound(const std::string& name, Pcm pcm);
+    // Music asked for before it arrived starts from its beginning as it arrives.
     void SetMusic(Pcm pcm);
     [[nodiscard]] bool Has(std::string_view name) const;
 
@@ -68,6 +70,7 @@ private:
     int sampleRate_;
     std::map<std::string, Voice, std::less<>> sounds_;
     Voice music_;
+    bool musicWanted_ = false;
     float effectsGain_ = 1;
     float musicGain_ = 1;
     float duck_ = 1;

@@ -6,9 +6,11 @@
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <sstream>
 #include <vector>
@@ -36,6 +38,13 @@ constexpr float kRasterStepsPerOctave = 8;
 constexpr Color kClearColor{0.07f, 0.08f, 0.11f, 1};
 constexpr float kPressedDrop = 3;
 constexpr Color kFocusColor{1.0f, 0.84f, 0.2f, 1};
+
+SDL_Surface* RasteriseSvg(const std::string& bytes, int width, int height) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_RWclose(rw);
+    return surface;
+}
 
 Uint8 Byte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
@@ -211,7 +220,7 @@ std::string FindFontFile(const std::string& pattern) {
 Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
                    std::string fontFile, std::filesystem::path cacheDir)
     : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
-      disk_(std::move(cacheDir)) {
+      disk_(cacheDir), planDisk_(std::move(cacheDir)) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");
@@ -229,6 +238,9 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
 }
 
 Renderer::~Renderer() {
+    if (pending_.valid()) {
+        SDL_FreeSurface(pending_.get().surface);
+    }
     for (auto& [key, cached] : textures_) {
         SDL_DestroyTexture(cached.texture);
     }
@@ -275,6 +287,7 @@ std::uint64_t Renderer::Fingerprint(const std::function<void()>& drawFrame) {
 void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons) {
     if (!fingerprinting_) {
         ++frame_;
+        drawingScene_ = engine.activeScene();
         SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
                                255);
         SDL_RenderClear(sdl_);
@@ -291,6 +304,21 @@ void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons)
     // The art of screens no longer shown goes once the new one has been drawn; that of the last
     // few stays, so that a round's screens, shown in turn, find theirs ready.
     if (engine.activeScene() != shownScene_) {
+        if (!planLoaded_) {
+            LoadPlan();
+        }
+        if (!shownScene_.empty() && follows_[shownScene_].insert(engine.activeScene()).second) {
+            planChanged_ = true;
+        }
+        // What the screen left drew is known by now.
+        if (planChanged_) {
+            StorePlan();
+            planChanged_ = false;
+        }
+        preparedFor_.clear();
+        for (auto& [key, cached] : textures_) {
+            cached.forNext = false;
+        }
         shownScene_ = engine.activeScene();
         screenStarts_.push_back(frame_);
         if (screenStarts_.size() > kScreensKept) {
@@ -528,47 +556,182 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
     const float pixels = PixelScale();
     const float wanted = std::max(dst.w * pixels / source.width, dst.h * pixels / source.height);
     const float step = std::ceil(std::log2(wanted) * kRasterStepsPerOctave);
-    const float scale = std::exp2(step / kRasterStepsPerOctave);
-    const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(static_cast<int>(step));
-
-    auto it = textures_.find(key);
-    if (it == textures_.end()) {
-        const int w = std::max(1, static_cast<int>(std::lround(source.width * scale)));
-        const int h = std::max(1, static_cast<int>(std::lround(source.height * scale)));
-        if (w > 8192 || h > 8192) {
-            return true;
-        }
-        SDL_Surface* surface = disk_.Load(source.bytes, w, h);
-        if (surface == nullptr) {
-            SDL_RWops* rw =
-                SDL_RWFromConstMem(source.bytes.data(), static_cast<int>(source.bytes.size()));
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
-            ++rasterised_;
-            if (surface != nullptr) {
-                disk_.Store(source.bytes, *surface);
-            }
-        }
-        SDL_Texture* texture =
-            surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
-        SDL_FreeSurface(surface);
-        if (texture == nullptr) {
-            WarnOnce("raster:" + sprite, "could not draw picture " + sprite + " at " +
-                                             std::to_string(w) + "x" + std::to_string(h) + " (" +
-                                             SDL_GetError() + ")");
-            return false;
-        }
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        Keep(key, texture, w, h);
-        it = textures_.find(key);
+    const int stepIndex = static_cast<int>(step);
+    if (!drawingScene_.empty() && art_[drawingScene_].emplace(sprite, stepIndex).second) {
+        planChanged_ = true;
+        preparedFor_.clear();
     }
-    it->second.lastUsed = frame_;
-    SDL_Texture* texture = it->second.texture;
+    bool tooLarge = false;
+    CachedTexture* cached = SpriteTexture(sprite, source, stepIndex, tooLarge);
+    if (cached == nullptr) {
+        return tooLarge;
+    }
+    cached->lastUsed = frame_;
+    SDL_Texture* texture = cached->texture;
     SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(texture, Byte(color.a));
     SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr,
                       flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     return true;
+}
+
+Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, const SvgSource& source,
+                                                 int step, bool& tooLarge) {
+    const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(step);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        return &it->second;
+    }
+    const float scale = std::exp2(static_cast<float>(step) / kRasterStepsPerOctave);
+    const int w = std::max(1, static_cast<int>(std::lround(source.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(source.height * scale)));
+    if (w > 8192 || h > 8192) {
+        tooLarge = true;
+        return nullptr;
+    }
+    SDL_Surface* surface = disk_.Load(source.bytes, w, h);
+    if (surface == nullptr) {
+        surface = RasteriseSvg(source.bytes, w, h);
+        ++rasterised_;
+        if (surface != nullptr) {
+            disk_.Store(source.bytes, *surface);
+        }
+    }
+    SDL_Texture* texture =
+        surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
+    SDL_FreeSurface(surface);
+    if (texture == nullptr) {
+        WarnOnce("raster:" + sprite, "could not draw picture " + sprite + " at " +
+                                         std::to_string(w) + "x" + std::to_string(h) + " (" +
+                                         SDL_GetError() + ")");
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return Keep(key, texture, w, h);
+}
+
+bool Renderer::PrepareNext() {
+    if (!planLoaded_) {
+        LoadPlan();
+    }
+    // A picture read or rasterised on the side is only handed to the GPU here, on the
+    // renderer's thread.
+    if (pending_.valid()) {
+        if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return false;
+        }
+        Pending done = pending_.get();
+        rasterised_ += done.rasterised ? 1 : 0;
+        if (!textures_.contains(done.key) && done.surface != nullptr) {
+            if (SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_, done.surface)) {
+                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                CachedTexture* cached = Keep(done.key, texture, done.surface->w, done.surface->h);
+                cached->forNext = true;
+            }
+        }
+        SDL_FreeSurface(done.surface);
+        return true;
+    }
+    if (shownScene_.empty() || preparedFor_ == shownScene_) {
+        return false;
+    }
+    const auto next = follows_.find(shownScene_);
+    if (next != follows_.end()) {
+        for (const std::string& scene : next->second) {
+            const auto art = art_.find(scene);
+            if (art == art_.end()) {
+                continue;
+            }
+            for (const auto& [sprite, step] : art->second) {
+                const SvgSource& source = Source(sprite);
+                if (!source.ok) {
+                    continue;
+                }
+                const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(step);
+                if (auto it = textures_.find(key); it != textures_.end()) {
+                    // Counted as drawn now, so it stays until that screen has come and gone.
+                    it->second.lastUsed = frame_;
+                    it->second.forNext = true;
+                    continue;
+                }
+                const float scale = std::exp2(static_cast<float>(step) / kRasterStepsPerOctave);
+                const int w = std::max(1, static_cast<int>(std::lround(source.width * scale)));
+                const int h = std::max(1, static_cast<int>(std::lround(source.height * scale)));
+                if (w > 8192 || h > 8192) {
+                    continue;
+                }
+                // Reading a large raster back, let alone rasterising it, takes longer than a
+                // frame, so it is done on a thread of its own.
+                pending_ = std::async(std::launch::async,
+                                      [disk = &disk_, key, bytes = source.bytes, w, h] {
+                                          Pending done{key, disk->Load(bytes, w, h), false};
+                                          if (done.surface == nullptr) {
+                                              done.surface = RasteriseSvg(bytes, w, h);
+                                              done.rasterised = true;
+                                              if (done.surface != nullptr) {
+                                                  disk->Store(bytes, *done.surface);
+                                              }
+                                          }
+                                          return done;
+                                      });
+                return false;
+            }
+        }
+    }
+    preparedFor_ = shownScene_;
+    return false;
+}
+
+namespace {
+
+// The plan as text: "follows FROM TO" and "art SCENE STEP SPRITE" lines.
+constexpr std::string_view kPlanEntry = "screens/plan";
+
+} // namespace
+
+void Renderer::LoadPlan() {
+    planLoaded_ = true;
+    std::vector<std::uint8_t> bytes;
+    if (!planDisk_.Load(kPlanEntry, bytes)) {
+        return;
+    }
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string kind;
+    while (in >> kind) {
+        if (kind == "follows") {
+            std::string from;
+            std::string to;
+            if (in >> from >> to) {
+                follows_[from].insert(to);
+            }
+        } else if (kind == "art") {
+            std::string scene;
+            int step = 0;
+            std::string sprite;
+            if (in >> scene >> step && in.get() == ' ' && std::getline(in, sprite) &&
+                !sprite.empty()) {
+                art_[scene].emplace(sprite, step);
+            }
+            continue;
+        }
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+}
+
+void Renderer::StorePlan() const {
+    std::ostringstream out;
+    for (const auto& [from, tos] : follows_) {
+        for (const std::string& to : tos) {
+            out << "follows " << from << ' ' << to << '\n';
+        }
+    }
+    for (const auto& [scene, art] : art_) {
+        for (const auto& [sprite, step] : art) {
+            out << "art " << scene << ' ' << step << ' ' << sprite << '\n';
+        }
+    }
+    const std::string text = out.str();
+    planDisk_.Store(kPlanEntry,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 TTF_Font* Renderer::Font(int pixels) {
@@ -701,7 +864,7 @@ void Renderer::Evict() {
     }
     std::vector<std::pair<std::uint64_t, std::string>> byAge;
     for (const auto& [key, cached] : textures_) {
-        if (cached.lastUsed < frame_) {
+        if (cached.lastUsed < frame_ && !cached.forNext) {
             byAge.emplace_back(cached.lastUsed, key);
         }
     }

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -80,6 +81,13 @@ public:
     // same picture, so a still screen need not be drawn again.
     std::uint64_t Fingerprint(const std::function<void()>& drawFrame);
 
+    // Makes ready one picture of the screens that followed the one shown before, in this run or
+    // an earlier one (the disk cache remembers which screens followed which and what art each
+    // drew), so that entering them rasterises nothing. One picture a call, read or rasterised
+    // on another thread and handed to the GPU at a later call, so a caller can spread the work
+    // over its idle frames; false when nothing more can be done this frame.
+    bool PrepareNext();
+
     // Pictures rasterised from their SVG so far (not those taken from the disk cache).
     int rasterised() const { return rasterised_; }
     // Bytes held by cached textures.
@@ -104,6 +112,8 @@ private:
         float height = 0;
         std::uint64_t lastUsed = 0;
         std::size_t bytes = 0;
+        // Made ready for a screen that may come next: kept over the byte budget until then.
+        bool forNext = false;
     };
 
     void DrawBodies(const platform::Engine& engine);
@@ -125,6 +135,13 @@ private:
     void FillRect(const SDL_FRect& rect, platform::Color color);
     void FocusRing(const SDL_FRect& rect);
     const SvgSource& Source(const std::string& sprite);
+    // The cached raster of a picture at a size step, made (or read from disk) when missing.
+    // tooLarge: set when the raster would pass the largest texture made.
+    CachedTexture* SpriteTexture(const std::string& sprite, const SvgSource& source, int step,
+                                 bool& tooLarge);
+    // What screens followed which and what art each drew, as kept in the disk cache.
+    void LoadPlan();
+    void StorePlan() const;
     TTF_Font* Font(int pixels);
     void WarnOnce(const std::string& key, const std::string& line);
     CachedTexture* Keep(std::string key, SDL_Texture* texture, int width, int height);
@@ -150,6 +167,23 @@ private:
     int rasterised_ = 0;
     std::size_t textureBytes_ = 0;
     std::string shownScene_;
+    std::string drawingScene_;
+    // Learnt as the screens are drawn: each screen's pictures with their size steps, and the
+    // screens seen to follow each one.
+    std::map<std::string, std::set<std::pair<std::string, int>>> art_;
+    std::map<std::string, std::set<std::string>> follows_;
+    DiskCache planDisk_;
+    bool planLoaded_ = false;
+    bool planChanged_ = false;
+    // The screen whose followers' art is all ready (empty: not yet).
+    std::string preparedFor_;
+    // A picture being read or rasterised for a screen that may come next, off this thread.
+    struct Pending {
+        std::string key;
+        SDL_Surface* surface = nullptr;
+        bool rasterised = false;
+    };
+    std::future<Pending> pending_;
     // The frames at which the last few screens were first drawn, oldest first.
     std::deque<std::uint64_t> screenStarts_;
     // While set, the drawing calls only mix what they would draw into fingerprint_.

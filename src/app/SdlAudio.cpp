@@ -65,34 +65,68 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log,
         return nullptr;
     }
     auto audio = std::make_unique<SdlAudio>(Key{}, log, kSampleRate);
+    // Our mix replaces SDL_mixer's channels, so the limiter sees everything that sounds.
+    Mix_HookMusic(&SdlAudio::Feed, audio.get());
+    audio->maker_ = std::thread([self = audio.get(), cacheDir] { self->Make(cacheDir); });
+    return audio;
+}
+
+void SdlAudio::Make(const std::filesystem::path& cacheDir) {
     const DiskCache disk(cacheDir);
+    const auto fail = [this](std::string line) {
+        const std::lock_guard lock(failuresMutex_);
+        failures_.push_back(std::move(line));
+    };
+    // The cues first: they are short, and the first of them is wanted sooner than the music.
     const auto add = [&](const std::string& name, auto&& make) {
+        if (closing_.load()) {
+            return;
+        }
         try {
-            audio->mix_.AddSound(name, Cached(disk, name, make));
+            mix_.AddSound(name, Cached(disk, name, make));
         } catch (const std::exception& error) {
-            log.Line("sound " + name + " could not be made (" + error.what() +
-                     "); it stays silent");
+            fail("sound " + name + " could not be made (" + error.what() + "); it stays silent");
         }
     };
     for (const std::string_view cue : kCueNames) {
         add(std::string(cue), [cue] { return SynthesizeCue(cue, kSampleRate); });
     }
     add(std::string(kMatchSting), [] { return SynthesizeMatchSting(kSampleRate); });
-    try {
-        audio->mix_.SetMusic(Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); }));
-    } catch (const std::exception& error) {
-        log.Line(std::string("the music could not be made (") + error.what() +
-                 "); it stays silent");
+    if (closing_.load()) {
+        return;
     }
-    // Our mix replaces SDL_mixer's channels, so the limiter sees everything that sounds.
-    Mix_HookMusic(&SdlAudio::Feed, audio.get());
-    return audio;
+    try {
+        mix_.SetMusic(Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); }));
+    } catch (const std::exception& error) {
+        fail(std::string("the music could not be made (") + error.what() + "); it stays silent");
+    }
+}
+
+void SdlAudio::ReportFailures() {
+    std::vector<std::string> lines;
+    {
+        const std::lock_guard lock(failuresMutex_);
+        lines.swap(failures_);
+    }
+    for (const std::string& line : lines) {
+        log_.Line(line);
+    }
+}
+
+void SdlAudio::FinishMaking() {
+    if (maker_.joinable()) {
+        maker_.join();
+    }
+    ReportFailures();
 }
 
 SdlAudio::SdlAudio(Key /*unused*/, platform::Log& log, int sampleRate)
     : log_(log), mix_(sampleRate) {}
 
 SdlAudio::~SdlAudio() {
+    // A game closed within its first moments does not wait for sounds it will never play.
+    closing_.store(true);
+    FinishMaking();
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -120,8 +154,11 @@ void SdlAudio::Play(const platform::AudioSource& source) {
         return;
     }
     if (!mix_.Has(source.clip)) {
-        if (std::find(unknownClips_.begin(), unknownClips_.end(), source.clip) ==
-            unknownClips_.end()) {
+        const bool ours =
+            source.clip == kMatchSting ||
+            std::find(kCueNames.begin(), kCueNames.end(), source.clip) != kCueNames.end();
+        if (!ours && std::find(unknownClips_.begin(), unknownClips_.end(), source.clip) ==
+                         unknownClips_.end()) {
             unknownClips_.push_back(source.clip);
             log_.Line("no sound named \"" + source.clip + "\"; it is not played");
         }
@@ -168,6 +205,7 @@ void SdlAudio::ApplyMixer(const platform::Engine& engine) {
     effectsGain_.store(m * GainFromDecibels(sfx));
     musicGain_.store(m * GainFromDecibels(music));
     mix_.SetGains(effectsGain_.load(), musicGain_.load());
+    ReportFailures();
 }
 
 } // namespace app

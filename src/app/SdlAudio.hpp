@@ -8,8 +8,10 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -26,9 +28,10 @@ float GainFromDecibels(float decibels);
 // (playing a cue that is still sounding restarts it), which SDL_mixer pulls as its music hook.
 class SdlAudio : public platform::AudioBackend {
 public:
-    // Opens the default audio device and synthesises every sound, or reads it from the disk
-    // cache in cacheDir when an earlier run kept it there (cacheDir empty: none); nullptr after
-    // one line on the log when there is no device ("the game runs silent").
+    // Opens the default audio device and starts making every sound on a thread of its own:
+    // synthesised, or read from the disk cache in cacheDir when an earlier run kept it there
+    // (cacheDir empty: none), so the first frame never waits for them. nullptr after one line on
+    // the log when there is no device ("the game runs silent").
     static std::unique_ptr<SdlAudio> Open(platform::Log& log,
                                           const std::filesystem::path& cacheDir = {});
     // Only Open can make one: the device must be open first.
@@ -41,6 +44,9 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
+    // A cue asked for before its sound is made is skipped without a word: heard late it would
+    // be out of step with what caused it. The music, a bed under everything, starts as it is
+    // made.
     void Play(const platform::AudioSource& source) override;
     void Stop(const platform::AudioSource& source) override;
     // Plays a sound of the window's own, such as kMatchSting, at the effects' volume.
@@ -51,17 +57,26 @@ public:
     // the one ending does not release the other.
     void SetInBackground(bool background);
     bool paused() const { return paused_.load(); }
-    // Follows the game mixer's three volumes (audio/Sound.hpp); call once a frame.
+    // Follows the game mixer's three volumes (audio/Sound.hpp); call once a frame. Also where
+    // a sound that could not be made is reported, on the caller's thread.
     void ApplyMixer(const platform::Engine& engine);
+    // Waits until every sound is made or has failed, and reports the failures.
+    void FinishMaking();
 
     float effectsGain() const { return effectsGain_.load(); }
     float musicGain() const { return musicGain_.load(); }
 
 private:
     static void Feed(void* self, Uint8* stream, int length);
+    void Make(const std::filesystem::path& cacheDir);
+    void ReportFailures();
 
     platform::Log& log_;
     Mixdown mix_;
+    std::thread maker_;
+    std::atomic<bool> closing_{false}; // the maker stops after the sound it is making
+    std::mutex failuresMutex_;
+    std::vector<std::string> failures_; // lines the maker left for the log
     std::vector<std::string> unknownClips_;
     bool heldByGame_ = false;
     bool inBackground_ = false;

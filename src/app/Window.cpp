@@ -27,6 +27,8 @@ constexpr float kFixedStep = 1.0f / 60;
 // A stalled frame (a dragged window, a debugger) counts as this much game time at most.
 constexpr float kLongestStep = 0.1f;
 constexpr double kFrameCapSeconds = 1.0 / 60;
+// Frames that took less than this make the next screens' art ready until it is reached.
+constexpr double kPrepareSeconds = 0.008;
 
 // SDL is started once per RunWindowed and stopped on every way out.
 struct SdlSession {
@@ -211,6 +213,13 @@ struct FrameLoop {
                 SDL_RenderPresent(sdl);
                 shown = look;
                 redraw = false;
+            }
+
+            // What is left of the frame goes to making the next screens' art ready, one
+            // picture at a time, so that entering them draws from the cache.
+            while (static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond <
+                       kPrepareSeconds &&
+                   renderer.PrepareNext()) {
             }
 
             // A still screen, no vsync, or a hidden window whose presents do not wait: the loop

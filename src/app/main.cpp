@@ -4,11 +4,20 @@
 #include "app/Version.hpp"
 
 #include <iostream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Rasters, sounds and their file images are megabytes each and short-lived; left to glibc,
+    // the mapping threshold climbs past them after the first is freed and every later one stays
+    // resident in some thread's heap. Kept mapped, each goes back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     app::CommandLine options;
     try {
         options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -88,7 +88,11 @@ std::optional<Address> ParseAddress(std::string_view typed) {
     return address;
 }
 
-EnetTransport::EnetTransport(ENetHost* host) : host_(host) {}
+EnetTransport::EnetTransport(ENetHost* host) : host_(host) {
+    // ENet would otherwise reassemble fragments of up to 32 MB per peer before we see a frame;
+    // no frame of ours is larger than kMaxFrame, so a stranger cannot make us buffer more.
+    host_->maximumPacketSize = kMaxFrame;
+}
 
 EnetTransport::~EnetTransport() {
     if (host_ != nullptr) {

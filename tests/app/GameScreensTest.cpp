@@ -614,16 +614,17 @@ TEST(GameScreens, TheOnlineScreenHostsAndTakesTheJoinersTyping) {
 // In the join fields Tab goes from one field to the other and Enter presses JOIN, whichever
 // button the keyboard's focus rests on.
 TEST(GameScreens, TabMovesBetweenTheJoinFieldsAndEnterPressesJoin) {
-    const Shot joining = RunScreen("Online", 16, {},
-                                   {{3, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
-                                    {4, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
-                                    {6, Typed("192.168.1.5")},
-                                    {7, Key(SDLK_TAB)},
-                                    {8, Typed("acde")},
-                                    {10, Key(SDLK_TAB)},
-                                    {11, Typed(":1")},
-                                    {12, Key(SDLK_TAB)},
-                                    {13, Key(SDLK_RETURN)}},
+    // The screen takes no press in its first 0.3 s (18 frames).
+    const Shot joining = RunScreen("Online", 34, {},
+                                   {{21, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
+                                    {22, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
+                                    {24, Typed("192.168.1.5")},
+                                    {25, Key(SDLK_TAB)},
+                                    {26, Typed("acde")},
+                                    {28, Key(SDLK_TAB)},
+                                    {29, Typed(":1")},
+                                    {30, Key(SDLK_TAB)},
+                                    {31, Key(SDLK_RETURN)}},
                                    "OnlineJoinKeys");
     EXPECT_EQ(joining.scene, "Online");
     EXPECT_EQ(TextNamed(joining, "AddressFieldText"), "192.168.1.5:1");

@@ -3,10 +3,10 @@
 #include "../support/World.hpp"
 #include "app/ResultEffects.hpp"
 #include "app/SdlAudio.hpp"
-#include "audio/Sound.hpp"
-#include "match/SceneNames.hpp"
 #include "app/Synth.hpp"
+#include "audio/Sound.hpp"
 #include "content/Scenes.hpp"
+#include "match/SceneNames.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -221,3 +221,24 @@ TEST(Mixdown, RefusesSoundsAtAnotherRateAndIgnoresUnknownNames) {
 }
 
 } // namespace
+
+// The sounds are made on a thread of their own while the game starts, so the music may be asked
+// for before it exists: it then starts from its beginning as it arrives, unless stopped since.
+TEST(Mixdown, MusicAskedForBeforeItIsMadeStartsAsItArrives) {
+    app::Pcm loop;
+    loop.sampleRate = kRate;
+    loop.samples.assign(2 * 64, 1000);
+    for (const bool stopped : {false, true}) {
+        app::Mixdown mix(kRate);
+        mix.PlayMusic();
+        if (stopped) {
+            mix.StopMusic();
+        }
+        std::vector<std::int16_t> out(256, 1);
+        mix.Render(out.data(), out.size() / 2);
+        EXPECT_EQ(Peak(out), 0);
+        mix.SetMusic(loop);
+        mix.Render(out.data(), out.size() / 2);
+        EXPECT_EQ(Peak(out) > 0, !stopped) << "stopped " << stopped;
+    }
+}

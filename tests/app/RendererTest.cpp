@@ -8,11 +8,14 @@
 #include "platform/Widgets.hpp"
 
 #include <SDL2/SDL.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -178,3 +181,77 @@ TEST_F(RendererTest, TheFingerprintChangesWithWhatWouldBeDrawnAndDrawsNothing) {
 }
 
 } // namespace
+
+// A launch that has seen which screen follows which makes the next screen's art ready while the
+// one before it is shown, so entering it makes no texture; a launch with no such memory (and a
+// screen nothing followed) makes nothing ahead.
+TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, 0);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(sdl, 1280, 720);
+    platform::Engine engine(
+        platform::SceneTable{"First",
+                             {{"First", [](platform::Engine&) {}},
+                              {"Second", [](platform::Engine& e) {
+                                   auto& picture = e.CreateObject("Picture");
+                                   picture.rect = platform::Rect{100, 100, 400, 300};
+                                   picture.AddComponent<platform::Image>().sprite = "backdrop";
+                               }}}});
+    engine.Start();
+    platform::CapturingLog log;
+    rpstest::TempDir cache;
+    const auto show = [&](app::Renderer& renderer, const char* scene) {
+        engine.LoadScene(scene);
+        engine.Frame(1.0f / 60);
+        renderer.Draw(engine, {});
+    };
+    // Prepares for up to two seconds; the bytes of texture it made.
+    const auto prepare = [](app::Renderer& renderer) {
+        const std::size_t before = renderer.textureBytes();
+        for (int i = 0; i < 2000 && renderer.textureBytes() == before; ++i) {
+            renderer.PrepareNext();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return renderer.textureBytes() - before;
+    };
+    {
+        app::Renderer unaware(sdl, log, app::AssetsDir(), "", cache.path());
+        show(unaware, "First");
+        EXPECT_FALSE(unaware.PrepareNext());
+        EXPECT_EQ(unaware.textureBytes(), 0u);
+        show(unaware, "Second");
+        show(unaware, "First");
+    }
+    // The rasters go, what the launch learnt stays: the art is then rasterised ahead.
+    std::vector<std::filesystem::path> rasters;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(cache.path())) {
+        if (entry.is_regular_file() && entry.path().parent_path().filename() == "rasters") {
+            rasters.push_back(entry.path());
+        }
+    }
+    ASSERT_FALSE(rasters.empty());
+    for (const auto& raster : rasters) {
+        std::filesystem::remove(raster);
+    }
+    {
+        app::Renderer later(sdl, log, app::AssetsDir(), "", cache.path());
+        show(later, "First");
+        EXPECT_GT(prepare(later), 0u);
+        const std::size_t ready = later.textureBytes();
+        const int rasterised = later.rasterised();
+        show(later, "Second");
+        EXPECT_EQ(later.textureBytes(), ready);
+        EXPECT_EQ(rasterised, 1);
+        EXPECT_EQ(later.rasterised(), rasterised);
+        // Nothing was seen to follow the second screen.
+        EXPECT_FALSE(later.PrepareNext());
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}

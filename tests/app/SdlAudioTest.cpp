@@ -49,6 +49,13 @@ TEST(SdlAudio, FollowsTheMasterMixerAndWarnsOnceForUnknownClips) {
     source.group = "music";
     audio->Play(source);
     audio->Stop(source);
+    // Whether or not the cues were made yet, only the unknown one is reported.
+    audio->FinishMaking();
+    source.group.clear();
+    for (const char* clip : {"UI2", "NoSuchCue"}) {
+        source.clip = clip;
+        audio->Play(source);
+    }
     EXPECT_EQ(log.lines,
               std::vector<std::string>{"no sound named \"NoSuchCue\"; it is not played"});
     audio.reset();
