@@ -175,12 +175,11 @@ void Input::Update(const Engine& engine) {
 
 bool Input::FastForwarding(const Engine& engine) {
     Follow(engine);
-    if (engine.activeScene() != rps::scene::kResult || overlayUp_ ||
-        engine.heldByAdvertisement()) {
+    if (engine.activeScene() != rps::scene::kResult || overlayUp_ || engine.heldByAdvertisement()) {
         return false;
     }
-    const bool held = gate_.Held(kFastKey) || gate_.Held(kFastPad) ||
-                      (gate_.Held(kPointer) && !pointerOnButton_);
+    const bool held =
+        gate_.Held(kFastKey) || gate_.Held(kFastPad) || (gate_.Held(kPointer) && !pointerOnButton_);
     return held && TopModal(PressableButtons(engine)) == nullptr;
 }
 

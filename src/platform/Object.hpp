@@ -70,7 +70,8 @@ public:
     // The first component of type T (or derived from it), or nullptr.
     template <class T> T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && c->lifecycle_ != Component::Lifecycle::Destroying) {
+            if (auto* t = dynamic_cast<T*>(c.get());
+                t != nullptr && c->lifecycle_ != Component::Lifecycle::Destroying) {
                 return t;
             }
         }

@@ -390,7 +390,10 @@ TEST(GameScreens, QuestionsAndHintsAreDrawnOverTheirScreens) {
         {"Menu", 30, true, "QuitQuestion", {"QuitQuestionText", "YesText", "NoText"}},
         {"PlayerOneTurn", 30, true, "LeaveQuestion", {"LeaveQuestionText", "YesText", "NoText"}},
         {"ResultScene", 180, false, "SpeedUpHint", {"SpeedUpHint"}},
-        {"PlayerOneTurn", 3, false, "TurnKeysAndScore",
+        {"PlayerOneTurn",
+         3,
+         false,
+         "TurnKeysAndScore",
          {"RockKey", "PaperKey", "ScissorsKey", "ScoreText"}},
     };
     for (const auto& c : cases) {

@@ -95,11 +95,7 @@ TEST_F(RunnerInput, ADoublePressActsOnlyOnTheScreenWhereItBegan) {
          {"TwoPlayers", "TwoPlayers"},
          "PlayerOneTurn",
          -1},
-        {"double click on ROCK in duo",
-         "TwoPlayers",
-         {"Rock", "Rock"},
-         "PlayerTwoTurn",
-         3},
+        {"double click on ROCK in duo", "TwoPlayers", {"Rock", "Rock"}, "PlayerTwoTurn", 3},
         {"2 2 in duo", "TwoPlayers", {"key 2", "key 2"}, "PlayerTwoTurn", 2},
     };
     for (const auto& c : cases) {
@@ -112,8 +108,7 @@ TEST_F(RunnerInput, ADoublePressActsOnlyOnTheScreenWhereItBegan) {
             ASSERT_EQ(Dump()["scene"], "PlayerOneTurn");
         }
         // Both clicks land where the first button was: the second on what lies there next.
-        const std::string first =
-            c.press[0].starts_with("key ") ? c.press[0] : ClickOn(c.press[0]);
+        const std::string first = c.press[0].starts_with("key ") ? c.press[0] : ClickOn(c.press[0]);
         Line(first);
         Run({"frames 6"});
         EXPECT_TRUE(Dump()["inputHeldBack"].get<bool>());

@@ -44,11 +44,11 @@ public:
     HeadlessGame(const std::string& script, std::vector<std::string> extra, const char* binary,
                  std::vector<std::string> prefix = {}) {
         { std::ofstream(dir.path() / "script.rps") << script; }
-        std::vector<std::string> args = {
-            binary,   "--headless", "--data-dir", dir.path().string(),
-            "--seed", "7",          "--script",   (dir.path() / "script.rps").string(),
-            // Matches, not advertisements: none holds the game up.
-            "--ad-game-id", "none"};
+        std::vector<std::string> args = {binary, "--headless", "--data-dir", dir.path().string(),
+                                         "--seed", "7", "--script",
+                                         (dir.path() / "script.rps").string(),
+                                         // Matches, not advertisements: none holds the game up.
+                                         "--ad-game-id", "none"};
         args.insert(args.end(), extra.begin(), extra.end());
         args.insert(args.begin(), prefix.begin(), prefix.end());
         std::vector<char*> argv;
