@@ -20,8 +20,9 @@ namespace {
 // Whole frames of the result screen as a player sees them, engine and drawing together, from the
 // fighters' entrance to the announcement: the median, the 99th percentile and the worst of the
 // frame times, and the worst frame that enters the screen (the leaving screen's saves land in it).
-// Each entry follows a second of the player's turn screen, drawn as the window draws it, whose
-// idle time makes the result screen's art ready (worst_turn_ms: its worst frame).
+// Each entry follows the turn screens as a match against the computer has them, drawn as the
+// window draws them: a second of the player's turn, then two of the computer's, whose idle time
+// makes the result screen's art ready (worst_turn_ms: their worst frame).
 // Argument 0: the first launch, nothing rasterised yet; 1: a later launch, whose rasters (and
 // what art each screen drew) an earlier run left in the disk cache.
 void BM_ResultScreenFrameTimes(benchmark::State& state) {
@@ -37,6 +38,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
     double worstEntryMs = 0;
     double worstLaterEntryMs = 0;
     double worstTurnMs = 0;
+    double worstFirstScreenMs = 0;
     {
         app::CommandLine options;
         options.dataDir = dataDir.string();
@@ -50,7 +52,15 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         platform::Log log;
         const auto turnScreen = [&engine, sdl](app::Renderer& renderer, double& worstMs) {
             rps::GameManager::instance->NumberOfPlayers(false);
-            for (int i = 0; i < 60; ++i) {
+            for (int i = 0; i < 60 * 3; ++i) {
+                // The player's choice; the computer's turn would end on its own at 2.5 s.
+                if (i == 60) {
+                    rps::GameManager& match = *rps::GameManager::instance;
+                    match.player1Choose = 2;
+                    match.player1Turn = false;
+                    match.player2Turn = true;
+                    engine.LoadScene(rps::scene::kPlayerTwoTurn);
+                }
                 const auto start = std::chrono::steady_clock::now();
                 const auto spentMs = [&start] {
                     return std::chrono::duration<double, std::milli>(
@@ -60,7 +70,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
                 engine.Frame(1.0f / 60);
                 renderer.Draw(engine, {});
                 SDL_RenderPresent(sdl);
-                while (spentMs() < 8 && renderer.PrepareNext()) {
+                while (spentMs() < 8 && renderer.PrepareNext((13.5 - spentMs()) / 1000)) {
                 }
                 worstMs = std::max(worstMs, spentMs());
                 // Paced as the window's frames are, so the pictures made on the side have the
@@ -106,6 +116,10 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
+            fprintf(stderr, "FRAME %d %.2f\n", frame, frameMs.back());
+            if (frame <= 60 * 10) {
+                worstFirstScreenMs = std::max(worstFirstScreenMs, frameMs.back());
+            }
             if (entering) {
                 worstEntryMs = std::max(worstEntryMs, frameMs.back());
                 if (frame > 1) {
@@ -123,6 +137,8 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         // Entries after the launch's first: the art is ready, the saves of the screen left land.
         state.counters["worst_later_entry_ms"] = worstLaterEntryMs;
         state.counters["worst_turn_ms"] = worstTurnMs;
+        // Every frame of the launch's first result screen, its entry among them.
+        state.counters["worst_first_screen_ms"] = worstFirstScreenMs;
     }
     std::filesystem::remove_all(dataDir);
 }

@@ -145,6 +145,12 @@ std::filesystem::path RasterCache::EntryPath(std::string_view source, int width,
     return disk_.EntryPath(Name(source, width, height));
 }
 
+bool RasterCache::Has(std::string_view source, int width, int height) const {
+    const auto path = EntryPath(source, width, height);
+    std::error_code error;
+    return !path.empty() && std::filesystem::exists(path, error);
+}
+
 SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) const {
     std::vector<std::uint8_t> bytes;
     if (width <= 0 || height <= 0 || !disk_.Load(Name(source, width, height), bytes)) {

@@ -45,6 +45,8 @@ public:
     // A new ARGB8888 surface for the entry, or nullptr when there is none or it is damaged.
     SDL_Surface* Load(std::string_view source, int width, int height) const;
     void Store(std::string_view source, const SDL_Surface& surface) const;
+    // Whether an entry is there, without reading it (a damaged one counts until it is read).
+    bool Has(std::string_view source, int width, int height) const;
     std::filesystem::path EntryPath(std::string_view source, int width, int height) const;
 
 private:

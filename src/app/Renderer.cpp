@@ -35,6 +35,13 @@ constexpr std::size_t kScreensKept = 3;
 // Rasters come in sizes 2^(k/8) apart, so an animated size reuses a few textures instead of
 // rasterising every frame; the drawn picture is at most 9% smaller than its raster.
 constexpr float kRasterStepsPerOctave = 8;
+// The texts of a screen made ready before it is entered: those it drew most recently, as many
+// as a screen with every outcome shows (the result screen's winners and hands), so that a
+// screen whose texts change (the statistics' numbers) keeps no growing list.
+constexpr std::size_t kTextsPerScreen = 64;
+// A prepared picture goes to the GPU about this much at a time, a few milliseconds' worth for a
+// software renderer, so that the frames it is spread over keep their pace.
+constexpr std::size_t kUploadBytesPerCall = std::size_t{1} << 20;
 constexpr Color kClearColor{0.07f, 0.08f, 0.11f, 1};
 constexpr float kPressedDrop = 3;
 constexpr Color kFocusColor{1.0f, 0.84f, 0.2f, 1};
@@ -220,7 +227,7 @@ std::string FindFontFile(const std::string& pattern) {
 Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
                    std::string fontFile, std::filesystem::path cacheDir)
     : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
-      disk_(cacheDir), planDisk_(std::move(cacheDir)) {
+      disk_(cacheDir), planDisk_(cacheDir), keepsOnDisk_(!cacheDir.empty()) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");
@@ -240,6 +247,10 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
 Renderer::~Renderer() {
     if (pending_.valid()) {
         SDL_FreeSurface(pending_.get().surface);
+    }
+    SDL_FreeSurface(upload_.surface);
+    if (upload_.texture != nullptr) {
+        SDL_DestroyTexture(upload_.texture);
     }
     for (auto& [key, cached] : textures_) {
         SDL_DestroyTexture(cached.texture);
@@ -288,6 +299,11 @@ void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons)
     if (!fingerprinting_) {
         ++frame_;
         drawingScene_ = engine.activeScene();
+        if (drawingScene_ != shownScene_) {
+            textsThisVisit_.clear();
+        }
+    }
+    if (!fingerprinting_ && !surveying_) {
         SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
                                255);
         SDL_RenderClear(sdl_);
@@ -319,6 +335,7 @@ void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons)
         for (auto& [key, cached] : textures_) {
             cached.forNext = false;
         }
+        HoldScreenArt(engine.activeScene());
         shownScene_ = engine.activeScene();
         screenStarts_.push_back(frame_);
         if (screenStarts_.size() > kScreensKept) {
@@ -477,6 +494,9 @@ void Renderer::FillRect(const SDL_FRect& rect, Color color) {
         MixAll('F', rect.x, rect.y, rect.w, rect.h, color.r, color.g, color.b, color.a);
         return;
     }
+    if (surveying_) {
+        return;
+    }
     SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_RenderFillRectF(sdl_, &rect);
 }
@@ -494,6 +514,9 @@ void Renderer::FocusRing(const SDL_FRect& r) {
                                {x0 + w - thick, y0 + thick, thick, h - 2 * thick}};
     if (fingerprinting_) {
         MixAll('R', x0, y0, w, h);
+        return;
+    }
+    if (surveying_) {
         return;
     }
     SDL_SetRenderDrawColor(sdl_, Byte(kFocusColor.r), Byte(kFocusColor.g), Byte(kFocusColor.b),
@@ -561,6 +584,9 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
         planChanged_ = true;
         preparedFor_.clear();
     }
+    if (surveying_) {
+        return true;
+    }
     bool tooLarge = false;
     CachedTexture* cached = SpriteTexture(sprite, source, stepIndex, tooLarge);
     if (cached == nullptr) {
@@ -581,9 +607,20 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, cons
     if (auto it = textures_.find(key); it != textures_.end()) {
         return &it->second;
     }
-    const float scale = std::exp2(static_cast<float>(step) / kRasterStepsPerOctave);
-    const int w = std::max(1, static_cast<int>(std::lround(source.width * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(source.height * scale)));
+    // Already on its way, made ready for this screen: finished rather than made again.
+    if (pendingKey_ == key) {
+        ContinueUpload(0);
+        TakePending(true);
+    }
+    if (upload_.key == key) {
+        ContinueUpload(0);
+        if (auto it = textures_.find(key); it != textures_.end()) {
+            return &it->second;
+        }
+    }
+    int w = 0;
+    int h = 0;
+    StepSize(source, step, w, h);
     if (w > 8192 || h > 8192) {
         tooLarge = true;
         return nullptr;
@@ -606,78 +643,311 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, cons
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    ++madeWhileDrawing_;
     return Keep(key, texture, w, h);
 }
 
-bool Renderer::PrepareNext() {
+void Renderer::StepSize(const SvgSource& source, int step, int& width, int& height) {
+    const float scale = std::exp2(static_cast<float>(step) / kRasterStepsPerOctave);
+    width = std::max(1, static_cast<int>(std::lround(source.width * scale)));
+    height = std::max(1, static_cast<int>(std::lround(source.height * scale)));
+}
+
+void Renderer::StartPending(const std::string& key, const SvgSource& source, int width,
+                            int height, bool diskOnly) {
+    pendingKey_ = diskOnly ? std::string() : key;
+    pendingBytes_ =
+        diskOnly ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    // Reading a large raster back, let alone rasterising it, takes longer than a frame, so it is
+    // done on a thread of its own.
+    pending_ = std::async(
+        std::launch::async, [disk = &disk_, key, bytes = source.bytes, width, height, diskOnly] {
+            Pending done{key, nullptr, false};
+            if (diskOnly) {
+                if (!disk->Has(bytes, width, height)) {
+                    SDL_Surface* surface = RasteriseSvg(bytes, width, height);
+                    done.rasterised = true;
+                    if (surface != nullptr) {
+                        disk->Store(bytes, *surface);
+                    }
+                    SDL_FreeSurface(surface);
+                }
+                return done;
+            }
+            done.surface = disk->Load(bytes, width, height);
+            if (done.surface == nullptr) {
+                done.surface = RasteriseSvg(bytes, width, height);
+                done.rasterised = true;
+                if (done.surface != nullptr) {
+                    disk->Store(bytes, *done.surface);
+                }
+            }
+            // In the layout the texture is made in, so that its rows go to the GPU as they are.
+            if (done.surface != nullptr && done.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                SDL_Surface* argb =
+                    SDL_ConvertSurfaceFormat(done.surface, SDL_PIXELFORMAT_ARGB8888, 0);
+                SDL_FreeSurface(done.surface);
+                done.surface = argb;
+            }
+            return done;
+        });
+}
+
+bool Renderer::TakePending(bool wait) {
+    if (!pending_.valid() ||
+        (!wait && pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)) {
+        return false;
+    }
+    Pending done = pending_.get();
+    pendingKey_.clear();
+    rasterised_ += done.rasterised ? 1 : 0;
+    if (done.surface == nullptr) {
+        return true;
+    }
+    SDL_Texture* texture = nullptr;
+    if (!textures_.contains(done.key) && upload_.texture == nullptr) {
+        texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                    done.surface->w, done.surface->h);
+    }
+    // Not made: the drawing makes it the usual way, and reports a failure then.
+    if (texture == nullptr) {
+        SDL_FreeSurface(done.surface);
+        return true;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    upload_ = {std::move(done.key), done.surface, texture, 0};
+    return true;
+}
+
+void Renderer::ContinueUpload(std::size_t maxBytes) {
+    if (upload_.texture == nullptr) {
+        return;
+    }
+    SDL_Surface* surface = upload_.surface;
+    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
+    const int left = surface->h - upload_.row;
+    const int rows =
+        maxBytes == 0 ? left
+                      : std::clamp(static_cast<int>(maxBytes / std::max<std::size_t>(rowBytes, 1)),
+                                   1, left);
+    const SDL_Rect strip{0, upload_.row, surface->w, rows};
+    SDL_UpdateTexture(upload_.texture, &strip,
+                      static_cast<const std::uint8_t*>(surface->pixels) +
+                          static_cast<std::ptrdiff_t>(surface->pitch) * upload_.row,
+                      surface->pitch);
+    upload_.row += rows;
+    if (upload_.row < surface->h) {
+        return;
+    }
+    if (!textures_.contains(upload_.key)) {
+        CachedTexture* cached = Keep(upload_.key, upload_.texture, surface->w, surface->h);
+        cached->forNext = true;
+    } else {
+        SDL_DestroyTexture(upload_.texture);
+    }
+    SDL_FreeSurface(surface);
+    upload_ = {};
+}
+
+void Renderer::HoldScreenArt(const std::string& scene) {
+    const auto hold = [this](const std::string& key) {
+        if (auto it = textures_.find(key); it != textures_.end()) {
+            it->second.forNext = true;
+        }
+    };
+    if (const auto art = art_.find(scene); art != art_.end()) {
+        for (const auto& [sprite, step] : art->second) {
+            hold("svg\x1f" + sprite + "\x1f" + std::to_string(step));
+        }
+    }
+    if (const auto texts = texts_.find(scene); texts != texts_.end()) {
+        for (const TextLook& look : texts->second) {
+            const SDL_Color ink{static_cast<Uint8>(look.ink >> 16),
+                                static_cast<Uint8>(look.ink >> 8), static_cast<Uint8>(look.ink),
+                                255};
+            hold(TextKey(look.text, look.size, static_cast<platform::TextAlign>(look.align), ink,
+                         look.outline));
+        }
+    }
+}
+
+std::vector<std::string> Renderer::ComingScreens() const {
+    std::vector<std::string> coming;
+    const auto next = follows_.find(shownScene_);
+    if (next == follows_.end()) {
+        return coming;
+    }
+    coming.assign(next->second.begin(), next->second.end());
+    // Where only one screen can follow, and only one after it (the player's turn, the
+    // computer's, the result), the one after is as sure to come and may have as little time.
+    for (auto only = next; only->second.size() == 1;) {
+        only = follows_.find(*only->second.begin());
+        if (only == follows_.end() || only->second.size() != 1 ||
+            std::find(coming.begin(), coming.end(), *only->second.begin()) != coming.end() ||
+            *only->second.begin() == shownScene_) {
+            break;
+        }
+        coming.push_back(*only->second.begin());
+    }
+    return coming;
+}
+
+bool Renderer::Affords(std::size_t bytes, double secondsLeft) {
+    if (static_cast<double>(bytes) * secondsPerByte_ <= secondsLeft || putOff_ >= 30) {
+        putOff_ = 0;
+        return true;
+    }
+    ++putOff_;
+    return false;
+}
+
+void Renderer::Took(std::size_t bytes, std::chrono::steady_clock::duration spent) {
+    if (bytes < (std::size_t{64} << 10)) {
+        return; // too small to tell the rate from the call's own cost
+    }
+    // The latest rates weigh most, and a slow one at once: a machine that is busy for a while
+    // makes the steps smaller until it is not.
+    const double rate = std::chrono::duration<double>(spent).count() / static_cast<double>(bytes);
+    secondsPerByte_ = std::max(rate, 0.8 * secondsPerByte_ + 0.2 * rate);
+}
+
+bool Renderer::StartNextPicture() {
+    const std::vector<std::string> coming = ComingScreens();
+    // The screens that may come next are made ready on the GPU.
+    for (const std::string& scene : coming) {
+        const auto art = art_.find(scene);
+        if (art == art_.end()) {
+            continue;
+        }
+        for (const auto& [sprite, step] : art->second) {
+            const SvgSource& source = Source(sprite);
+            if (!source.ok) {
+                continue;
+            }
+            const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(step);
+            if (auto it = textures_.find(key); it != textures_.end()) {
+                // Counted as drawn now, so it stays until that screen has come and gone.
+                it->second.lastUsed = frame_;
+                it->second.forNext = true;
+                continue;
+            }
+            int w = 0;
+            int h = 0;
+            StepSize(source, step, w, h);
+            if (w <= 8192 && h <= 8192) {
+                StartPending(key, source, w, h, false);
+                return true;
+            }
+        }
+    }
+    // The screens after those are rasterised into the disk cache only, so that a screen whose
+    // art takes longer to rasterise than the one before it is shown (the menu's, before the
+    // result screen) finds it there to read.
+    for (const std::string& scene : coming) {
+        const auto after = follows_.find(scene);
+        if (!keepsOnDisk_ || after == follows_.end()) {
+            continue;
+        }
+        for (const std::string& later : after->second) {
+            const auto art = art_.find(later);
+            if (later == shownScene_ || art == art_.end() ||
+                std::find(coming.begin(), coming.end(), later) != coming.end()) {
+                continue;
+            }
+            for (const auto& [sprite, step] : art->second) {
+                const SvgSource& source = Source(sprite);
+                const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(step);
+                if (!source.ok || textures_.contains(key) || !onDisk_.insert(key).second) {
+                    continue;
+                }
+                int w = 0;
+                int h = 0;
+                StepSize(source, step, w, h);
+                if (w <= 8192 && h <= 8192) {
+                    StartPending(key, source, w, h, true);
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool Renderer::PrepareNextText() {
+    // The shown screen's own come first: those it has yet to show (a blink, a winner's line).
+    std::vector<std::string> screens = ComingScreens();
+    screens.insert(screens.begin(), shownScene_);
+    for (const std::string& scene : screens) {
+        const auto texts = texts_.find(scene);
+        if (texts == texts_.end()) {
+            continue;
+        }
+        for (const TextLook& look : texts->second) {
+            const SDL_Color ink{static_cast<Uint8>(look.ink >> 16), static_cast<Uint8>(look.ink >> 8),
+                                static_cast<Uint8>(look.ink), 255};
+            const auto align = static_cast<platform::TextAlign>(look.align);
+            const bool missing = !textures_.contains(
+                TextKey(look.text, look.size, align, ink, look.outline));
+            // Text is made here, on the renderer's thread: the font engine is not shared.
+            preparing_ = true;
+            if (CachedTexture* cached = TextTexture(look.text, look.size, align, ink, look.outline)) {
+                cached->forNext = true;
+            }
+            preparing_ = false;
+            if (missing) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Renderer::PrepareNext(double secondsLeft) {
+    if (surveying_) {
+        return false;
+    }
     if (!planLoaded_) {
         LoadPlan();
     }
-    // A picture read or rasterised on the side is only handed to the GPU here, on the
-    // renderer's thread.
-    if (pending_.valid()) {
-        if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    // Pictures read or rasterised on the side are only handed to the GPU here, on the
+    // renderer's thread, and a big one over several calls.
+    if (upload_.texture != nullptr) {
+        const std::size_t bytes = std::min(
+            kUploadBytesPerCall, static_cast<std::size_t>(upload_.surface->w) * 4 *
+                                     static_cast<std::size_t>(upload_.surface->h - upload_.row));
+        if (!Affords(bytes, secondsLeft)) {
             return false;
         }
-        Pending done = pending_.get();
-        rasterised_ += done.rasterised ? 1 : 0;
-        if (!textures_.contains(done.key) && done.surface != nullptr) {
-            if (SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl_, done.surface)) {
-                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-                CachedTexture* cached = Keep(done.key, texture, done.surface->w, done.surface->h);
-                cached->forNext = true;
-            }
+        const auto start = std::chrono::steady_clock::now();
+        ContinueUpload(kUploadBytesPerCall);
+        Took(bytes, std::chrono::steady_clock::now() - start);
+        return true;
+    }
+    if (pending_.valid() &&
+        pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        // Making a texture costs about what filling it does, in one go.
+        if (!Affords(pendingBytes_, secondsLeft)) {
+            return false;
         }
-        SDL_FreeSurface(done.surface);
+        const auto start = std::chrono::steady_clock::now();
+        const std::size_t bytes = pendingBytes_;
+        TakePending(false);
+        if (upload_.texture != nullptr) {
+            Took(bytes, std::chrono::steady_clock::now() - start);
+        }
         return true;
     }
     if (shownScene_.empty() || preparedFor_ == shownScene_) {
         return false;
     }
-    const auto next = follows_.find(shownScene_);
-    if (next != follows_.end()) {
-        for (const std::string& scene : next->second) {
-            const auto art = art_.find(scene);
-            if (art == art_.end()) {
-                continue;
-            }
-            for (const auto& [sprite, step] : art->second) {
-                const SvgSource& source = Source(sprite);
-                if (!source.ok) {
-                    continue;
-                }
-                const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(step);
-                if (auto it = textures_.find(key); it != textures_.end()) {
-                    // Counted as drawn now, so it stays until that screen has come and gone.
-                    it->second.lastUsed = frame_;
-                    it->second.forNext = true;
-                    continue;
-                }
-                const float scale = std::exp2(static_cast<float>(step) / kRasterStepsPerOctave);
-                const int w = std::max(1, static_cast<int>(std::lround(source.width * scale)));
-                const int h = std::max(1, static_cast<int>(std::lround(source.height * scale)));
-                if (w > 8192 || h > 8192) {
-                    continue;
-                }
-                // Reading a large raster back, let alone rasterising it, takes longer than a
-                // frame, so it is done on a thread of its own.
-                pending_ = std::async(std::launch::async,
-                                      [disk = &disk_, key, bytes = source.bytes, w, h] {
-                                          Pending done{key, disk->Load(bytes, w, h), false};
-                                          if (done.surface == nullptr) {
-                                              done.surface = RasteriseSvg(bytes, w, h);
-                                              done.rasterised = true;
-                                              if (done.surface != nullptr) {
-                                                  disk->Store(bytes, *done.surface);
-                                              }
-                                          }
-                                          return done;
-                                      });
-                return false;
-            }
-        }
+    const bool working = pending_.valid() || StartNextPicture();
+    // A text costs a millisecond or two; none is begun late in a frame.
+    if (secondsLeft > 0.003 && PrepareNextText()) {
+        return true;
     }
-    preparedFor_ = shownScene_;
+    if (!working && secondsLeft > 0.003) {
+        preparedFor_ = shownScene_;
+    }
     return false;
 }
 
@@ -691,10 +961,55 @@ constexpr std::string_view kPlanEntry = "screens/plan";
 void Renderer::LoadPlan() {
     planLoaded_ = true;
     std::vector<std::uint8_t> bytes;
-    if (!planDisk_.Load(kPlanEntry, bytes)) {
+    if (planDisk_.Load(kPlanEntry, bytes)) {
+        ReadPlan(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), 1);
         return;
     }
-    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    // Nothing learnt yet: the plan shipped with the game, made at the canvas's own size, with
+    // the sizes moved to this window's.
+    std::ifstream in(assetsDir_ / kShippedPlan, std::ios::binary);
+    if (!in) {
+        return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ReadPlan(text.str(), PixelScale());
+}
+
+namespace {
+
+// A text on one line of the plan: backslashes and line breaks escaped.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Unescaped(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            out += text[++i] == 'n' ? '\n' : text[i];
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void Renderer::ReadPlan(std::string_view text, float scale) {
+    const int stepShift = static_cast<int>(std::lround(std::log2(scale) * kRasterStepsPerOctave));
+    std::istringstream in{std::string(text)};
     std::string kind;
     while (in >> kind) {
         if (kind == "follows") {
@@ -709,15 +1024,40 @@ void Renderer::LoadPlan() {
             std::string sprite;
             if (in >> scene >> step && in.get() == ' ' && std::getline(in, sprite) &&
                 !sprite.empty()) {
-                art_[scene].emplace(sprite, step);
+                art_[scene].emplace(sprite, step + stepShift);
             }
             continue;
+        } else if (kind == "text") {
+            std::string scene;
+            TextLook look;
+            std::string ink;
+            std::string line;
+            if (in >> scene >> look.size >> look.align >> ink >> look.outline && in.get() == ' ' &&
+                std::getline(in, line) && look.size > 0 &&
+                std::from_chars(ink.data(), ink.data() + ink.size(), look.ink, 16).ec ==
+                    std::errc()) {
+                look.text = Unescaped(line);
+                if (scale != 1) {
+                    look.size = std::clamp(
+                        static_cast<int>(std::lround(static_cast<float>(look.size) * scale)), 4,
+                        512);
+                    // As DrawText makes an outline of its size.
+                    look.outline =
+                        look.outline > 0
+                            ? std::max(1, static_cast<int>(
+                                              std::lround(static_cast<float>(look.size) * 0.06f)))
+                            : 0;
+                }
+                texts_[scene].push_back(std::move(look));
+                continue;
+            }
+            in.clear();
         }
         in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     }
 }
 
-void Renderer::StorePlan() const {
+std::string Renderer::PlanText() const {
     std::ostringstream out;
     for (const auto& [from, tos] : follows_) {
         for (const std::string& to : tos) {
@@ -729,9 +1069,26 @@ void Renderer::StorePlan() const {
             out << "art " << scene << ' ' << step << ' ' << sprite << '\n';
         }
     }
-    const std::string text = out.str();
+    for (const auto& [scene, texts] : texts_) {
+        for (const TextLook& look : texts) {
+            out << "text " << scene << ' ' << look.size << ' ' << look.align << ' ' << std::hex
+                << look.ink << std::dec << ' ' << look.outline << ' ' << Escaped(look.text)
+                << '\n';
+        }
+    }
+    return out.str();
+}
+
+void Renderer::StorePlan() const {
+    const std::string text = PlanText();
     planDisk_.Store(kPlanEntry,
                     std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void Renderer::SetSurveying(bool on) {
+    surveying_ = on;
+    // A survey starts from nothing known, neither learnt nor shipped.
+    planLoaded_ = planLoaded_ || on;
 }
 
 TTF_Font* Renderer::Font(int pixels) {
@@ -751,13 +1108,18 @@ TTF_Font* Renderer::Font(int pixels) {
     return font;
 }
 
+std::string Renderer::TextKey(const std::string& text, int size, platform::TextAlign align,
+                              SDL_Color ink, int outlinePixels) {
+    return "txt\x1f" + text + "\x1f" + std::to_string(size) + "\x1f" +
+           std::to_string(static_cast<int>(align)) + "\x1f" +
+           std::to_string((ink.r << 16) | (ink.g << 8) | ink.b) + "\x1f" +
+           std::to_string(outlinePixels);
+}
+
 Renderer::CachedTexture* Renderer::TextTexture(const std::string& text, int size,
                                                platform::TextAlign align, SDL_Color ink,
                                                int outlinePixels) {
-    std::string key = "txt\x1f" + text + "\x1f" + std::to_string(size) + "\x1f" +
-                      std::to_string(static_cast<int>(align)) + "\x1f" +
-                      std::to_string((ink.r << 16) | (ink.g << 8) | ink.b) + "\x1f" +
-                      std::to_string(outlinePixels);
+    std::string key = TextKey(text, size, align, ink, outlinePixels);
     auto it = textures_.find(key);
     if (it == textures_.end()) {
         TTF_Font* font = Font(size);
@@ -784,10 +1146,29 @@ Renderer::CachedTexture* Renderer::TextTexture(const std::string& text, int size
         int h = 0;
         SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        madeWhileDrawing_ += preparing_ ? 0 : 1;
         return Keep(std::move(key), texture, w, h);
     }
     it->second.lastUsed = frame_;
     return &it->second;
+}
+
+void Renderer::LearnText(TextLook look) {
+    if (textsThisVisit_.contains(look)) {
+        return;
+    }
+    textsThisVisit_.insert(look);
+    std::deque<TextLook>& recent = texts_[drawingScene_];
+    const auto known = std::find(recent.begin(), recent.end(), look);
+    if (known != recent.end()) {
+        std::rotate(recent.begin(), known, known + 1);
+        return;
+    }
+    recent.push_front(std::move(look));
+    if (recent.size() > kTextsPerScreen) {
+        recent.pop_back();
+    }
+    planChanged_ = true;
 }
 
 void Renderer::DrawText(const std::string& text, float fontSize, Color color,
@@ -804,6 +1185,21 @@ void Renderer::DrawText(const std::string& text, float fontSize, Color color,
     const float pixels = PixelScale();
     const int size = std::clamp(static_cast<int>(std::lround(fontSize * pixels)), 4, 512);
     const SDL_Color ink{Byte(color.r), Byte(color.g), Byte(color.b), 255};
+    const int ring = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * 0.06f)));
+    const SDL_Color edge{Byte(outline.r), Byte(outline.g), Byte(outline.b), 255};
+    if (!drawingScene_.empty()) {
+        const auto learn = [&](SDL_Color c, int around) {
+            LearnText({text, size, static_cast<int>(align),
+                       static_cast<std::uint32_t>((c.r << 16) | (c.g << 8) | c.b), around});
+        };
+        learn(ink, 0);
+        if (outline.a > 0) {
+            learn(edge, ring);
+        }
+    }
+    if (surveying_) {
+        return;
+    }
     CachedTexture* cached = TextTexture(text, size, align, ink, 0);
     if (cached == nullptr) {
         return;
@@ -823,9 +1219,6 @@ void Renderer::DrawText(const std::string& text, float fontSize, Color color,
         return SDL_FRect{x, rect.y + (rect.h - h) / 2, w, h};
     };
     if (outline.a > 0) {
-        const int ring =
-            std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * 0.06f)));
-        const SDL_Color edge{Byte(outline.r), Byte(outline.g), Byte(outline.b), 255};
         if (CachedTexture* around = TextTexture(text, size, align, edge, ring)) {
             const SDL_FRect dst = place(*around, static_cast<float>(ring) / pixels);
             SDL_SetTextureAlphaMod(around->texture, Byte(outline.a * color.a));

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <limits>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -58,6 +60,11 @@ std::string FindFontFile(const std::string& pattern);
 // false when it declares none this reader understands.
 bool SvgDeclaredSize(std::string_view svg, float& width, float& height);
 
+// The file in the assets folder that tells a first launch, before it has learnt anything, which
+// screen follows which and what art each draws: written by rps_screen_plan from a tour of every
+// screen, and checked against one by the tests.
+inline constexpr const char* kShippedPlan = "screens.plan";
+
 // Draws an engine's objects with SDL2: SVG sprites through SDL2_image, text through SDL2_ttf.
 // Rasterised pictures and text are cached, in memory up to a byte budget (least recently drawn
 // out first) and, for pictures, on disk; problems (missing file, font) are reported once.
@@ -81,15 +88,27 @@ public:
     // same picture, so a still screen need not be drawn again.
     std::uint64_t Fingerprint(const std::function<void()>& drawFrame);
 
-    // Makes ready one picture of the screens that followed the one shown before, in this run or
-    // an earlier one (the disk cache remembers which screens followed which and what art each
-    // drew), so that entering them rasterises nothing. One picture a call, read or rasterised
-    // on another thread and handed to the GPU at a later call, so a caller can spread the work
-    // over its idle frames; false when nothing more can be done this frame.
-    bool PrepareNext();
+    // Makes ready one picture or text of the screens that followed the one shown before, in this
+    // run or an earlier one (the disk cache remembers which screens followed which, what art each
+    // drew and what texts it showed; a first launch has the plan shipped in the
+    // assets), so that entering them makes nothing. Pictures are read or rasterised on another
+    // thread and handed to the GPU over later calls, a big one a strip at a time, so a caller
+    // can spread the work over its idle frames; a step that would take longer than secondsLeft
+    // (as the last ones took) waits for a call with more time. False when nothing more can be
+    // done this frame.
+    bool PrepareNext(double secondsLeft = std::numeric_limits<double>::infinity());
+
+    // While on, drawing puts nothing on the canvas and makes no picture or text: it only learns
+    // what art each screen draws at which size and which screen follows which (PlanText), from
+    // nothing known. Used to write the plan the game ships with.
+    void SetSurveying(bool on);
+    // What is known of the screens, in the form kept on disk and shipped (kShippedPlan).
+    std::string PlanText() const;
 
     // Pictures rasterised from their SVG so far (not those taken from the disk cache).
     int rasterised() const { return rasterised_; }
+    // Textures (pictures, texts) made while drawing, as a screen not made ready ahead needs.
+    int madeWhileDrawing() const { return madeWhileDrawing_; }
     // Bytes held by cached textures.
     std::size_t textureBytes() const { return textureBytes_; }
 
@@ -100,6 +119,15 @@ private:
         float focal = 1;
     };
 
+    // A text as drawn: its pixel size, alignment, ink (0xRRGGBB) and outline in pixels.
+    struct TextLook {
+        std::string text;
+        int size = 0;
+        int align = 0;
+        std::uint32_t ink = 0;
+        int outline = 0;
+        auto operator<=>(const TextLook&) const = default;
+    };
     struct SvgSource {
         bool ok = false;
         std::string bytes;
@@ -132,6 +160,10 @@ private:
     // The rendered text at a pixel size, with an outline of outlinePixels when above 0.
     CachedTexture* TextTexture(const std::string& text, int size, platform::TextAlign align,
                                SDL_Color ink, int outlinePixels);
+    // Notes a text the screen drew, for the plan.
+    void LearnText(TextLook look);
+    static std::string TextKey(const std::string& text, int size, platform::TextAlign align,
+                               SDL_Color ink, int outlinePixels);
     void FillRect(const SDL_FRect& rect, platform::Color color);
     void FocusRing(const SDL_FRect& rect);
     const SvgSource& Source(const std::string& sprite);
@@ -141,7 +173,33 @@ private:
                                  bool& tooLarge);
     // What screens followed which and what art each drew, as kept in the disk cache.
     void LoadPlan();
+    // scale: the window's pixels per canvas unit over the plan's.
+    void ReadPlan(std::string_view text, float scale);
     void StorePlan() const;
+    // The size of a picture's raster at a size step.
+    static void StepSize(const SvgSource& source, int step, int& width, int& height);
+    // Hands a picture to the worker thread: read from the disk cache or rasterised (and then
+    // kept there); with diskOnly, only made sure to be on disk, for a screen further ahead.
+    void StartPending(const std::string& key, const SvgSource& source, int width, int height,
+                      bool diskOnly);
+    // Takes the worker's picture if it is done (or, with wait, once it is), starting its upload.
+    bool TakePending(bool wait);
+    // Hands the GPU the next rows of the picture being uploaded, about maxBytes of them (all
+    // with 0); a big raster in one go would take longer than a frame.
+    void ContinueUpload(std::size_t maxBytes);
+    // The entered screen's art stays until it is left, though over the budget.
+    void HoldScreenArt(const std::string& scene);
+    // The screens whose art is made ready now: those seen to follow the one shown, and any sure
+    // to follow those.
+    std::vector<std::string> ComingScreens() const;
+    // Starts the worker on the next screens' next missing picture; false when none is missing.
+    bool StartNextPicture();
+    // Makes one missing text of the next screens, the most recently drawn first; false when none is missing.
+    bool PrepareNextText();
+    // Whether a step handling this many texture bytes fits in secondsLeft; one put off for long
+    // is done anyway, so that a slow renderer still gets its art ready.
+    bool Affords(std::size_t bytes, double secondsLeft);
+    void Took(std::size_t bytes, std::chrono::steady_clock::duration spent);
     TTF_Font* Font(int pixels);
     void WarnOnce(const std::string& key, const std::string& line);
     CachedTexture* Keep(std::string key, SDL_Texture* texture, int width, int height);
@@ -165,6 +223,8 @@ private:
     std::uint64_t frame_ = 0;
     RasterCache disk_;
     int rasterised_ = 0;
+    int madeWhileDrawing_ = 0;
+    bool preparing_ = false;
     std::size_t textureBytes_ = 0;
     std::string shownScene_;
     std::string drawingScene_;
@@ -177,6 +237,12 @@ private:
     bool planChanged_ = false;
     // The screen whose followers' art is all ready (empty: not yet).
     std::string preparedFor_;
+    // The texts each screen drew, the most recently drawn first; and those of this visit.
+    std::map<std::string, std::deque<TextLook>> texts_;
+    std::set<TextLook> textsThisVisit_;
+    // What handing a texture byte to the GPU took lately, in seconds; and the calls put off.
+    double secondsPerByte_ = 1e-9;
+    int putOff_ = 0;
     // A picture being read or rasterised for a screen that may come next, off this thread.
     struct Pending {
         std::string key;
@@ -184,6 +250,20 @@ private:
         bool rasterised = false;
     };
     std::future<Pending> pending_;
+    std::string pendingKey_;
+    std::size_t pendingBytes_ = 0;
+    // A prepared picture on its way to the GPU a few rows a call, not drawn before it is whole.
+    struct Upload {
+        std::string key;
+        SDL_Surface* surface = nullptr;
+        SDL_Texture* texture = nullptr;
+        int row = 0;
+    };
+    Upload upload_;
+    // Pictures of screens two ahead already made sure to be in the disk cache.
+    std::set<std::string> onDisk_;
+    bool surveying_ = false;
+    bool keepsOnDisk_ = false;
     // The frames at which the last few screens were first drawn, oldest first.
     std::deque<std::uint64_t> screenStarts_;
     // While set, the drawing calls only mix what they would draw into fingerprint_.

@@ -29,6 +29,8 @@ constexpr float kLongestStep = 0.1f;
 constexpr double kFrameCapSeconds = 1.0 / 60;
 // Frames that took less than this make the next screens' art ready until it is reached.
 constexpr double kPrepareSeconds = 0.008;
+// ... and none of it runs on past this much of it, leaving the rest for the system's work.
+constexpr double kPreparedBy = 0.0135;
 
 // SDL is started once per RunWindowed and stopped on every way out.
 struct SdlSession {
@@ -217,9 +219,13 @@ struct FrameLoop {
 
             // What is left of the frame goes to making the next screens' art ready, one
             // picture at a time, so that entering them draws from the cache.
-            while (static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond <
-                       kPrepareSeconds &&
-                   renderer.PrepareNext()) {
+            // Each step is taken only when it would end the frame in time.
+            for (;;) {
+                const double spent =
+                    static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
+                if (spent >= kPrepareSeconds || !renderer.PrepareNext(kPreparedBy - spent)) {
+                    break;
+                }
             }
 
             // A still screen, no vsync, or a hidden window whose presents do not wait: the loop
