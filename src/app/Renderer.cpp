@@ -653,44 +653,43 @@ void Renderer::StepSize(const SvgSource& source, int step, int& width, int& heig
     height = std::max(1, static_cast<int>(std::lround(source.height * scale)));
 }
 
-void Renderer::StartPending(const std::string& key, const SvgSource& source, int width,
-                            int height, bool diskOnly) {
+void Renderer::StartPending(const std::string& key, const SvgSource& source, int width, int height,
+                            bool diskOnly) {
     pendingKey_ = diskOnly ? std::string() : key;
     pendingBytes_ =
         diskOnly ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     // Reading a large raster back, let alone rasterising it, takes longer than a frame, so it is
     // done on a thread of its own.
-    pending_ = std::async(
-        std::launch::async, [disk = &disk_, key, bytes = source.bytes, width, height, diskOnly] {
-            Pending done{key, nullptr, false};
-            if (diskOnly) {
-                if (!disk->Has(bytes, width, height)) {
-                    SDL_Surface* surface = RasteriseSvg(bytes, width, height);
-                    done.rasterised = true;
-                    if (surface != nullptr) {
-                        disk->Store(bytes, *surface);
-                    }
-                    SDL_FreeSurface(surface);
-                }
-                return done;
-            }
-            done.surface = disk->Load(bytes, width, height);
-            if (done.surface == nullptr) {
-                done.surface = RasteriseSvg(bytes, width, height);
+    pending_ = std::async(std::launch::async, [disk = &disk_, key, bytes = source.bytes, width,
+                                               height, diskOnly] {
+        Pending done{key, nullptr, false};
+        if (diskOnly) {
+            if (!disk->Has(bytes, width, height)) {
+                SDL_Surface* surface = RasteriseSvg(bytes, width, height);
                 done.rasterised = true;
-                if (done.surface != nullptr) {
-                    disk->Store(bytes, *done.surface);
+                if (surface != nullptr) {
+                    disk->Store(bytes, *surface);
                 }
-            }
-            // In the layout the texture is made in, so that its rows go to the GPU as they are.
-            if (done.surface != nullptr && done.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                SDL_Surface* argb =
-                    SDL_ConvertSurfaceFormat(done.surface, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(done.surface);
-                done.surface = argb;
+                SDL_FreeSurface(surface);
             }
             return done;
-        });
+        }
+        done.surface = disk->Load(bytes, width, height);
+        if (done.surface == nullptr) {
+            done.surface = RasteriseSvg(bytes, width, height);
+            done.rasterised = true;
+            if (done.surface != nullptr) {
+                disk->Store(bytes, *done.surface);
+            }
+        }
+        // In the layout the texture is made in, so that its rows go to the GPU as they are.
+        if (done.surface != nullptr && done.surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(done.surface, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(done.surface);
+            done.surface = argb;
+        }
+        return done;
+    });
 }
 
 bool Renderer::TakePending(bool wait) {
@@ -727,9 +726,9 @@ void Renderer::ContinueUpload(std::size_t maxBytes) {
     const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
     const int left = surface->h - upload_.row;
     const int rows =
-        maxBytes == 0 ? left
-                      : std::clamp(static_cast<int>(maxBytes / std::max<std::size_t>(rowBytes, 1)),
-                                   1, left);
+        maxBytes == 0
+            ? left
+            : std::clamp(static_cast<int>(maxBytes / std::max<std::size_t>(rowBytes, 1)), 1, left);
     const SDL_Rect strip{0, upload_.row, surface->w, rows};
     SDL_UpdateTexture(upload_.texture, &strip,
                       static_cast<const std::uint8_t*>(surface->pixels) +
@@ -883,14 +882,16 @@ bool Renderer::PrepareNextText() {
             continue;
         }
         for (const TextLook& look : texts->second) {
-            const SDL_Color ink{static_cast<Uint8>(look.ink >> 16), static_cast<Uint8>(look.ink >> 8),
-                                static_cast<Uint8>(look.ink), 255};
+            const SDL_Color ink{static_cast<Uint8>(look.ink >> 16),
+                                static_cast<Uint8>(look.ink >> 8), static_cast<Uint8>(look.ink),
+                                255};
             const auto align = static_cast<platform::TextAlign>(look.align);
-            const bool missing = !textures_.contains(
-                TextKey(look.text, look.size, align, ink, look.outline));
+            const bool missing =
+                !textures_.contains(TextKey(look.text, look.size, align, ink, look.outline));
             // Text is made here, on the renderer's thread: the font engine is not shared.
             preparing_ = true;
-            if (CachedTexture* cached = TextTexture(look.text, look.size, align, ink, look.outline)) {
+            if (CachedTexture* cached =
+                    TextTexture(look.text, look.size, align, ink, look.outline)) {
                 cached->forNext = true;
             }
             preparing_ = false;
@@ -1042,11 +1043,10 @@ void Renderer::ReadPlan(std::string_view text, float scale) {
                         static_cast<int>(std::lround(static_cast<float>(look.size) * scale)), 4,
                         512);
                     // As DrawText makes an outline of its size.
-                    look.outline =
-                        look.outline > 0
-                            ? std::max(1, static_cast<int>(
-                                              std::lround(static_cast<float>(look.size) * 0.06f)))
-                            : 0;
+                    look.outline = look.outline > 0
+                                       ? std::max(1, static_cast<int>(std::lround(
+                                                         static_cast<float>(look.size) * 0.06f)))
+                                       : 0;
                 }
                 texts_[scene].push_back(std::move(look));
                 continue;
@@ -1072,8 +1072,7 @@ std::string Renderer::PlanText() const {
     for (const auto& [scene, texts] : texts_) {
         for (const TextLook& look : texts) {
             out << "text " << scene << ' ' << look.size << ' ' << look.align << ' ' << std::hex
-                << look.ink << std::dec << ' ' << look.outline << ' ' << Escaped(look.text)
-                << '\n';
+                << look.ink << std::dec << ' ' << look.outline << ' ' << Escaped(look.text) << '\n';
         }
     }
     return out.str();

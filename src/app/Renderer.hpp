@@ -7,13 +7,13 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <limits>
-#include <chrono>
 #include <map>
 #include <optional>
 #include <set>
@@ -194,7 +194,8 @@ private:
     std::vector<std::string> ComingScreens() const;
     // Starts the worker on the next screens' next missing picture; false when none is missing.
     bool StartNextPicture();
-    // Makes one missing text of the next screens, the most recently drawn first; false when none is missing.
+    // Makes one missing text of the next screens, the most recently drawn first; false when none is
+    // missing.
     bool PrepareNextText();
     // Whether a step handling this many texture bytes fits in secondsLeft; one put off for long
     // is done anyway, so that a slow renderer still gets its art ready.

@@ -64,8 +64,8 @@ bool ScreenTour::BeforeFrame(platform::Engine& engine) {
     } else if (scene_ == rps::scene::kPlayerOneTurn || scene_ == rps::scene::kPlayerTwoTurn) {
         // Two players: rock and rock (a draw), paper over rock, rock under paper, scissors over
         // paper; the computer meets the same hands in turn.
-        static constexpr std::array<const char*, 8> kHands = {
-            "Rock", "Rock", "Paper", "Rock", "Rock", "Paper", "Scissors", "Paper"};
+        static constexpr std::array<const char*, 8> kHands = {"Rock", "Rock",  "Paper",    "Rock",
+                                                              "Rock", "Paper", "Scissors", "Paper"};
         if (Press(engine, kHands[static_cast<std::size_t>(turns_) % kHands.size()])) {
             ++turns_;
         }
@@ -81,9 +81,9 @@ bool ScreenTour::BeforeFrame(platform::Engine& engine) {
 }
 
 std::string SurveyScreens(const std::filesystem::path& assetsDir) {
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(platform::kCanvasWidth),
-                                                         static_cast<int>(platform::kCanvasHeight),
-                                                         32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(platform::kCanvasWidth), static_cast<int>(platform::kCanvasHeight), 32,
+        SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = canvas != nullptr ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
     if (sdl == nullptr) {
         SDL_FreeSurface(canvas);
@@ -91,8 +91,8 @@ std::string SurveyScreens(const std::filesystem::path& assetsDir) {
     }
     SDL_RenderSetLogicalSize(sdl, static_cast<int>(platform::kCanvasWidth),
                              static_cast<int>(platform::kCanvasHeight));
-    const auto dataDir = std::filesystem::temp_directory_path() /
-                         ("rps-duel-survey-" + std::to_string(::getpid()));
+    const auto dataDir =
+        std::filesystem::temp_directory_path() / ("rps-duel-survey-" + std::to_string(::getpid()));
     std::string plan;
     {
         CommandLine options;

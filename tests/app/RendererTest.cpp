@@ -255,3 +255,147 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
     SDL_DestroyWindow(window);
     SDL_Quit();
 }
+
+namespace {
+
+// A hidden window of a size, its canvas the game's 1280 x 720, and two screens: an empty one,
+// then one of a big picture (a raster of megabytes) and a text of two lines.
+class RendererAhead : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("test", 0, 0, GetParam(), GetParam() * 9 / 16, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdl = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdl, nullptr) << SDL_GetError();
+        SDL_RenderSetLogicalSize(sdl, 1280, 720);
+        engine = std::make_unique<platform::Engine>(
+            platform::SceneTable{"First",
+                                 {{"First", [](platform::Engine&) {}},
+                                  {"Second", [](platform::Engine& e) {
+                                       auto& picture = e.CreateObject("Picture");
+                                       picture.rect = platform::Rect{0, 0, 1280, 720};
+                                       picture.AddComponent<platform::Image>().sprite = "backdrop";
+                                       auto& label = e.CreateObject("Label");
+                                       label.rect = platform::Rect{100, 500, 600, 160};
+                                       auto& text = label.AddComponent<platform::Text>();
+                                       text.text = "TWO\\LINES\nOF TEXT";
+                                       text.fontSize = 40;
+                                   }}}});
+        engine->Start();
+        std::filesystem::copy_file(std::filesystem::path(app::AssetsDir()) / "backdrop.svg",
+                                   assets.path() / "backdrop.svg");
+    }
+    void TearDown() override {
+        engine.reset();
+        if (sdl != nullptr) {
+            SDL_DestroyRenderer(sdl);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+    }
+
+    void Show(app::Renderer& renderer, const char* scene) {
+        engine->LoadScene(scene);
+        engine->Frame(1.0f / 60);
+        renderer.Draw(*engine, {});
+    }
+    // The screens' plan as a survey at the canvas's own size learns it, shipped in the assets.
+    void ShipPlan() {
+        SDL_Surface* canvas =
+            SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* survey = SDL_CreateSoftwareRenderer(canvas);
+        app::Renderer renderer(survey, log, assets.path(), "");
+        renderer.SetSurveying(true);
+        Show(renderer, "First");
+        Show(renderer, "Second");
+        Show(renderer, "First");
+        std::ofstream(assets.path() / app::kShippedPlan) << renderer.PlanText();
+        SDL_DestroyRenderer(survey);
+        SDL_FreeSurface(canvas);
+    }
+    std::vector<Uint32> Pixels() {
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(sdl, &w, &h);
+        std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+        return pixels;
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<platform::Engine> engine;
+    platform::CapturingLog log;
+    rpstest::TempDir assets;
+    rpstest::TempDir cache;
+};
+
+// The very first launch knows from the shipped plan, at any window size, what the next screen
+// draws: its picture is made on the side and handed over a strip at a time over several calls,
+// its text made in spare time, and entering it makes nothing and looks as it would have.
+TEST_P(RendererAhead, AFirstLaunchMakesTheNextScreenAheadFromTheShippedPlan) {
+    ShipPlan();
+    std::vector<Uint32> expected;
+    {
+        app::Renderer unprepared(sdl, log, assets.path(), "", {});
+        Show(unprepared, "Second");
+        expected = Pixels();
+    }
+    app::Renderer renderer(sdl, log, assets.path(), "", cache.path());
+    Show(renderer, "First");
+    // Until the picture, at least the window's size, has landed (the sanitizers' build is slow).
+    const std::size_t pictureBytes = static_cast<std::size_t>(GetParam()) * GetParam() * 9 / 16 * 4;
+    int steps = 0;
+    for (int i = 0; i < 20000 && renderer.textureBytes() < pictureBytes; ++i) {
+        steps += renderer.PrepareNext() ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(renderer.PrepareNext());
+    // Taken, a strip at a time (the raster is over a megabyte), and the text.
+    EXPECT_GE(steps, GetParam() >= 1280 ? 5 : 3);
+    const int made = renderer.madeWhileDrawing();
+    Show(renderer, "Second");
+    EXPECT_EQ(renderer.madeWhileDrawing(), made);
+    EXPECT_EQ(Pixels(), expected);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowWidths, RendererAhead, ::testing::Values(1280, 640),
+                         [](const auto& width) { return "Width" + std::to_string(width.param); });
+
+// A screen whose texts change at every visit (the statistics' numbers) keeps only the latest
+// few in the plan, not every one it ever showed.
+TEST_P(RendererAhead, AScreenKeepsOnlyItsLatestTextsInThePlan) {
+    SDL_Surface* canvas =
+        SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* survey = SDL_CreateSoftwareRenderer(canvas);
+    {
+        app::Renderer renderer(survey, log, assets.path(), "");
+        renderer.SetSurveying(true);
+        for (int visit = 0; visit < 200; ++visit) {
+            Show(renderer, "Second");
+            engine->Find("Label")->GetComponent<platform::Text>()->text =
+                "WON " + std::to_string(visit);
+            engine->Frame(1.0f / 60);
+            renderer.Draw(*engine, {});
+            Show(renderer, "First");
+        }
+        const std::string plan = renderer.PlanText();
+        EXPECT_NE(plan.find(" WON 199\n"), std::string::npos);
+        EXPECT_EQ(plan.find(" WON 100\n"), std::string::npos);
+        std::size_t lines = 0;
+        for (std::size_t at = plan.find("text Second"); at != std::string::npos;
+             at = plan.find("text Second", at + 1)) {
+            ++lines;
+        }
+        EXPECT_LE(lines, 64u);
+    }
+    SDL_DestroyRenderer(survey);
+    SDL_FreeSurface(canvas);
+}
+
+} // namespace
