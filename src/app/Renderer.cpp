@@ -227,7 +227,8 @@ std::string FindFontFile(const std::string& pattern) {
 Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
                    std::string fontFile, std::filesystem::path cacheDir)
     : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
-      disk_(cacheDir), planDisk_(cacheDir), keepsOnDisk_(!cacheDir.empty()) {
+      disk_(cacheDir), planDisk_(std::move(cacheDir)),
+      keepsOnDisk_(!planDisk_.EntryPath("plan").empty()) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");

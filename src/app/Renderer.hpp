@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -126,7 +127,11 @@ private:
         int align = 0;
         std::uint32_t ink = 0;
         int outline = 0;
-        auto operator<=>(const TextLook&) const = default;
+        bool operator==(const TextLook&) const = default;
+        bool operator<(const TextLook& other) const {
+            return std::tie(text, size, align, ink, outline) <
+                   std::tie(other.text, other.size, other.align, other.ink, other.outline);
+        }
     };
     struct SvgSource {
         bool ok = false;
@@ -225,7 +230,6 @@ private:
     RasterCache disk_;
     int rasterised_ = 0;
     int madeWhileDrawing_ = 0;
-    bool preparing_ = false;
     std::size_t textureBytes_ = 0;
     std::string shownScene_;
     std::string drawingScene_;
@@ -241,9 +245,9 @@ private:
     // The texts each screen drew, the most recently drawn first; and those of this visit.
     std::map<std::string, std::deque<TextLook>> texts_;
     std::set<TextLook> textsThisVisit_;
-    // What handing a texture byte to the GPU took lately, in seconds; and the calls put off.
+    // What handing a texture byte to the GPU took lately, in seconds (putOff_: the calls that
+    // waited for more time since a step was last taken).
     double secondsPerByte_ = 1e-9;
-    int putOff_ = 0;
     // A picture being read or rasterised for a screen that may come next, off this thread.
     struct Pending {
         std::string key;
@@ -265,6 +269,9 @@ private:
     std::set<std::string> onDisk_;
     bool surveying_ = false;
     bool keepsOnDisk_ = false;
+    // While set, the texts made are made ahead, not for the frame being drawn.
+    bool preparing_ = false;
+    int putOff_ = 0;
     // The frames at which the last few screens were first drawn, oldest first.
     std::deque<std::uint64_t> screenStarts_;
     // While set, the drawing calls only mix what they would draw into fingerprint_.
