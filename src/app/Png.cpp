@@ -10,8 +10,9 @@
 namespace app {
 
 bool SavePngFast(const SDL_Surface& surface, const std::string& file) {
-    if (surface.format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_SetError("screenshot surface is not RGBA32");
+    const Uint32 format = surface.format->format;
+    if (format != SDL_PIXELFORMAT_RGBA32 && format != SDL_PIXELFORMAT_BGRA32) {
+        SDL_SetError("screenshot surface is neither RGBA32 nor BGRA32");
         return false;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"),
@@ -27,7 +28,8 @@ bool SavePngFast(const SDL_Surface& surface, const std::string& file) {
         SDL_SetError("out of memory writing %s", file.c_str());
         return false;
     }
-    // RGBA32 is R, G, B, A bytes in memory, as PNG has them: the rows go in as they are.
+    // RGBA32 is R, G, B, A bytes in memory, as PNG has them: the rows go in as they are (BGRA32
+    // with red and blue swapped on the way).
     std::vector<png_bytep> rows(static_cast<std::size_t>(surface.h));
     for (std::size_t y = 0; y < rows.size(); ++y) {
         rows[y] =
@@ -47,7 +49,9 @@ bool SavePngFast(const SDL_Surface& surface, const std::string& file) {
     png_set_compression_level(png, Z_BEST_SPEED);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_png(png, info,
+                  format == SDL_PIXELFORMAT_BGRA32 ? PNG_TRANSFORM_BGR : PNG_TRANSFORM_IDENTITY,
+                  nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(out.get()) != 0) {
         SDL_SetError("cannot write %s", file.c_str());
