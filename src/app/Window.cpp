@@ -34,6 +34,7 @@ constexpr double kFrameCapSeconds = 1.0 / 60;
 constexpr double kPrepareSeconds = 0.008;
 // The screenshot's canvas: B, G, R, A bytes in memory, as the renderer keeps its targets.
 constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_BGRA32;
+constexpr int kReadBackRows = 90;
 
 // SDL is started once per RunWindowed and stopped on every way out.
 struct SdlSession {
@@ -89,10 +90,21 @@ bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& 
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(platform::kCanvasWidth),
                                                    static_cast<int>(platform::kCanvasHeight), 32,
                                                    kCanvasFormat));
-    if (!shot ||
-        SDL_RenderReadPixels(renderer, nullptr, kCanvasFormat, shot->pixels, shot->pitch) != 0) {
+    if (!shot) {
         log.Line("cannot write screenshot " + file + " (" + SDL_GetError() + ")");
         return false;
+    }
+    // In bands: the renderer reads each into a buffer of its own before copying it out, and a
+    // whole canvas of that would be megabytes more at the launch's peak.
+    for (int top = 0; top < shot->h; top += kReadBackRows) {
+        const SDL_Rect band{0, top, shot->w, std::min(kReadBackRows, shot->h - top)};
+        if (SDL_RenderReadPixels(renderer, &band, kCanvasFormat,
+                                 static_cast<Uint8*>(shot->pixels) +
+                                     static_cast<std::ptrdiff_t>(top) * shot->pitch,
+                                 shot->pitch) != 0) {
+            log.Line("cannot write screenshot " + file + " (" + SDL_GetError() + ")");
+            return false;
+        }
     }
     ReportFirstFrame();
     if (!SavePngFast(*shot, file)) {
@@ -397,6 +409,9 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
                    renderer, sound,        overlay,   beforeFrame, log,    {}};
     loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;
     const int exitCode = loop.Run();
+    if (sound != nullptr) {
+        sound->BeginClosing();
+    }
 
     SaveWindowState(engine.preferences(), state);
     try {

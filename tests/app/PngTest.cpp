@@ -13,36 +13,53 @@ namespace {
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
-// Whichever byte order the pixels come in, the file holds the colours they are.
+SDL_Color ColourAt(int x, int y) {
+    // Enough variety that every band of a large picture compresses differently.
+    const auto v = static_cast<unsigned>(x * 7919 + y * 104729);
+    return {static_cast<Uint8>(v), static_cast<Uint8>(v >> 5), static_cast<Uint8>(v >> 11),
+            static_cast<Uint8>(x % 3 == 0 ? 255 : v >> 3)};
+}
+
+// Whichever byte order the pixels come in, the file holds the colours they are; a picture large
+// enough to be compressed in bands reads back whole.
 TEST(Png, WritesTheColoursOfRgbaAndBgraSurfacesAlike) {
     rpstest::TempDir dir;
-    for (const Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_BGRA32}) {
-        SCOPED_TRACE(SDL_GetPixelFormatName(format));
-        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, format), SDL_FreeSurface);
+    struct Case {
+        Uint32 format;
+        int width;
+        int height;
+    };
+    for (const Case c :
+         {Case{SDL_PIXELFORMAT_RGBA32, 3, 2}, Case{SDL_PIXELFORMAT_BGRA32, 3, 2},
+          Case{SDL_PIXELFORMAT_BGRA32, 640, 401}, Case{SDL_PIXELFORMAT_RGBA32, 1, 1}}) {
+        SCOPED_TRACE(std::string(SDL_GetPixelFormatName(c.format)) + " " + std::to_string(c.width) +
+                     "x" + std::to_string(c.height));
+        SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, c.format),
+                           SDL_FreeSurface);
         ASSERT_NE(surface, nullptr);
-        const SDL_Color colours[] = {{200, 10, 30, 255}, {5, 150, 250, 128}, {1, 2, 3, 0}};
-        for (int y = 0; y < 2; ++y) {
-            for (int x = 0; x < 3; ++x) {
-                const SDL_Color c = colours[(x + y) % 3];
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const SDL_Color colour = ColourAt(x, y);
                 SDL_Rect pixel{x, y, 1, 1};
                 SDL_FillRect(surface.get(), &pixel,
-                             SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a));
+                             SDL_MapRGBA(surface->format, colour.r, colour.g, colour.b, colour.a));
             }
         }
         const std::string file = (dir.path() / "shot.png").string();
         ASSERT_TRUE(app::SavePngFast(*surface, file)) << SDL_GetError();
         SurfacePtr back(IMG_Load(file.c_str()), SDL_FreeSurface);
         ASSERT_NE(back, nullptr) << IMG_GetError();
-        for (int y = 0; y < 2; ++y) {
-            for (int x = 0; x < 3; ++x) {
-                const SDL_Color want = colours[(x + y) % 3];
+        ASSERT_EQ(back->w, c.width);
+        ASSERT_EQ(back->h, c.height);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const SDL_Color want = ColourAt(x, y);
                 const SDL_Color got = rpstest::PixelAt(*back, x, y);
-                EXPECT_EQ(got.r, want.r) << x << "," << y;
-                EXPECT_EQ(got.g, want.g) << x << "," << y;
-                EXPECT_EQ(got.b, want.b) << x << "," << y;
-                EXPECT_EQ(got.a, want.a) << x << "," << y;
+                wrong += got.r != want.r || got.g != want.g || got.b != want.b || got.a != want.a;
             }
         }
+        EXPECT_EQ(wrong, 0);
     }
     SurfacePtr other(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 24, SDL_PIXELFORMAT_RGB24),
                      SDL_FreeSurface);
