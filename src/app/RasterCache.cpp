@@ -44,6 +44,12 @@ std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
     return h;
 }
 
+// Cut short, longer than it says or changed since: not an entry this build wrote whole.
+bool Whole(const Header& header, std::span<const std::uint8_t> bytes) {
+    return header.magic == kMagic && header.size == bytes.size() &&
+           Checksum(bytes) == header.checksum;
+}
+
 std::span<const std::uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -139,9 +145,7 @@ std::optional<CacheView> DiskCache::Map(std::string_view name) const {
     std::memcpy(&header, mapping, sizeof header);
     const std::span bytes(static_cast<const std::uint8_t*>(mapping) + sizeof header,
                           length - sizeof header);
-    // Cut short, or longer than it says: not an entry this build wrote whole.
-    if (header.magic != kMagic || header.size != bytes.size() ||
-        Checksum(bytes) != header.checksum) {
+    if (!Whole(header, bytes)) {
         ::munmap(mapping, length);
         return std::nullopt;
     }
@@ -149,11 +153,24 @@ std::optional<CacheView> DiskCache::Map(std::string_view name) const {
 }
 
 bool DiskCache::Load(std::string_view name, std::vector<std::uint8_t>& bytes) const {
-    const std::optional<CacheView> view = Map(name);
-    if (!view) {
+    const auto path = EntryPath(name);
+    if (path.empty()) {
         return false;
     }
-    bytes.assign(view->bytes().begin(), view->bytes().end());
+    // Read rather than mapped: a mapping would be resident beside the copy, and the music's
+    // entry alone is megabytes.
+    std::ifstream in(path, std::ios::binary);
+    Header header;
+    if (!in || !in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        header.magic != kMagic || header.size > (std::uint64_t{1} << 30)) {
+        return false;
+    }
+    bytes.resize(header.size);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in || in.peek() != std::char_traits<char>::eof() || !Whole(header, bytes)) {
+        bytes.clear();
+        return false;
+    }
     return true;
 }
 
