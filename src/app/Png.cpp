@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <system_error>
 #include <thread>
 #include <vector>
 #include <zlib.h>
@@ -155,10 +156,17 @@ bool SavePngFast(const SDL_Surface& surface, const std::string& file) {
             const auto work = [&, i, first, end] {
                 done[i] = Deflate(surface, first, end - first, i + 1 == pieces, bgra);
             };
-            if (i + 1 == pieces) {
+            bool started = false;
+            if (i + 1 < pieces) {
+                try {
+                    workers.emplace_back(work);
+                    started = true;
+                } catch (const std::system_error&) {
+                    // No thread to spare: this band is compressed here instead.
+                }
+            }
+            if (!started) {
                 work();
-            } else {
-                workers.emplace_back(work);
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 namespace app {
 
@@ -135,7 +136,11 @@ void SdlAudio::Close() {
 
 void SdlAudio::BeginClosing() {
     if (!closer_.joinable() && !closing_.load()) {
-        closer_ = std::thread([this] { Close(); });
+        try {
+            closer_ = std::thread([this] { Close(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the destructor closes the device itself.
+        }
     }
 }
 
