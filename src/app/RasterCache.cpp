@@ -157,8 +157,6 @@ bool DiskCache::Load(std::string_view name, std::vector<std::uint8_t>& bytes) co
     if (path.empty()) {
         return false;
     }
-    // Read rather than mapped: a mapping would be resident beside the copy, and the music's
-    // entry alone is megabytes.
     std::ifstream in(path, std::ios::binary);
     Header header;
     if (!in || !in.read(reinterpret_cast<char*>(&header), sizeof header) ||
@@ -167,7 +165,8 @@ bool DiskCache::Load(std::string_view name, std::vector<std::uint8_t>& bytes) co
     }
     bytes.resize(header.size);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in || in.peek() != std::char_traits<char>::eof() || !Whole(header, bytes)) {
+    // Cut short, or longer than it says: not an entry this build wrote whole.
+    if (!in || in.peek() != std::char_traits<char>::eof() || Checksum(bytes) != header.checksum) {
         bytes.clear();
         return false;
     }
@@ -241,8 +240,18 @@ std::optional<CacheView> RasterCache::MapPixels(std::string_view source, int wid
 }
 
 SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) const {
-    const std::optional<CacheView> view = MapPixels(source, width, height);
-    if (!view) {
+    std::vector<std::uint8_t> bytes;
+    if (width <= 0 || height <= 0 || !disk_.Load(Name(source, width, height), bytes)) {
+        return nullptr;
+    }
+    const auto row = static_cast<std::size_t>(width) * 4;
+    Size size;
+    if (bytes.size() != sizeof size + row * static_cast<std::size_t>(height)) {
+        return nullptr;
+    }
+    std::memcpy(&size, bytes.data(), sizeof size);
+    if (size.width != static_cast<std::uint32_t>(width) ||
+        size.height != static_cast<std::uint32_t>(height)) {
         return nullptr;
     }
     SDL_Surface* surface =
@@ -250,12 +259,10 @@ SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) c
     if (surface == nullptr) {
         return nullptr;
     }
-    const auto row = static_cast<std::size_t>(width) * 4;
-    const std::uint8_t* pixels = view->bytes().data() + sizeof(Size);
     for (int y = 0; y < height; ++y) {
         std::memcpy(static_cast<std::uint8_t*>(surface->pixels) +
                         static_cast<std::ptrdiff_t>(surface->pitch) * y,
-                    pixels + row * static_cast<std::size_t>(y), row);
+                    bytes.data() + sizeof size + row * static_cast<std::size_t>(y), row);
     }
     return surface;
 }
