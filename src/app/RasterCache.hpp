@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,9 +29,25 @@ public:
     // folder empty: a cache that holds nothing. The folder is made on the first store.
     explicit DiskCache(std::filesystem::path folder);
 
+    // Where the bytes of an entry of `size` bytes go, in order; the spans add up to size, or
+    // there are none to refuse it.
+    using Place = std::function<std::vector<std::span<std::uint8_t>>(std::size_t size)>;
+
     // The bytes kept under name ("kind/what"), or false when there are none or they are damaged.
     bool Load(std::string_view name, std::vector<std::uint8_t>& bytes) const;
+    // The same read straight into the caller's buffers, so that a raster or a sound of
+    // megabytes is never held twice; false when there is none, it is damaged (the buffers may
+    // then hold part of it) or place refuses it.
+    bool Load(std::string_view name, const Place& place) const;
     void Store(std::string_view name, std::span<const std::uint8_t> bytes) const;
+    // Stores the parts one after the other as one entry, without joining them first.
+    void Store(std::string_view name,
+               std::initializer_list<std::span<const std::uint8_t>> parts) const;
+    // Stores an entry of `size` bytes that `produce` hands over piece by piece, in order, to the
+    // function it is given: a converted copy of a large raster is never made whole.
+    using Sink = std::function<void(std::span<const std::uint8_t>)>;
+    void Store(std::string_view name, std::uint64_t size,
+               const std::function<void(const Sink&)>& produce) const;
     // Where an entry lives, empty for a cache that holds nothing; for tests.
     std::filesystem::path EntryPath(std::string_view name) const;
 
@@ -44,6 +62,7 @@ public:
 
     // A new ARGB8888 surface for the entry, or nullptr when there is none or it is damaged.
     SDL_Surface* Load(std::string_view source, int width, int height) const;
+    // Kept as ARGB8888 whatever the surface's own layout, converted a few rows at a time.
     void Store(std::string_view source, const SDL_Surface& surface) const;
     std::filesystem::path EntryPath(std::string_view source, int width, int height) const;
 

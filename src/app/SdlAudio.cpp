@@ -21,24 +21,30 @@ constexpr float kSilentDecibels = -80;
 // millisecond where synthesising the music alone was tens.
 template <class Make> Pcm Cached(const DiskCache& disk, const std::string& name, Make make) {
     const std::string entry = "sounds/" + name + "-" + std::to_string(kSampleRate);
-    std::vector<std::uint8_t> bytes;
-    if (disk.Load(entry, bytes) && bytes.size() >= 8 && (bytes.size() - 8) % 2 == 0) {
-        Pcm pcm;
-        std::uint32_t format[2] = {};
-        std::memcpy(format, bytes.data(), sizeof format);
+    // Read straight into the sound, so that the music is never held twice.
+    Pcm pcm;
+    std::uint32_t format[2] = {};
+    const auto place = [&](std::size_t size) {
+        std::vector<std::span<std::uint8_t>> parts;
+        if (size >= sizeof format && (size - sizeof format) % 2 == 0) {
+            pcm.samples.resize((size - sizeof format) / 2);
+            parts.emplace_back(reinterpret_cast<std::uint8_t*>(format), sizeof format);
+            parts.emplace_back(reinterpret_cast<std::uint8_t*>(pcm.samples.data()),
+                               pcm.samples.size() * 2);
+        }
+        return parts;
+    };
+    if (disk.Load(entry, place)) {
         pcm.sampleRate = static_cast<int>(format[0]);
         pcm.channels = static_cast<int>(format[1]);
-        pcm.samples.resize((bytes.size() - 8) / 2);
-        std::memcpy(pcm.samples.data(), bytes.data() + 8, bytes.size() - 8);
         return pcm;
     }
-    Pcm pcm = make();
-    const std::uint32_t format[2] = {static_cast<std::uint32_t>(pcm.sampleRate),
-                                     static_cast<std::uint32_t>(pcm.channels)};
-    bytes.resize(8 + pcm.samples.size() * 2);
-    std::memcpy(bytes.data(), format, sizeof format);
-    std::memcpy(bytes.data() + 8, pcm.samples.data(), pcm.samples.size() * 2);
-    disk.Store(entry, bytes);
+    pcm = make();
+    format[0] = static_cast<std::uint32_t>(pcm.sampleRate);
+    format[1] = static_cast<std::uint32_t>(pcm.channels);
+    disk.Store(entry, {std::span(reinterpret_cast<const std::uint8_t*>(format), sizeof format),
+                       std::span(reinterpret_cast<const std::uint8_t*>(pcm.samples.data()),
+                                 pcm.samples.size() * 2)});
     return pcm;
 }
 
