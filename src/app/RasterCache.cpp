@@ -9,6 +9,9 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace app {
@@ -148,6 +151,67 @@ bool DiskCache::Load(std::string_view name, const Place& place) const {
     }
     // Cut short, or longer than it says: not an entry this build wrote whole.
     return in && in.peek() == std::char_traits<char>::eof() && checksum.Finish() == header.checksum;
+}
+
+EntryFile::~EntryFile() {
+    ::close(fd_);
+}
+
+bool EntryFile::Read(std::uint64_t at, std::span<std::uint8_t> out) const {
+    if (at > size_ || out.size() > size_ - at) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                                    static_cast<off_t>(sizeof(Header) + at + done));
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+std::unique_ptr<EntryFile> DiskCache::Open(std::string_view name) const {
+    const auto path = EntryPath(name);
+    if (path.empty()) {
+        return nullptr;
+    }
+    // Checked through the descriptor that is kept, so an entry renamed over this one meanwhile
+    // is not the one read later.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    Header header;
+    struct stat status {};
+    const bool whole =
+        ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+        header.magic == kMagic && ::fstat(fd, &status) == 0 &&
+        static_cast<std::uint64_t>(status.st_size) == sizeof header + header.size;
+    if (!whole) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto file = std::make_unique<EntryFile>(fd, header.size);
+    Checksum checksum(header.size);
+    std::vector<std::uint8_t> piece(std::size_t{64} << 10);
+    for (std::uint64_t at = 0; at < header.size; at += piece.size()) {
+        const auto count = static_cast<std::size_t>(
+            std::min<std::uint64_t>(piece.size(), header.size - at));
+        if (!file->Read(at, std::span(piece.data(), count))) {
+            return nullptr;
+        }
+        checksum.Add(std::span(piece.data(), count));
+    }
+    if (checksum.Finish() != header.checksum) {
+        return nullptr;
+    }
+    return file;
 }
 
 void DiskCache::Store(std::string_view name, std::span<const std::uint8_t> bytes) const {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,26 @@ std::filesystem::path DefaultCacheDir();
 
 // A 64-bit fingerprint of some bytes (FNV-1a), for naming cache entries by their source.
 std::uint64_t Fingerprint(std::span<const std::uint8_t> bytes, std::uint64_t seed = 0);
+
+// An entry of the disk cache kept open and read where it lies, piece by piece, such as music
+// streamed as it plays.
+class EntryFile {
+public:
+    EntryFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    ~EntryFile();
+    EntryFile(const EntryFile&) = delete;
+    EntryFile& operator=(const EntryFile&) = delete;
+
+    // The entry's size in bytes (its own bytes, not the file's).
+    std::uint64_t size() const { return size_; }
+    // Reads out.size() bytes from `at` within the entry; false when the file no longer holds
+    // them. Safe from any thread.
+    bool Read(std::uint64_t at, std::span<std::uint8_t> out) const;
+
+private:
+    int fd_;
+    std::uint64_t size_;
+};
 
 // Things the game makes at start-up (rasters, sounds), kept on disk between runs so that a later
 // launch makes none of them again. Every entry's name carries the program's version, so a new
@@ -39,6 +60,9 @@ public:
     // megabytes is never held twice; false when there is none, it is damaged (the buffers may
     // then hold part of it) or place refuses it.
     bool Load(std::string_view name, const Place& place) const;
+    // The entry opened to be read as it is used, checked whole first; nullptr when there is
+    // none or it is damaged.
+    std::unique_ptr<EntryFile> Open(std::string_view name) const;
     void Store(std::string_view name, std::span<const std::uint8_t> bytes) const;
     // Stores the parts one after the other as one entry, without joining them first.
     void Store(std::string_view name,

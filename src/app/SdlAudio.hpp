@@ -77,6 +77,7 @@ private:
     std::atomic<bool> closing_{false}; // the maker stops after the sound it is making
     std::mutex failuresMutex_;
     std::vector<std::string> failures_; // lines the maker left for the log
+    std::filesystem::path musicFile_;   // where the music streams from, if it does
     std::vector<std::string> unknownClips_;
     bool heldByGame_ = false;
     bool inBackground_ = false;
