@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <system_error>
-#include <cerrno>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace app {
@@ -201,8 +201,8 @@ std::unique_ptr<EntryFile> DiskCache::Open(std::string_view name) const {
     Checksum checksum(header.size);
     std::vector<std::uint8_t> piece(std::size_t{64} << 10);
     for (std::uint64_t at = 0; at < header.size; at += piece.size()) {
-        const auto count = static_cast<std::size_t>(
-            std::min<std::uint64_t>(piece.size(), header.size - at));
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), header.size - at));
         if (!file->Read(at, std::span(piece.data(), count))) {
             return nullptr;
         }
@@ -292,22 +292,20 @@ SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) c
     const std::size_t pixels = row * static_cast<std::size_t>(height);
     Size size;
     SDL_Surface* surface = nullptr;
-    const bool loaded =
-        disk_.Load(Name(source, width, height), [&](std::size_t bytes) {
-            std::vector<std::span<std::uint8_t>> parts;
-            if (bytes != sizeof size + pixels) {
-                return parts;
-            }
-            surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32,
-                                                     SDL_PIXELFORMAT_ARGB8888);
-            // Rows of 32-bit pixels need no padding, so the file's rows land as they are.
-            if (surface == nullptr || static_cast<std::size_t>(surface->pitch) != row) {
-                return parts;
-            }
-            parts.emplace_back(reinterpret_cast<std::uint8_t*>(&size), sizeof size);
-            parts.emplace_back(static_cast<std::uint8_t*>(surface->pixels), pixels);
+    const bool loaded = disk_.Load(Name(source, width, height), [&](std::size_t bytes) {
+        std::vector<std::span<std::uint8_t>> parts;
+        if (bytes != sizeof size + pixels) {
             return parts;
-        });
+        }
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Rows of 32-bit pixels need no padding, so the file's rows land as they are.
+        if (surface == nullptr || static_cast<std::size_t>(surface->pitch) != row) {
+            return parts;
+        }
+        parts.emplace_back(reinterpret_cast<std::uint8_t*>(&size), sizeof size);
+        parts.emplace_back(static_cast<std::uint8_t*>(surface->pixels), pixels);
+        return parts;
+    });
     if (!loaded || size.width != static_cast<std::uint32_t>(width) ||
         size.height != static_cast<std::uint32_t>(height)) {
         SDL_FreeSurface(surface);
@@ -324,30 +322,31 @@ void RasterCache::Store(std::string_view source, const SDL_Surface& surface) con
     const Size size{static_cast<std::uint32_t>(surface.w), static_cast<std::uint32_t>(surface.h)};
     const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
     const std::uint32_t format = surface.format->format;
-    disk_.Store(Name(source, surface.w, surface.h),
-                sizeof size + row * static_cast<std::size_t>(surface.h), [&](const DiskCache::Sink& sink) {
-                    sink({reinterpret_cast<const std::uint8_t*>(&size), sizeof size});
-                    if (format == SDL_PIXELFORMAT_ARGB8888) {
-                        for (int y = 0; y < surface.h; ++y) {
-                            sink({pixels + static_cast<std::ptrdiff_t>(surface.pitch) * y, row});
-                        }
-                        return;
-                    }
-                    // A band of rows at a time: the backdrop's raster converted whole would be
-                    // megabytes more at the moment memory is fullest.
-                    constexpr int kBand = 32;
-                    std::vector<std::uint8_t> band(row * kBand);
-                    for (int y = 0; y < surface.h; y += kBand) {
-                        const int rows = std::min(kBand, surface.h - y);
-                        if (SDL_ConvertPixels(surface.w, rows, format,
-                                              pixels + static_cast<std::ptrdiff_t>(surface.pitch) * y,
-                                              surface.pitch, SDL_PIXELFORMAT_ARGB8888, band.data(),
-                                              static_cast<int>(row)) != 0) {
-                            return; // cut short: the entry is not kept
-                        }
-                        sink({band.data(), row * static_cast<std::size_t>(rows)});
-                    }
-                });
+    disk_.Store(
+        Name(source, surface.w, surface.h), sizeof size + row * static_cast<std::size_t>(surface.h),
+        [&](const DiskCache::Sink& sink) {
+            sink({reinterpret_cast<const std::uint8_t*>(&size), sizeof size});
+            if (format == SDL_PIXELFORMAT_ARGB8888) {
+                for (int y = 0; y < surface.h; ++y) {
+                    sink({pixels + static_cast<std::ptrdiff_t>(surface.pitch) * y, row});
+                }
+                return;
+            }
+            // A band of rows at a time: the backdrop's raster converted whole would be
+            // megabytes more at the moment memory is fullest.
+            constexpr int kBand = 32;
+            std::vector<std::uint8_t> band(row * kBand);
+            for (int y = 0; y < surface.h; y += kBand) {
+                const int rows = std::min(kBand, surface.h - y);
+                if (SDL_ConvertPixels(surface.w, rows, format,
+                                      pixels + static_cast<std::ptrdiff_t>(surface.pitch) * y,
+                                      surface.pitch, SDL_PIXELFORMAT_ARGB8888, band.data(),
+                                      static_cast<int>(row)) != 0) {
+                    return; // cut short: the entry is not kept
+                }
+                sink({band.data(), row * static_cast<std::size_t>(rows)});
+            }
+        });
 }
 
 } // namespace app

@@ -67,9 +67,9 @@ bool StreamCached(const DiskCache& disk, Mixdown& mix) {
     const std::uint64_t frameBytes = 2 * static_cast<std::uint64_t>(channels);
     mix.StreamMusic(static_cast<int>(format[0]), channels, static_cast<std::size_t>(frames),
                     [file, frameBytes](std::size_t first, std::span<std::int16_t> out) {
-                        return file->Read(sizeof format + first * frameBytes,
-                                          std::span(reinterpret_cast<std::uint8_t*>(out.data()),
-                                                    out.size() * 2));
+                        return file->Read(
+                            sizeof format + first * frameBytes,
+                            std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size() * 2));
                     });
     return true;
 }

@@ -12,8 +12,8 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -268,7 +268,7 @@ TEST(Mixdown, StreamedMusicIsTheHeldMusicSampleForSample) {
         std::vector<std::int16_t> out(2 * (music.Frames() + kRate));
         mix.Render(out.data(), kRate);
         mix.Play("RPSDrawBit");
-        mix.Render(out.data() + 2 * kRate, out.size() / 2 - kRate);
+        mix.Render(out.data() + std::ptrdiff_t{2} * kRate, out.size() / 2 - kRate);
         return std::pair(out, mix.TakeMusicFailure());
     };
     const std::size_t never = std::numeric_limits<std::size_t>::max();
@@ -284,7 +284,7 @@ TEST(Mixdown, StreamedMusicIsTheHeldMusicSampleForSample) {
         return first == 0;
     });
     broken.PlayMusic();
-    std::vector<std::int16_t> out(2 * 20000);
+    std::vector<std::int16_t> out(std::size_t{2} * 20000);
     broken.Render(out.data(), 20000);
     EXPECT_GT(Peak(std::vector<std::int16_t>(out.begin(), out.begin() + 100)), 0);
     EXPECT_EQ(out.back(), 0);

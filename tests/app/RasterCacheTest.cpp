@@ -64,7 +64,8 @@ TEST(DiskCache, ADamagedOrMissingEntryNeitherLoadsNorOpens) {
     const app::DiskCache disk(folder.path());
     const std::vector<std::uint8_t> bytes = Counting(100000);
     enum class Damage { None, Flipped, Shortened, Missing };
-    for (const Damage damage : {Damage::None, Damage::Flipped, Damage::Shortened, Damage::Missing}) {
+    for (const Damage damage :
+         {Damage::None, Damage::Flipped, Damage::Shortened, Damage::Missing}) {
         SCOPED_TRACE(static_cast<int>(damage));
         disk.Store("kind/entry", bytes);
         const auto path = disk.EntryPath("kind/entry");
