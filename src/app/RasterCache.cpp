@@ -27,8 +27,8 @@ struct Header {
 };
 static_assert(sizeof(Header) == 24);
 
-// Word at a time, since the backdrop's raster alone is megabytes and is read at every launch;
-// fed in pieces, it comes out as over the bytes joined.
+// Word at a time, since the backdrop's raster alone is megabytes and is read at every launch.
+// Fed in pieces of any length, it comes out as for the same bytes in one piece.
 class Checksum {
 public:
     explicit Checksum(std::uint64_t size) : h_(0x9E3779B97F4A7C15ULL ^ size) {}

@@ -128,17 +128,19 @@ void SdlAudio::Make(const std::filesystem::path& cacheDir) {
         return;
     }
     try {
+        {
+            // Named before it streams: a read that fails is reported with it.
+            const std::lock_guard lock(failuresMutex_);
+            musicFile_ = disk.EntryPath(kMusicEntry);
+        }
         // Almost a minute of stereo is megabytes: it plays from the cache's file where there is
         // one, and is only held whole when there is not.
         if (!StreamCached(disk, mix_)) {
             Pcm music = Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); });
             if (!StreamCached(disk, mix_)) {
                 mix_.SetMusic(std::move(music));
-                return;
             }
         }
-        const std::lock_guard lock(failuresMutex_);
-        musicFile_ = disk.EntryPath(kMusicEntry);
     } catch (const std::exception& error) {
         fail(std::string("the music could not be made (") + error.what() + "); it stays silent");
     }
