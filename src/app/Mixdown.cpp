@@ -71,39 +71,87 @@ Mixdown::Mixdown(int sampleRate)
       duckRelease_(Coefficient(kDuckReleaseSeconds, sampleRate)),
       limiterRelease_(Coefficient(kLimiterReleaseSeconds, sampleRate)) {}
 
-Pcm Mixdown::Stereo(Pcm pcm) {
-    if (pcm.channels == 2) {
-        return pcm;
+void Mixdown::CheckFormat(int sampleRate, int channels) const {
+    if (sampleRate != sampleRate_ || channels < 1 || channels > 2) {
+        throw std::invalid_argument("made at " + std::to_string(sampleRate) + " Hz with " +
+                                    std::to_string(channels) + " channels");
     }
-    Pcm stereo;
-    stereo.sampleRate = pcm.sampleRate;
-    stereo.samples.reserve(pcm.samples.size() * 2);
-    for (const std::int16_t s : pcm.samples) {
-        stereo.samples.push_back(s);
-        stereo.samples.push_back(s);
+}
+
+Mixdown::Voice Mixdown::Keep(Pcm pcm, float level) {
+    Voice voice;
+    voice.frames = pcm.Frames();
+    voice.channels = pcm.channels;
+    voice.level = level;
+    bool same = pcm.channels == 2;
+    for (std::size_t i = 0; same && i < voice.frames; ++i) {
+        same = pcm.samples[2 * i] == pcm.samples[2 * i + 1];
     }
-    return stereo;
+    if (same) {
+        // The cues are made in the middle: one channel holds all of it.
+        voice.channels = 1;
+        voice.samples.resize(voice.frames);
+        for (std::size_t i = 0; i < voice.frames; ++i) {
+            voice.samples[i] = pcm.samples[2 * i];
+        }
+    } else {
+        voice.samples = std::move(pcm.samples);
+    }
+    return voice;
 }
 
 void Mixdown::AddSound(const std::string& name, Pcm pcm) {
-    if (pcm.sampleRate != sampleRate_ || pcm.channels < 1 || pcm.channels > 2) {
-        throw std::invalid_argument("made at " + std::to_string(pcm.sampleRate) + " Hz with " +
-                                    std::to_string(pcm.channels) + " channels");
-    }
-    Voice voice{Stereo(std::move(pcm)), Gain(MixLevelDecibels(name))};
+    CheckFormat(pcm.sampleRate, pcm.channels);
+    Voice voice = Keep(std::move(pcm), Gain(MixLevelDecibels(name)));
     const std::lock_guard lock(mutex_);
     sounds_.insert_or_assign(name, std::move(voice));
 }
 
 void Mixdown::SetMusic(Pcm pcm) {
-    if (pcm.sampleRate != sampleRate_ || pcm.channels < 1 || pcm.channels > 2) {
-        throw std::invalid_argument("made at " + std::to_string(pcm.sampleRate) + " Hz with " +
-                                    std::to_string(pcm.channels) + " channels");
-    }
-    Voice voice{Stereo(std::move(pcm)), Gain(kMusicDecibels)};
+    CheckFormat(pcm.sampleRate, pcm.channels);
+    Voice voice = Keep(std::move(pcm), Gain(kMusicDecibels));
     const std::lock_guard lock(mutex_);
     music_ = std::move(voice);
-    music_.playing = musicWanted_ && music_.pcm.Frames() > 0;
+    music_.playing = musicWanted_ && music_.frames > 0;
+}
+
+void Mixdown::StreamMusic(int sampleRate, int channels, std::size_t frames, FrameReader read) {
+    CheckFormat(sampleRate, channels);
+    // A few tenths of a second: one read serves several of the device's requests.
+    constexpr std::size_t kWindowFrames = 8192;
+    Voice voice;
+    voice.channels = channels;
+    voice.frames = frames;
+    voice.level = Gain(kMusicDecibels);
+    voice.samples.resize(kWindowFrames * static_cast<std::size_t>(channels));
+    voice.read = std::move(read);
+    // Nothing read yet: the window starts past the end, so the first frame reads it.
+    voice.windowStart = frames;
+    const std::lock_guard lock(mutex_);
+    music_ = std::move(voice);
+    music_.playing = musicWanted_ && music_.frames > 0;
+}
+
+bool Mixdown::TakeMusicFailure() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(musicFailed_, false);
+}
+
+const std::int16_t* Mixdown::FrameAt(Voice& voice) {
+    const auto channels = static_cast<std::size_t>(voice.channels);
+    if (!voice.read) {
+        return &voice.samples[channels * voice.position];
+    }
+    const std::size_t held = voice.samples.size() / channels;
+    if (voice.position < voice.windowStart || voice.position >= voice.windowStart + held) {
+        const std::size_t count = std::min(held, voice.frames - voice.position);
+        voice.windowStart = voice.position;
+        if (!voice.read(voice.position, std::span(voice.samples.data(), count * channels))) {
+            voice.windowStart = voice.frames;
+            return nullptr;
+        }
+    }
+    return &voice.samples[channels * (voice.position - voice.windowStart)];
 }
 
 bool Mixdown::Has(std::string_view name) const {
@@ -113,7 +161,7 @@ bool Mixdown::Has(std::string_view name) const {
 
 void Mixdown::Play(std::string_view name) {
     const std::lock_guard lock(mutex_);
-    if (auto it = sounds_.find(name); it != sounds_.end() && it->second.pcm.Frames() > 0) {
+    if (auto it = sounds_.find(name); it != sounds_.end() && it->second.frames > 0) {
         it->second.position = 0;
         it->second.playing = true;
     }
@@ -130,7 +178,7 @@ void Mixdown::PlayMusic() {
     const std::lock_guard lock(mutex_);
     music_.position = 0;
     musicWanted_ = true;
-    music_.playing = music_.pcm.Frames() > 0;
+    music_.playing = music_.frames > 0;
 }
 
 void Mixdown::StopMusic() {
@@ -158,10 +206,12 @@ void Mixdown::Render(std::int16_t* out, std::size_t frames) {
                 continue;
             }
             const float gain = voice.level * effectsGain_;
-            left += static_cast<float>(voice.pcm.samples[2 * voice.position]) * gain;
-            right += static_cast<float>(voice.pcm.samples[2 * voice.position + 1]) * gain;
+            const std::int16_t* frame =
+                &voice.samples[static_cast<std::size_t>(voice.channels) * voice.position];
+            left += static_cast<float>(frame[0]) * gain;
+            right += static_cast<float>(frame[voice.channels - 1]) * gain;
             cueSounding = true;
-            if (++voice.position >= voice.pcm.Frames()) {
+            if (++voice.position >= voice.frames) {
                 voice.playing = false;
             }
         }
@@ -170,11 +220,16 @@ void Mixdown::Render(std::int16_t* out, std::size_t frames) {
         const float duckTarget = cueSounding ? duckGain : 1.0f;
         duck_ += (duckTarget - duck_) * (duckTarget < duck_ ? duckAttack_ : duckRelease_);
         if (music_.playing) {
-            const float gain = music_.level * musicGain_ * duck_;
-            left += static_cast<float>(music_.pcm.samples[2 * music_.position]) * gain;
-            right += static_cast<float>(music_.pcm.samples[2 * music_.position + 1]) * gain;
-            if (++music_.position >= music_.pcm.Frames()) {
-                music_.position = 0;
+            if (const std::int16_t* frame = FrameAt(music_)) {
+                const float gain = music_.level * musicGain_ * duck_;
+                left += static_cast<float>(frame[0]) * gain;
+                right += static_cast<float>(frame[music_.channels - 1]) * gain;
+                if (++music_.position >= music_.frames) {
+                    music_.position = 0;
+                }
+            } else {
+                music_.playing = false;
+                musicFailed_ = true;
             }
         }
         // Instant attack, slow release: the sample that would pass the ceiling is brought down

@@ -9,10 +9,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -37,11 +40,21 @@ public:
     explicit Mixdown(int sampleRate);
 
     // Keeps a sound under its name, at MixLevelDecibels(name). Stereo or mono PCM at the
-    // mixdown's rate; other PCM is refused with std::invalid_argument.
+    // mixdown's rate; other PCM is refused with std::invalid_argument. Stereo whose two
+    // channels are the same throughout is kept once.
     // Either may arrive from another thread while the mixdown is being played.
     void AddSound(const std::string& name, Pcm pcm);
     // Music asked for before it arrived starts from its beginning as it arrives.
     void SetMusic(Pcm pcm);
+
+    // Fills out with interleaved samples from frame `first` on; false when they cannot be read.
+    using FrameReader = std::function<bool(std::size_t first, std::span<std::int16_t> out)>;
+    // Music of `frames` frames (1 or 2 channels) read as it plays, a fraction of a second at a
+    // time, rather than held whole: the loop is megabytes. Refused like SetMusic's PCM. The
+    // reader is called on the thread that renders.
+    void StreamMusic(int sampleRate, int channels, std::size_t frames, FrameReader read);
+    // True, once, after streamed music could not be read; it has stopped.
+    bool TakeMusicFailure();
     [[nodiscard]] bool Has(std::string_view name) const;
 
     // Starts a sound from its beginning, cutting it short if it still sounds.
@@ -59,18 +72,28 @@ public:
 
 private:
     struct Voice {
-        Pcm pcm; // stereo
+        std::vector<std::int16_t> samples; // interleaved, `channels` to a frame
+        int channels = 2;
+        std::size_t frames = 0;
         float level = 1;
         std::size_t position = 0;
         bool playing = false;
+        // Streamed: samples holds the frames from windowStart on, as last read.
+        FrameReader read;
+        std::size_t windowStart = 0;
     };
 
-    static Pcm Stereo(Pcm pcm);
+    void CheckFormat(int sampleRate, int channels) const;
+    static Voice Keep(Pcm pcm, float level);
+    // Points at the frame at the voice's position, reading the next window of a stream when
+    // the position has left the one held; nullptr when that read failed.
+    const std::int16_t* FrameAt(Voice& voice);
 
     int sampleRate_;
     std::map<std::string, Voice, std::less<>> sounds_;
     Voice music_;
     bool musicWanted_ = false;
+    bool musicFailed_ = false;
     float effectsGain_ = 1;
     float musicGain_ = 1;
     float duck_ = 1;

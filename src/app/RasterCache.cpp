@@ -2,7 +2,9 @@
 
 #include "app/Version.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,25 +31,57 @@ struct Header {
 static_assert(sizeof(Header) == 24);
 
 // Word at a time, since the backdrop's raster alone is megabytes and is read at every launch.
-std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
-    std::uint64_t h = 0x9E3779B97F4A7C15ULL ^ bytes.size();
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+// Fed in pieces of any length, it comes out as for the same bytes in one piece.
+class Checksum {
+public:
+    explicit Checksum(std::uint64_t size) : h_(0x9E3779B97F4A7C15ULL ^ size) {}
+
+    void Add(std::span<const std::uint8_t> bytes) {
+        std::size_t i = 0;
+        if (pending_ > 0) {
+            while (pending_ < word_.size() && i < bytes.size()) {
+                word_[pending_++] = bytes[i++];
+            }
+            if (pending_ < word_.size()) {
+                return;
+            }
+            Word(word_.data());
+            pending_ = 0;
+        }
+        for (; i + 8 <= bytes.size(); i += 8) {
+            Word(bytes.data() + i);
+        }
+        for (; i < bytes.size(); ++i) {
+            word_[pending_++] = bytes[i];
+        }
+    }
+    std::uint64_t Finish() const {
+        std::uint64_t h = h_;
+        for (std::size_t i = 0; i < pending_; ++i) {
+            h = (h ^ word_[i]) * 0x100000001B3ULL;
+        }
+        return h;
+    }
+
+private:
+    void Word(const std::uint8_t* bytes) {
         std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + i, 8);
-        h = (h ^ word) * 0x100000001B3ULL;
-        h ^= h >> 29;
+        std::memcpy(&word, bytes, 8);
+        h_ = (h_ ^ word) * 0x100000001B3ULL;
+        h_ ^= h_ >> 29;
     }
-    for (; i < bytes.size(); ++i) {
-        h = (h ^ bytes[i]) * 0x100000001B3ULL;
-    }
-    return h;
-}
+
+    std::uint64_t h_;
+    std::array<std::uint8_t, 8> word_{};
+    std::size_t pending_ = 0;
+};
 
 // Cut short, longer than it says or changed since: not an entry this build wrote whole.
 bool Whole(const Header& header, std::span<const std::uint8_t> bytes) {
+    Checksum checksum(bytes.size());
+    checksum.Add(bytes);
     return header.magic == kMagic && header.size == bytes.size() &&
-           Checksum(bytes) == header.checksum;
+           checksum.Finish() == header.checksum;
 }
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -153,6 +187,17 @@ std::optional<CacheView> DiskCache::Map(std::string_view name) const {
 }
 
 bool DiskCache::Load(std::string_view name, std::vector<std::uint8_t>& bytes) const {
+    const bool loaded = Load(name, [&bytes](std::size_t size) {
+        bytes.resize(size);
+        return std::vector<std::span<std::uint8_t>>{bytes};
+    });
+    if (!loaded) {
+        bytes.clear();
+    }
+    return loaded;
+}
+
+bool DiskCache::Load(std::string_view name, const Place& place) const {
     const auto path = EntryPath(name);
     if (path.empty()) {
         return false;
@@ -163,24 +208,107 @@ bool DiskCache::Load(std::string_view name, std::vector<std::uint8_t>& bytes) co
         header.magic != kMagic || header.size > (std::uint64_t{1} << 30)) {
         return false;
     }
-    bytes.resize(header.size);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    // Cut short, or longer than it says: not an entry this build wrote whole.
-    if (!in || in.peek() != std::char_traits<char>::eof() || Checksum(bytes) != header.checksum) {
-        bytes.clear();
+    const auto parts = place(static_cast<std::size_t>(header.size));
+    std::uint64_t placed = 0;
+    for (const auto part : parts) {
+        placed += part.size();
+    }
+    if (parts.empty() || placed != header.size) {
         return false;
+    }
+    Checksum checksum(header.size);
+    for (const auto part : parts) {
+        in.read(reinterpret_cast<char*>(part.data()), static_cast<std::streamsize>(part.size()));
+        checksum.Add(part);
+    }
+    // Cut short, or longer than it says: not an entry this build wrote whole.
+    return in && in.peek() == std::char_traits<char>::eof() && checksum.Finish() == header.checksum;
+}
+
+EntryFile::~EntryFile() {
+    ::close(fd_);
+}
+
+bool EntryFile::Read(std::uint64_t at, std::span<std::uint8_t> out) const {
+    if (at > size_ || out.size() > size_ - at) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+                                    static_cast<off_t>(sizeof(Header) + at + done));
+        if (got <= 0) {
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
     }
     return true;
 }
 
+std::unique_ptr<EntryFile> DiskCache::Open(std::string_view name) const {
+    const auto path = EntryPath(name);
+    if (path.empty()) {
+        return nullptr;
+    }
+    // Checked through the descriptor that is kept, so an entry renamed over this one meanwhile
+    // is not the one read later.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    Header header;
+    struct stat status {};
+    const bool whole =
+        ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header) &&
+        header.magic == kMagic && ::fstat(fd, &status) == 0 &&
+        static_cast<std::uint64_t>(status.st_size) == sizeof header + header.size;
+    if (!whole) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto file = std::make_unique<EntryFile>(fd, header.size);
+    Checksum checksum(header.size);
+    std::vector<std::uint8_t> piece(std::size_t{64} << 10);
+    for (std::uint64_t at = 0; at < header.size; at += piece.size()) {
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), header.size - at));
+        if (!file->Read(at, std::span(piece.data(), count))) {
+            return nullptr;
+        }
+        checksum.Add(std::span(piece.data(), count));
+    }
+    if (checksum.Finish() != header.checksum) {
+        return nullptr;
+    }
+    return file;
+}
+
 void DiskCache::Store(std::string_view name, std::span<const std::uint8_t> bytes) const {
+    Store(name, {bytes});
+}
+
+void DiskCache::Store(std::string_view name,
+                      std::initializer_list<std::span<const std::uint8_t>> parts) const {
+    std::uint64_t size = 0;
+    for (const auto part : parts) {
+        size += part.size();
+    }
+    Store(name, size, [&parts](const Sink& sink) {
+        for (const auto part : parts) {
+            sink(part);
+        }
+    });
+}
+
+void DiskCache::Store(std::string_view name, std::uint64_t size,
+                      const std::function<void(const Sink&)>& produce) const {
     const auto path = EntryPath(name);
     if (path.empty()) {
         return;
     }
-    Header header;
-    header.size = bytes.size();
-    header.checksum = Checksum(bytes);
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
     // Written beside and renamed over, so a reader never meets half an entry; two games writing
@@ -188,10 +316,22 @@ void DiskCache::Store(std::string_view name, std::span<const std::uint8_t> bytes
     const auto part = path.string() + ".part-" + std::to_string(::getpid());
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        Header header;
+        header.size = size;
+        // The checksum is known once every piece has gone by: the header is written again then.
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
+        Checksum checksum(size);
+        std::uint64_t written = 0;
+        produce([&](std::span<const std::uint8_t> bytes) {
+            checksum.Add(bytes);
+            written += bytes.size();
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+        });
+        header.checksum = checksum.Finish();
+        out.seekp(0);
+        out.write(reinterpret_cast<const char*>(&header), sizeof header);
+        if (!out || written != size) {
             out.close();
             std::filesystem::remove(part, error);
             return;
@@ -246,29 +386,31 @@ std::optional<CacheView> RasterCache::MapPixels(std::string_view source, int wid
 }
 
 SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) const {
-    std::vector<std::uint8_t> bytes;
-    if (width <= 0 || height <= 0 || !disk_.Load(Name(source, width, height), bytes)) {
+    if (width <= 0 || height <= 0) {
         return nullptr;
     }
     const auto row = static_cast<std::size_t>(width) * 4;
+    const std::size_t pixels = row * static_cast<std::size_t>(height);
     Size size;
-    if (bytes.size() != sizeof size + row * static_cast<std::size_t>(height)) {
-        return nullptr;
-    }
-    std::memcpy(&size, bytes.data(), sizeof size);
-    if (size.width != static_cast<std::uint32_t>(width) ||
+    SDL_Surface* surface = nullptr;
+    const bool loaded = disk_.Load(Name(source, width, height), [&](std::size_t bytes) {
+        std::vector<std::span<std::uint8_t>> parts;
+        if (bytes != sizeof size + pixels) {
+            return parts;
+        }
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        // Rows of 32-bit pixels need no padding, so the file's rows land as they are.
+        if (surface == nullptr || static_cast<std::size_t>(surface->pitch) != row) {
+            return parts;
+        }
+        parts.emplace_back(reinterpret_cast<std::uint8_t*>(&size), sizeof size);
+        parts.emplace_back(static_cast<std::uint8_t*>(surface->pixels), pixels);
+        return parts;
+    });
+    if (!loaded || size.width != static_cast<std::uint32_t>(width) ||
         size.height != static_cast<std::uint32_t>(height)) {
+        SDL_FreeSurface(surface);
         return nullptr;
-    }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr) {
-        return nullptr;
-    }
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) +
-                        static_cast<std::ptrdiff_t>(surface->pitch) * y,
-                    bytes.data() + sizeof size + row * static_cast<std::size_t>(y), row);
     }
     return surface;
 }
@@ -291,23 +433,38 @@ SDL_Texture* RasterCache::LoadTexture(SDL_Renderer* renderer, std::string_view s
 }
 
 void RasterCache::Store(std::string_view source, const SDL_Surface& surface) const {
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> argb(
-        SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(&surface), SDL_PIXELFORMAT_ARGB8888, 0),
-        &SDL_FreeSurface);
-    if (!argb) {
+    if (surface.w <= 0 || surface.h <= 0) {
         return;
     }
-    const auto row = static_cast<std::size_t>(argb->w) * 4;
-    const Size size{static_cast<std::uint32_t>(argb->w), static_cast<std::uint32_t>(argb->h)};
-    std::vector<std::uint8_t> bytes(sizeof size + row * static_cast<std::size_t>(argb->h));
-    std::memcpy(bytes.data(), &size, sizeof size);
-    for (int y = 0; y < argb->h; ++y) {
-        std::memcpy(bytes.data() + sizeof size + row * static_cast<std::size_t>(y),
-                    static_cast<const std::uint8_t*>(argb->pixels) +
-                        static_cast<std::ptrdiff_t>(argb->pitch) * y,
-                    row);
-    }
-    disk_.Store(Name(source, argb->w, argb->h), bytes);
+    const auto row = static_cast<std::size_t>(surface.w) * 4;
+    const Size size{static_cast<std::uint32_t>(surface.w), static_cast<std::uint32_t>(surface.h)};
+    const auto* pixels = static_cast<const std::uint8_t*>(surface.pixels);
+    const std::uint32_t format = surface.format->format;
+    disk_.Store(
+        Name(source, surface.w, surface.h), sizeof size + row * static_cast<std::size_t>(surface.h),
+        [&](const DiskCache::Sink& sink) {
+            sink({reinterpret_cast<const std::uint8_t*>(&size), sizeof size});
+            if (format == SDL_PIXELFORMAT_ARGB8888) {
+                for (int y = 0; y < surface.h; ++y) {
+                    sink({pixels + static_cast<std::ptrdiff_t>(surface.pitch) * y, row});
+                }
+                return;
+            }
+            // A band of rows at a time: the backdrop's raster converted whole would be
+            // megabytes more at the moment memory is fullest.
+            constexpr int kBand = 32;
+            std::vector<std::uint8_t> band(row * kBand);
+            for (int y = 0; y < surface.h; y += kBand) {
+                const int rows = std::min(kBand, surface.h - y);
+                if (SDL_ConvertPixels(surface.w, rows, format,
+                                      pixels + static_cast<std::ptrdiff_t>(surface.pitch) * y,
+                                      surface.pitch, SDL_PIXELFORMAT_ARGB8888, band.data(),
+                                      static_cast<int>(row)) != 0) {
+                    return; // cut short: the entry is not kept
+                }
+                sink({band.data(), row * static_cast<std::size_t>(rows)});
+            }
+        });
 }
 
 } // namespace app

@@ -17,30 +17,62 @@ namespace {
 
 constexpr int kSampleRate = 44100;
 constexpr float kSilentDecibels = -80;
+const std::string kMusicEntry = "sounds/music-" + std::to_string(kSampleRate);
 
 // A sound as made by `make`, or as an earlier run kept it in the cache: reading it back is a
 // millisecond where synthesising the music alone was tens.
 template <class Make> Pcm Cached(const DiskCache& disk, const std::string& name, Make make) {
     const std::string entry = "sounds/" + name + "-" + std::to_string(kSampleRate);
-    std::vector<std::uint8_t> bytes;
-    if (disk.Load(entry, bytes) && bytes.size() >= 8 && (bytes.size() - 8) % 2 == 0) {
-        Pcm pcm;
-        std::uint32_t format[2] = {};
-        std::memcpy(format, bytes.data(), sizeof format);
+    // Read straight into the sound, so that the music is never held twice.
+    Pcm pcm;
+    std::uint32_t format[2] = {};
+    const auto place = [&](std::size_t size) {
+        std::vector<std::span<std::uint8_t>> parts;
+        if (size >= sizeof format && (size - sizeof format) % 2 == 0) {
+            pcm.samples.resize((size - sizeof format) / 2);
+            parts.emplace_back(reinterpret_cast<std::uint8_t*>(format), sizeof format);
+            parts.emplace_back(reinterpret_cast<std::uint8_t*>(pcm.samples.data()),
+                               pcm.samples.size() * 2);
+        }
+        return parts;
+    };
+    if (disk.Load(entry, place)) {
         pcm.sampleRate = static_cast<int>(format[0]);
         pcm.channels = static_cast<int>(format[1]);
-        pcm.samples.resize((bytes.size() - 8) / 2);
-        std::memcpy(pcm.samples.data(), bytes.data() + 8, bytes.size() - 8);
         return pcm;
     }
-    Pcm pcm = make();
-    const std::uint32_t format[2] = {static_cast<std::uint32_t>(pcm.sampleRate),
-                                     static_cast<std::uint32_t>(pcm.channels)};
-    bytes.resize(8 + pcm.samples.size() * 2);
-    std::memcpy(bytes.data(), format, sizeof format);
-    std::memcpy(bytes.data() + 8, pcm.samples.data(), pcm.samples.size() * 2);
-    disk.Store(entry, bytes);
+    pcm = make();
+    format[0] = static_cast<std::uint32_t>(pcm.sampleRate);
+    format[1] = static_cast<std::uint32_t>(pcm.channels);
+    disk.Store(entry, {std::span(reinterpret_cast<const std::uint8_t*>(format), sizeof format),
+                       std::span(reinterpret_cast<const std::uint8_t*>(pcm.samples.data()),
+                                 pcm.samples.size() * 2)});
     return pcm;
+}
+
+// The music as kept in the cache, streamed from its file as it plays; false when the cache
+// holds no whole entry of it.
+bool StreamCached(const DiskCache& disk, Mixdown& mix) {
+    std::shared_ptr<const EntryFile> file = disk.Open(kMusicEntry);
+    std::uint32_t format[2] = {};
+    if (!file || file->size() < sizeof format || (file->size() - sizeof format) % 2 != 0 ||
+        !file->Read(0, std::span(reinterpret_cast<std::uint8_t*>(format), sizeof format))) {
+        return false;
+    }
+    const auto channels = static_cast<int>(format[1]);
+    if (channels < 1 || channels > 2) {
+        return false;
+    }
+    const std::uint64_t frames =
+        (file->size() - sizeof format) / 2 / static_cast<std::uint64_t>(channels);
+    const std::uint64_t frameBytes = 2 * static_cast<std::uint64_t>(channels);
+    mix.StreamMusic(static_cast<int>(format[0]), channels, static_cast<std::size_t>(frames),
+                    [file, frameBytes](std::size_t first, std::span<std::int16_t> out) {
+                        return file->Read(
+                            sizeof format + first * frameBytes,
+                            std::span(reinterpret_cast<std::uint8_t*>(out.data()), out.size() * 2));
+                    });
+    return true;
 }
 
 } // namespace
@@ -97,7 +129,19 @@ void SdlAudio::Make(const std::filesystem::path& cacheDir) {
         return;
     }
     try {
-        mix_.SetMusic(Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); }));
+        {
+            // Named before it streams: a read that fails is reported with it.
+            const std::lock_guard lock(failuresMutex_);
+            musicFile_ = disk.EntryPath(kMusicEntry);
+        }
+        // Almost a minute of stereo is megabytes: it plays from the cache's file where there is
+        // one, and is only held whole when there is not.
+        if (!StreamCached(disk, mix_)) {
+            Pcm music = Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); });
+            if (!StreamCached(disk, mix_)) {
+                mix_.SetMusic(std::move(music));
+            }
+        }
     } catch (const std::exception& error) {
         fail(std::string("the music could not be made (") + error.what() + "); it stays silent");
     }
@@ -108,6 +152,10 @@ void SdlAudio::ReportFailures() {
     {
         const std::lock_guard lock(failuresMutex_);
         lines.swap(failures_);
+        if (mix_.TakeMusicFailure()) {
+            lines.push_back("the music could not be read from " + musicFile_.string() +
+                            "; it stops");
+        }
     }
     for (const std::string& line : lines) {
         log_.Line(line);

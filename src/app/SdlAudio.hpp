@@ -30,7 +30,8 @@ class SdlAudio : public platform::AudioBackend {
 public:
     // Opens the default audio device and starts making every sound on a thread of its own:
     // synthesised, or read from the disk cache in cacheDir when an earlier run kept it there
-    // (cacheDir empty: none), so the first frame never waits for them. nullptr after one line on
+    // (cacheDir empty: none), so the first frame never waits for them. The music, once in the
+    // cache, plays from its file there rather than being held whole. nullptr after one line on
     // the log when there is no device ("the game runs silent").
     static std::unique_ptr<SdlAudio> Open(platform::Log& log,
                                           const std::filesystem::path& cacheDir = {});
@@ -83,6 +84,7 @@ private:
     std::atomic<bool> closing_{false}; // the maker stops after the sound it is making
     std::mutex failuresMutex_;
     std::vector<std::string> failures_; // lines the maker left for the log
+    std::filesystem::path musicFile_;   // where the music streams from, if it does
     std::vector<std::string> unknownClips_;
     bool heldByGame_ = false;
     bool inBackground_ = false;

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -20,6 +22,11 @@ constexpr int kRate = 44100;
 constexpr std::size_t kFramesPerVideoFrame = kRate / 60;
 // -1 dBFS on the 16-bit scale.
 const int kMinusOneDecibel = static_cast<int>(std::pow(10.0, -1.0 / 20.0) * 32768.0);
+
+const app::Pcm& Music() {
+    static const app::Pcm music = app::SynthesizeMusic(kRate);
+    return music;
+}
 
 // Every sound the window plays, synthesised once for all the tests here.
 void LoadGameSounds(app::Mixdown& mix) {
@@ -32,11 +39,10 @@ void LoadGameSounds(app::Mixdown& mix) {
         all.emplace_back(std::string(app::kMatchSting), app::SynthesizeMatchSting(kRate));
         return all;
     }();
-    static const app::Pcm music = app::SynthesizeMusic(kRate);
     for (const auto& [name, pcm] : sounds) {
         mix.AddSound(name, pcm);
     }
-    mix.SetMusic(music);
+    mix.SetMusic(Music());
 }
 
 double Rms(const std::vector<std::int16_t>& samples) {
@@ -208,6 +214,82 @@ TEST(Mixdown, MusicDucksUnderACueAndRecovers) {
     EXPECT_LT(level(0.6, 1.4), -3.0);
     EXPECT_GT(level(0.6, 1.4), -8.0);
     EXPECT_GT(level(2.5, 3.0), -0.5);
+}
+
+// A sound at 0 dB well below the limiter's ceiling comes out as it went in, whether its two
+// channels differ, are the same (then kept once) or it was mono to begin with.
+TEST(Mixdown, EverySoundSoundsAsItWasMadeInEitherChannelLayout) {
+    struct Case {
+        const char* what;
+        int channels;
+        std::vector<std::int16_t> samples;
+        std::vector<std::int16_t> heard;
+    };
+    const std::vector<Case> cases = {
+        {"stereo", 2, {100, -200, 300, 400, -5, 6}, {100, -200, 300, 400, -5, 6}},
+        {"the same twice", 2, {100, 100, -300, -300, 7, 7}, {100, 100, -300, -300, 7, 7}},
+        {"mono", 1, {100, -300, 7}, {100, 100, -300, -300, 7, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app::Mixdown mix(kRate);
+        app::Pcm pcm;
+        pcm.channels = c.channels;
+        pcm.samples = c.samples;
+        mix.AddSound("Blip", pcm);
+        mix.Play("Blip");
+        std::vector<std::int16_t> out(c.heard.size() + 2, 1);
+        mix.Render(out.data(), out.size() / 2);
+        EXPECT_EQ(std::vector<std::int16_t>(out.begin(), out.end() - 2), c.heard);
+        EXPECT_EQ(out.back(), 0) << "ended";
+    }
+}
+
+// The music read from elsewhere a window at a time, past its loop point and under a cue, is
+// sample for sample the music held whole; a read that fails stops it, and says so once.
+TEST(Mixdown, StreamedMusicIsTheHeldMusicSampleForSample) {
+    const app::Pcm& music = Music();
+    const auto render = [&](bool streamed, std::size_t failFrom) {
+        app::Mixdown mix(kRate);
+        LoadGameSounds(mix);
+        if (streamed) {
+            mix.StreamMusic(kRate, 2, music.Frames(),
+                            [&, failFrom](std::size_t first, std::span<std::int16_t> out) {
+                                if (first + out.size() / 2 > failFrom) {
+                                    return false;
+                                }
+                                std::copy_n(music.samples.begin() +
+                                                static_cast<std::ptrdiff_t>(2 * first),
+                                            out.size(), out.begin());
+                                return true;
+                            });
+        }
+        mix.PlayMusic();
+        std::vector<std::int16_t> out(2 * (music.Frames() + kRate));
+        mix.Render(out.data(), kRate);
+        mix.Play("RPSDrawBit");
+        mix.Render(out.data() + std::ptrdiff_t{2} * kRate, out.size() / 2 - kRate);
+        return std::pair(out, mix.TakeMusicFailure());
+    };
+    const std::size_t never = std::numeric_limits<std::size_t>::max();
+    const auto [held, heldFailed] = render(false, never);
+    const auto [streamed, streamFailed] = render(true, never);
+    EXPECT_FALSE(heldFailed);
+    EXPECT_FALSE(streamFailed);
+    EXPECT_TRUE(held == streamed);
+
+    app::Mixdown broken(kRate);
+    broken.StreamMusic(kRate, 2, 100000, [](std::size_t first, std::span<std::int16_t> out) {
+        std::fill(out.begin(), out.end(), std::int16_t{1000});
+        return first == 0;
+    });
+    broken.PlayMusic();
+    std::vector<std::int16_t> out(std::size_t{2} * 20000);
+    broken.Render(out.data(), 20000);
+    EXPECT_GT(Peak(std::vector<std::int16_t>(out.begin(), out.begin() + 100)), 0);
+    EXPECT_EQ(out.back(), 0);
+    EXPECT_TRUE(broken.TakeMusicFailure());
+    EXPECT_FALSE(broken.TakeMusicFailure());
 }
 
 TEST(Mixdown, RefusesSoundsAtAnotherRateAndIgnoresUnknownNames) {
