@@ -145,7 +145,7 @@ void Engine::FlushBatch() {
 
 void Engine::Adopt(Object& object, Component& component) {
     components_.push_back(&component);
-    if (dynamic_cast<Widget*>(&component) == nullptr) {
+    if (dynamic_cast<PassiveComponent*>(&component) == nullptr) {
         acting_.push_back(&component);
     } else if (auto* button = dynamic_cast<Button*>(&component)) {
         buttons_.push_back(button);
@@ -371,8 +371,8 @@ void Engine::Frame(float dt) {
 
     // Components made during this frame wait for the next one: only those there now are
     // visited. Until phase 7 components are only ever appended, never removed or freed, so the
-    // first entries stay exactly the ones there now. Widgets have no per-frame hooks to call,
-    // but they too are marked as past their first frame.
+    // first entries stay exactly the ones there now. Passive components have no per-frame hooks
+    // to call, but they too are marked as past their first frame.
     const std::size_t present = components_.size();
     const std::size_t presentActing = acting_.size();
     for (std::size_t i = 0; i < present && awaitingFirstFrame_ > 0; ++i) {

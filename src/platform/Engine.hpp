@@ -188,7 +188,7 @@ private:
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t objectsCreated_ = 0;
     std::vector<Component*> components_; // creation order
-    std::vector<Component*> acting_;     // creation order: components_ without the widgets
+    std::vector<Component*> acting_;     // creation order: components_ but the passive ones
     std::vector<Button*> buttons_;       // creation order, a subset of components_
     // Components created and not yet at their first frame: phase 2 has work only while some are.
     std::size_t awaitingFirstFrame_ = 0;

@@ -14,16 +14,8 @@ using Sprite = std::string;
 
 enum class TextAlign { Left, Center, Right };
 
-// A component that only holds what is drawn or pressed. It never acts in a frame of its own, so
-// the engine's per-frame phases pass it by.
-class Widget : public Component {
-protected:
-    void OnFirstFrame() final {}
-    void OnFrame() final {}
-};
-
 // A line or block of text drawn in its object's box.
-class Text : public Widget {
+class Text : public PassiveComponent {
 public:
     std::string text;
     Color color;
@@ -36,14 +28,14 @@ public:
 
 // A picture drawn in its object's box, tinted by its colour; without a picture, the box is
 // filled with the colour.
-class Image : public Widget {
+class Image : public PassiveComponent {
 public:
     Sprite sprite;
     Color color;
 };
 
 // Widgets under this object are drawn with one shared opacity.
-class WidgetGroup : public Widget {
+class WidgetGroup : public PassiveComponent {
 public:
     float alpha = 1;
     // Groups with a higher order are drawn over the rest and take the pointer first, whatever
@@ -58,7 +50,7 @@ float GroupAlpha(const Object& object);
 
 // A pressable control. Presses arrive through Engine::Click and are handled in the next frame;
 // the command gets the wired argument, or the one the press brings.
-class Button : public Widget {
+class Button : public PassiveComponent {
 public:
     std::function<void(const std::string& argument)> onClick;
     std::string argument;
@@ -75,7 +67,7 @@ public:
 
 // A picture standing in the scene at its object's node, drawn through the main camera. Width and
 // height are in scene units; higher orders are drawn over lower ones.
-class SpriteRenderer : public Widget {
+class SpriteRenderer : public PassiveComponent {
 public:
     Sprite sprite;
     Color color;
@@ -88,7 +80,7 @@ public:
 
 // A line the player types into, with the keyboard or by pasting. Its object carries a Button to
 // point at it; while `typing` is set, what is typed goes to it.
-class TextField : public Widget {
+class TextField : public PassiveComponent {
 public:
     std::string text;
     std::size_t maxLength = 64;
