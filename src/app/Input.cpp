@@ -166,7 +166,11 @@ void Input::Update(const Engine& engine) {
         return std::none_of(known_.begin(), known_.end(),
                             [b](const auto& known) { return known.get() == b; });
     };
-    const bool appeared = std::any_of(buttons.begin(), buttons.end(), isNew);
+    // Mostly the same buttons as last frame: then none is new, without asking for each.
+    const bool same = known_.size() == buttons.size() &&
+                      std::equal(buttons.begin(), buttons.end(), known_.begin(),
+                                 [](const Button* b, const auto& known) { return known.get() == b; });
+    const bool appeared = !same && std::any_of(buttons.begin(), buttons.end(), isNew);
     if (lost || appeared) {
         // A primary button that has just appeared is where the player goes next (RESUME once
         // paused); otherwise the screen's standing one.
@@ -185,7 +189,9 @@ void Input::Update(const Engine& engine) {
     if (!reachable(pressed_.get())) {
         pressed_ = nullptr;
     }
-    known_.assign(buttons.begin(), buttons.end());
+    if (!same) {
+        known_.assign(buttons.begin(), buttons.end());
+    }
     // The buttons just gathered, not gathered again: this runs every frame.
     hovered_ = TopButtonAt(buttons, mouseX_, mouseY_);
 }

@@ -167,7 +167,10 @@ void Runner::Execute(const std::string& line) {
             if (!Frame(kFrame)) {
                 return;
             }
-            RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
+            // Asked before the message is put together: this runs every frame of the wait.
+            if (engine_.heldByAdvertisement()) {
+                RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
+            }
             waited +=
                 static_cast<double>(kFrame) * static_cast<double>(engine_.frameCount() - before);
         }
