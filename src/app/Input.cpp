@@ -167,9 +167,10 @@ void Input::Update(const Engine& engine) {
                             [b](const auto& known) { return known.get() == b; });
     };
     // Mostly the same buttons as last frame: then none is new, without asking for each.
-    const bool same = known_.size() == buttons.size() &&
-                      std::equal(buttons.begin(), buttons.end(), known_.begin(),
-                                 [](const Button* b, const auto& known) { return known.get() == b; });
+    const bool same =
+        known_.size() == buttons.size() &&
+        std::equal(buttons.begin(), buttons.end(), known_.begin(),
+                   [](const Button* b, const auto& known) { return known.get() == b; });
     const bool appeared = !same && std::any_of(buttons.begin(), buttons.end(), isNew);
     if (lost || appeared) {
         // A primary button that has just appeared is where the player goes next (RESUME once
