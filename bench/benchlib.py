@@ -51,13 +51,30 @@ def environment(display, work):
 
 def run(argv, env):
     """Runs a program to its end: (wall seconds, peak resident KiB)."""
-    start = time.perf_counter()
-    process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.perf_counter() - start
+    wall, rss, _ = run_to_first_frame(argv, env)
+    return wall, rss
+
+
+def run_to_first_frame(argv, env):
+    """Runs a program to its end: (wall seconds, peak resident KiB, seconds from launch to its
+    first frame as the program itself reports it, or None). The launch instant goes to the
+    program in RPS_REPORT_FIRST_FRAME, on the same clock (CLOCK_MONOTONIC) it reads."""
+    env = dict(env)
+    with tempfile.TemporaryFile() as errors:
+        start = time.perf_counter()
+        env["RPS_REPORT_FIRST_FRAME"] = str(time.monotonic_ns())
+        process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=errors)
+        _, status, usage = os.wait4(process.pid, 0)
+        wall = time.perf_counter() - start
+        errors.seek(0)
+        text = errors.read().decode(errors="replace")
     if status != 0:
-        raise SystemExit(f"{argv[0]} failed with status {status}")
-    return wall, usage.ru_maxrss
+        raise SystemExit(f"{argv[0]} failed with status {status}: {text.strip()}")
+    first = None
+    for line in text.splitlines():
+        if line.startswith("first frame after ") and line.endswith(" ms"):
+            first = float(line[len("first frame after "):-len(" ms")]) / 1000
+    return wall, usage.ru_maxrss, first
 
 
 def cpu_seconds(pid):

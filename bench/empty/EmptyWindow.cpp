@@ -5,6 +5,8 @@
 //   rps_empty_window                 presents one cleared frame and exits (bench/startup)
 //   rps_empty_window --idle SECONDS  shows the window and presents cleared frames for SECONDS
 //                                    (bench/idle: the cost of a bare vsync loop)
+#include "app/FirstFrame.hpp"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
@@ -63,6 +65,7 @@ int main(int argc, char** argv) {
         SDL_SetRenderDrawColor(renderer, 18, 20, 28, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
+        app::ReportFirstFrame();
     } while (idleSeconds >= 0 && SDL_GetPerformanceCounter() < end);
 
     SDL_DestroyRenderer(renderer);

@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <memory>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace app {
 namespace {
@@ -38,6 +42,12 @@ std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
         h = (h ^ bytes[i]) * 0x100000001B3ULL;
     }
     return h;
+}
+
+// Cut short, longer than it says or changed since: not an entry this build wrote whole.
+bool Whole(const Header& header, std::span<const std::uint8_t> bytes) {
+    return header.magic == kMagic && header.size == bytes.size() &&
+           Checksum(bytes) == header.checksum;
 }
 
 std::span<const std::uint8_t> Bytes(std::string_view text) {
@@ -79,6 +89,67 @@ std::filesystem::path DiskCache::EntryPath(std::string_view name) const {
     std::snprintf(build.data(), build.size(), "-%08llx",
                   static_cast<unsigned long long>(Fingerprint(Bytes(Version())) & 0xFFFFFFFFULL));
     return folder_ / (std::string(name) + build.data());
+}
+
+CacheView::CacheView(const void* mapping, std::size_t mappedBytes,
+                     std::span<const std::uint8_t> bytes)
+    : mapping_(mapping), mappedBytes_(mappedBytes), bytes_(bytes) {}
+
+CacheView::CacheView(CacheView&& other) noexcept
+    : mapping_(std::exchange(other.mapping_, nullptr)),
+      mappedBytes_(std::exchange(other.mappedBytes_, 0)), bytes_(std::exchange(other.bytes_, {})) {}
+
+CacheView& CacheView::operator=(CacheView&& other) noexcept {
+    if (this != &other) {
+        Release();
+        mapping_ = std::exchange(other.mapping_, nullptr);
+        mappedBytes_ = std::exchange(other.mappedBytes_, 0);
+        bytes_ = std::exchange(other.bytes_, {});
+    }
+    return *this;
+}
+
+CacheView::~CacheView() {
+    Release();
+}
+
+void CacheView::Release() {
+    if (mapping_ != nullptr) {
+        ::munmap(const_cast<void*>(mapping_), mappedBytes_);
+        mapping_ = nullptr;
+    }
+}
+
+std::optional<CacheView> DiskCache::Map(std::string_view name) const {
+    const auto path = EntryPath(name);
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat file {};
+    const bool sized =
+        ::fstat(fd, &file) == 0 && file.st_size >= static_cast<off_t>(sizeof(Header));
+    const auto length = sized ? static_cast<std::size_t>(file.st_size) : 0;
+    // Read in place: the backdrop's raster alone is megabytes, and copying it out of the file
+    // (into memory zeroed first) cost more than all the rest of drawing the first frame.
+    void* mapping =
+        sized ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (mapping == MAP_FAILED) {
+        return std::nullopt;
+    }
+    Header header;
+    std::memcpy(&header, mapping, sizeof header);
+    const std::span bytes(static_cast<const std::uint8_t*>(mapping) + sizeof header,
+                          length - sizeof header);
+    if (!Whole(header, bytes)) {
+        ::munmap(mapping, length);
+        return std::nullopt;
+    }
+    return CacheView(mapping, length, bytes);
 }
 
 bool DiskCache::Load(std::string_view name, std::vector<std::uint8_t>& bytes) const {
@@ -145,6 +216,29 @@ std::filesystem::path RasterCache::EntryPath(std::string_view source, int width,
     return disk_.EntryPath(Name(source, width, height));
 }
 
+std::optional<CacheView> RasterCache::MapPixels(std::string_view source, int width,
+                                                int height) const {
+    if (width <= 0 || height <= 0) {
+        return std::nullopt;
+    }
+    std::optional<CacheView> view = disk_.Map(Name(source, width, height));
+    if (!view) {
+        return std::nullopt;
+    }
+    const auto row = static_cast<std::size_t>(width) * 4;
+    Size size;
+    const std::span<const std::uint8_t> bytes = view->bytes();
+    if (bytes.size() != sizeof size + row * static_cast<std::size_t>(height)) {
+        return std::nullopt;
+    }
+    std::memcpy(&size, bytes.data(), sizeof size);
+    if (size.width != static_cast<std::uint32_t>(width) ||
+        size.height != static_cast<std::uint32_t>(height)) {
+        return std::nullopt;
+    }
+    return view;
+}
+
 SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) const {
     std::vector<std::uint8_t> bytes;
     if (width <= 0 || height <= 0 || !disk_.Load(Name(source, width, height), bytes)) {
@@ -171,6 +265,23 @@ SDL_Surface* RasterCache::Load(std::string_view source, int width, int height) c
                     bytes.data() + sizeof size + row * static_cast<std::size_t>(y), row);
     }
     return surface;
+}
+
+SDL_Texture* RasterCache::LoadTexture(SDL_Renderer* renderer, std::string_view source, int width,
+                                      int height) const {
+    const std::optional<CacheView> view = MapPixels(source, width, height);
+    if (!view) {
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    // Handed over from the file's pages as they are: no surface in between.
+    if (texture != nullptr &&
+        SDL_UpdateTexture(texture, nullptr, view->bytes().data() + sizeof(Size), width * 4) != 0) {
+        SDL_DestroyTexture(texture);
+        return nullptr;
+    }
+    return texture;
 }
 
 void RasterCache::Store(std::string_view source, const SDL_Surface& surface) const {

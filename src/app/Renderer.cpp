@@ -13,6 +13,7 @@
 #include <limits>
 #include <numbers>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace app {
@@ -217,6 +218,15 @@ std::string FindFontFile(const std::string& pattern) {
     return file;
 }
 
+std::string DefaultFontFile(const std::filesystem::path& known) {
+    // Asking fontconfig costs milliseconds of reading its configuration at every launch; the
+    // file it would find is nearly always where the font's package puts it.
+    if (::access(known.c_str(), R_OK) == 0) {
+        return known.string();
+    }
+    return FindFontFile("DejaVu Sans:bold");
+}
+
 Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
                    std::string fontFile, std::filesystem::path cacheDir)
     : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
@@ -227,7 +237,7 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
         fontBroken_ = true;
     }
     if (fontFile_.empty()) {
-        fontFile_ = FindFontFile("DejaVu Sans:bold");
+        fontFile_ = DefaultFontFile();
         if (fontFile_.empty() && !fontBroken_) {
             log_.Line("no font found for \"DejaVu Sans:bold\" through fontconfig; text is not "
                       "drawn (give one with --font FILE)");
@@ -286,6 +296,11 @@ std::uint64_t Renderer::Fingerprint(const std::function<void()>& drawFrame) {
 
 void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons) {
     if (!fingerprinting_) {
+        // Known before the first picture is drawn, so art already in it is not news that would
+        // have the plan written again at every launch.
+        if (!planLoaded_) {
+            LoadPlan();
+        }
         ++frame_;
         drawingScene_ = engine.activeScene();
         SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
@@ -588,17 +603,16 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, cons
         tooLarge = true;
         return nullptr;
     }
-    SDL_Surface* surface = disk_.Load(source.bytes, w, h);
-    if (surface == nullptr) {
-        surface = RasteriseSvg(source.bytes, w, h);
+    SDL_Texture* texture = disk_.LoadTexture(sdl_, source.bytes, w, h);
+    if (texture == nullptr) {
+        SDL_Surface* surface = RasteriseSvg(source.bytes, w, h);
         ++rasterised_;
         if (surface != nullptr) {
             disk_.Store(source.bytes, *surface);
         }
+        texture = surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
+        SDL_FreeSurface(surface);
     }
-    SDL_Texture* texture =
-        surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
-    SDL_FreeSurface(surface);
     if (texture == nullptr) {
         WarnOnce("raster:" + sprite, "could not draw picture " + sprite + " at " +
                                          std::to_string(w) + "x" + std::to_string(h) + " (" +

@@ -54,6 +54,14 @@ std::optional<platform::Rect> BodyCanvasRect(const platform::Engine& engine,
 // The font file fontconfig picks for a pattern such as "DejaVu Sans:bold"; empty if none.
 std::string FindFontFile(const std::string& pattern);
 
+// Where Debian's fonts-dejavu-core puts DejaVu Sans Bold.
+inline constexpr const char* kDejaVuSansBoldFile =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// The game's font: `known` when it is there to read, else DejaVu Sans Bold through fontconfig
+// (empty if none).
+std::string DefaultFontFile(const std::filesystem::path& known = kDejaVuSansBoldFile);
+
 // The size an SVG declares on its root element (width and height, else its viewBox), in pixels;
 // false when it declares none this reader understands.
 bool SvgDeclaredSize(std::string_view svg, float& width, float& height);
@@ -63,7 +71,7 @@ bool SvgDeclaredSize(std::string_view svg, float& width, float& height);
 // out first) and, for pictures, on disk; problems (missing file, font) are reported once.
 class Renderer {
 public:
-    // fontFile empty: DejaVu Sans Bold through fontconfig. A missing font is reported in one line
+    // fontFile empty: DefaultFontFile(). A missing font is reported in one line
     // and text is then not drawn. cacheDir empty: pictures are not kept on disk.
     Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
              std::string fontFile, std::filesystem::path cacheDir = {});

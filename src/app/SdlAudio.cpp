@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 namespace app {
 
@@ -123,12 +124,34 @@ void SdlAudio::FinishMaking() {
 SdlAudio::SdlAudio(Key /*unused*/, platform::Log& log, int sampleRate)
     : log_(log), mix_(sampleRate) {}
 
-SdlAudio::~SdlAudio() {
+void SdlAudio::Close() {
     // A game closed within its first moments does not wait for sounds it will never play.
     closing_.store(true);
-    FinishMaking();
+    if (maker_.joinable()) {
+        maker_.join();
+    }
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
+}
+
+void SdlAudio::BeginClosing() {
+    if (!closer_.joinable() && !closing_.load()) {
+        try {
+            closer_ = std::thread([this] { Close(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the destructor closes the device itself.
+        }
+    }
+}
+
+SdlAudio::~SdlAudio() {
+    if (closer_.joinable()) {
+        closer_.join();
+    } else {
+        Close();
+    }
+    // On this thread, as the log wants.
+    ReportFailures();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -62,6 +62,10 @@ public:
     void ApplyMixer(const platform::Engine& engine);
     // Waits until every sound is made or has failed, and reports the failures.
     void FinishMaking();
+    // Starts closing the device on a thread of its own: SDL lets the last buffers play out
+    // first, which takes tens of milliseconds the rest of the game's closing need not wait
+    // for. Sounds asked for afterwards are not heard; the destructor finishes the closing.
+    void BeginClosing();
 
     float effectsGain() const { return effectsGain_.load(); }
     float musicGain() const { return musicGain_.load(); }
@@ -70,10 +74,12 @@ private:
     static void Feed(void* self, Uint8* stream, int length);
     void Make(const std::filesystem::path& cacheDir);
     void ReportFailures();
+    void Close();
 
     platform::Log& log_;
     Mixdown mix_;
     std::thread maker_;
+    std::thread closer_;
     std::atomic<bool> closing_{false}; // the maker stops after the sound it is making
     std::mutex failuresMutex_;
     std::vector<std::string> failures_; // lines the maker left for the log

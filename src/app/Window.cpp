@@ -2,6 +2,7 @@
 
 #include "app/Assets.hpp"
 #include "app/DisplayedFrame.hpp"
+#include "app/FirstFrame.hpp"
 #include "app/Input.hpp"
 #include "app/Overlay.hpp"
 #include "app/Png.hpp"
@@ -14,6 +15,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace app {
@@ -29,6 +32,9 @@ constexpr float kLongestStep = 0.1f;
 constexpr double kFrameCapSeconds = 1.0 / 60;
 // Frames that took less than this make the next screens' art ready until it is reached.
 constexpr double kPrepareSeconds = 0.008;
+// The screenshot's canvas: B, G, R, A bytes in memory, as the renderer keeps its targets.
+constexpr Uint32 kCanvasFormat = SDL_PIXELFORMAT_BGRA32;
+constexpr int kReadBackRows = 90;
 
 // SDL is started once per RunWindowed and stopped on every way out.
 struct SdlSession {
@@ -52,27 +58,56 @@ void NoDisplay(platform::Log& log) {
 }
 
 void SetIcon(SDL_Window* window, platform::Log& log) {
+    constexpr int kIconSide = 64;
     const std::string file = (AssetsDir() / "icon.svg").string();
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    SurfacePtr icon(rw != nullptr ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr);
-    if (rw != nullptr) {
+    std::string svg;
+    if (std::ifstream in(file, std::ios::binary); in) {
+        svg.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Kept with the other art, so a later launch does not rasterise it again.
+    const RasterCache disk(DefaultCacheDir());
+    SurfacePtr icon(svg.empty() ? nullptr : disk.Load(svg, kIconSide, kIconSide));
+    if (!icon && !svg.empty()) {
+        SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+        icon.reset(IMG_LoadSizedSVG_RW(rw, kIconSide, kIconSide));
         SDL_RWclose(rw);
+        if (icon) {
+            disk.Store(svg, *icon);
+        }
     }
     if (!icon) {
-        log.Line("missing picture " + file + " (" + SDL_GetError() + "); the window has no icon");
+        log.Line((svg.empty() ? "missing picture " + file + " (cannot open it)"
+                              : "damaged picture " + file + " (" + SDL_GetError() + ")") +
+                 "; the window has no icon");
         return;
     }
     SDL_SetWindowIcon(window, icon.get());
 }
 
 bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& log) {
+    // Read back in the canvas's own layout: the renderer then only copies the rows, where
+    // asking for another would convert every pixel; the PNG writer takes them as they are.
     SurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(platform::kCanvasWidth),
                                                    static_cast<int>(platform::kCanvasHeight), 32,
-                                                   SDL_PIXELFORMAT_RGBA32));
-    if (!shot ||
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                             shot->pitch) != 0 ||
-        !SavePngFast(*shot, file)) {
+                                                   kCanvasFormat));
+    if (!shot) {
+        log.Line("cannot write screenshot " + file + " (" + SDL_GetError() + ")");
+        return false;
+    }
+    // In bands: the renderer reads each into a buffer of its own before copying it out, and a
+    // whole canvas of that would be megabytes more at the launch's peak.
+    for (int top = 0; top < shot->h; top += kReadBackRows) {
+        const SDL_Rect band{0, top, shot->w, std::min(kReadBackRows, shot->h - top)};
+        if (SDL_RenderReadPixels(renderer, &band, kCanvasFormat,
+                                 static_cast<Uint8*>(shot->pixels) +
+                                     static_cast<std::ptrdiff_t>(top) * shot->pitch,
+                                 shot->pitch) != 0) {
+            log.Line("cannot write screenshot " + file + " (" + SDL_GetError() + ")");
+            return false;
+        }
+    }
+    ReportFirstFrame();
+    if (!SavePngFast(*shot, file)) {
         log.Line("cannot write screenshot " + file + " (" + SDL_GetError() + ")");
         return false;
     }
@@ -211,6 +246,7 @@ struct FrameLoop {
             if (drawn) {
                 drawFrame();
                 SDL_RenderPresent(sdl);
+                ReportFirstFrame();
                 shown = look;
                 redraw = false;
             }
@@ -356,9 +392,9 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     // A screenshot is taken from a canvas-sized target, whatever the window's size and density.
     TexturePtr canvas;
     if (screenshot) {
-        canvas.reset(SDL_CreateTexture(
-            sdl.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-            static_cast<int>(platform::kCanvasWidth), static_cast<int>(platform::kCanvasHeight)));
+        canvas.reset(SDL_CreateTexture(sdl.get(), kCanvasFormat, SDL_TEXTUREACCESS_TARGET,
+                                       static_cast<int>(platform::kCanvasWidth),
+                                       static_cast<int>(platform::kCanvasHeight)));
         if (!canvas || SDL_SetRenderTarget(sdl.get(), canvas.get()) != 0) {
             log.Line("cannot take screenshot " + options.screenshot + " (" + SDL_GetError() + ")");
             return 1;
@@ -373,6 +409,9 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
                    renderer, sound,        overlay,   beforeFrame, log,    {}};
     loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;
     const int exitCode = loop.Run();
+    if (sound != nullptr) {
+        sound->BeginClosing();
+    }
 
     SaveWindowState(engine.preferences(), state);
     try {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,15 @@ TEST(SvgDeclaredSize, EveryShippedPictureDeclaresItsSize) {
         float h = 0;
         EXPECT_TRUE(app::SvgDeclaredSize(svg, w, h)) << entry.path();
     }
+}
+
+TEST(DefaultFontFile, TakesTheKnownFileWhenItIsThereElseAsksFontconfig) {
+    rpstest::TempDir dir;
+    const auto present = dir.path() / "Font.ttf";
+    std::ofstream(present) << "font";
+    EXPECT_EQ(app::DefaultFontFile(present), present.string());
+    EXPECT_EQ(app::DefaultFontFile(dir.path() / "missing.ttf"),
+              app::FindFontFile("DejaVu Sans:bold"));
 }
 
 // A hidden window on the offscreen driver and a scene of one picture and one text.
@@ -119,6 +129,24 @@ TEST_F(RendererTest, ASecondLaunchTakesEveryPictureFromTheDiskCache) {
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
+TEST_F(RendererTest, ALaunchThatLearnsNothingNewLeavesTheKeptPlanAlone) {
+    const auto plan = app::DiskCache(cache.path()).EntryPath("screens/plan");
+    const auto inode = [&] {
+        struct stat file {};
+        return ::stat(plan.c_str(), &file) == 0 ? file.st_ino : ino_t{0};
+    };
+    {
+        app::Renderer first(sdl, log, app::AssetsDir(), "", cache.path());
+        first.Draw(*engine, {});
+    }
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t{0});
+    // Rewritten, it would be a new file renamed over the old one.
+    app::Renderer second(sdl, log, app::AssetsDir(), "", cache.path());
+    second.Draw(*engine, {});
+    EXPECT_EQ(inode(), written);
+}
+
 TEST_F(RendererTest, ADamagedCacheEntryIsRasterisedAgainAndRewritten) {
     {
         app::Renderer first(sdl, log, app::AssetsDir(), "", cache.path());
@@ -155,9 +183,26 @@ TEST_F(RendererTest, AnEntryCutShortOrOfAnotherSizeIsNoHit) {
     EXPECT_EQ(disk.Load("<svg/>", 2, 3), nullptr);
     EXPECT_EQ(disk.Load("<svg />", 3, 2), nullptr);
 
+    // Straight to a texture, the same pixels.
+    SDL_Texture* texture = disk.LoadTexture(sdl, "<svg/>", 3, 2);
+    ASSERT_NE(texture, nullptr) << SDL_GetError();
+    SDL_Texture* target =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 3, 2);
+    ASSERT_NE(target, nullptr) << SDL_GetError();
+    SDL_SetRenderTarget(sdl, target);
+    SDL_RenderCopy(sdl, texture, nullptr, nullptr);
+    Uint32 drawn[6] = {};
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, drawn, 12), 0);
+    EXPECT_EQ(drawn[5], 0xFF336699u);
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_DestroyTexture(target);
+    SDL_DestroyTexture(texture);
+    EXPECT_EQ(disk.LoadTexture(sdl, "<svg/>", 2, 3), nullptr);
+
     const auto path = disk.EntryPath("<svg/>", 3, 2);
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
     EXPECT_EQ(disk.Load("<svg/>", 3, 2), nullptr);
+    EXPECT_EQ(disk.LoadTexture(sdl, "<svg/>", 3, 2), nullptr);
     EXPECT_EQ(app::RasterCache({}).Load("<svg/>", 3, 2), nullptr);
 }
 

@@ -62,6 +62,25 @@ TEST(SdlAudio, FollowsTheMasterMixerAndWarnsOnceForUnknownClips) {
     SDL_Quit();
 }
 
+// The device closes on its own thread while the game goes on closing: sounds asked for meanwhile
+// are no trouble, and once the audio is gone the device can be opened again.
+TEST(SdlAudio, ClosingOnItsOwnThreadFreesTheDevice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::CapturingLog log;
+    for (int run = 0; run < 2; ++run) {
+        std::unique_ptr<app::SdlAudio> audio = app::SdlAudio::Open(log);
+        ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+        audio->BeginClosing();
+        audio->BeginClosing();
+        platform::AudioSource source;
+        source.clip = "UI2";
+        audio->Play(source);
+        audio.reset();
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    SDL_Quit();
+}
+
 // An advertisement and a window in the background each pause the sound; it goes on only once
 // neither holds it.
 TEST(SdlAudio, PausesForEitherReasonAndResumesWhenNeitherHolds) {

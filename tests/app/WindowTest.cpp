@@ -1,6 +1,9 @@
 #include "app/Window.hpp"
 
 #include "../support/Pixels.hpp"
+#include "../support/TempDir.hpp"
+#include "app/Assets.hpp"
+#include "app/RasterCache.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -8,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -218,6 +223,26 @@ struct ListLog : platform::Log {
     std::vector<std::string>* lines = nullptr;
     void Line(std::string_view line) override { lines->emplace_back(line); }
 };
+
+// The window's icon is kept with the other art, so a later launch does not rasterise it.
+TEST(Window, TheIconIsKeptOnDiskWithTheOtherArt) {
+    rpstest::TempDir cache;
+    const char* before = std::getenv("XDG_CACHE_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    std::ifstream in(app::AssetsDir() / "icon.svg", std::ios::binary);
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto entry = app::RasterCache(app::DefaultCacheDir()).EntryPath(svg, 64, 64);
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    std::vector<std::string> presses;
+    RunTestScene({}, presses, 1);
+    EXPECT_TRUE(std::filesystem::exists(entry)) << entry;
+    if (before != nullptr) {
+        setenv("XDG_CACHE_HOME", kept.c_str(), 1);
+    } else {
+        unsetenv("XDG_CACHE_HOME");
+    }
+}
 
 TEST(Window, NoDisplayIsOneLineAndExitCodeOne) {
     UseHeadlessDrivers();
