@@ -1,7 +1,6 @@
 #include "platform/Engine.hpp"
 
 #include <algorithm>
-#include <unordered_set>
 
 namespace platform {
 
@@ -528,20 +527,24 @@ void Engine::CarryOutDestructions() {
 }
 
 void Engine::DestroyNow(const std::vector<Object*>& roots) {
+    // The doomed objects are marked with this teardown's number for the many lookups below (a
+    // scene load dooms every object of the scene); every one of them is freed at its end. A
+    // teardown within this one, of objects made meanwhile, has its own number.
+    const std::uint64_t teardown = ++teardowns_;
     std::vector<Object*> doomed;
-    // For the many lookups below: a scene load dooms every object of the scene.
-    std::unordered_set<const Object*> doomedSet;
     for (Object* root : roots) {
-        if (!doomedSet.contains(root)) {
+        if (root->doomedIn_ != teardown) {
             const std::size_t from = doomed.size();
             Collect(*root, doomed);
-            doomedSet.insert(doomed.begin() + static_cast<std::ptrdiff_t>(from), doomed.end());
+            for (std::size_t i = from; i < doomed.size(); ++i) {
+                doomed[i]->doomedIn_ = teardown;
+            }
         }
     }
     if (doomed.empty()) {
         return;
     }
-    auto isDoomed = [&doomedSet](const Object* o) { return doomedSet.contains(o); };
+    auto isDoomed = [teardown](const Object* o) { return o->doomedIn_ == teardown; };
     // Hooks in creation order: every OnDisable first, then every OnDestroy.
     std::vector<Component*> order;
     for (Component* c : components_) {

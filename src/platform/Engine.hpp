@@ -187,6 +187,7 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t objectsCreated_ = 0;
+    std::uint64_t teardowns_ = 0;        // DestroyNow calls so far
     std::vector<Component*> components_; // creation order
     std::vector<Component*> acting_;     // creation order: components_ but the passive ones
     std::vector<Button*> buttons_;       // creation order, a subset of components_

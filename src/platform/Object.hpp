@@ -111,6 +111,7 @@ private:
     // every frame, and only SetActive changes it.
     bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
+    std::uint64_t doomedIn_ = 0; // the engine's teardown that frees it, once one has it
 };
 
 } // namespace platform
