@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -42,7 +43,7 @@ constexpr Control kFastPad{Control::Kind::Pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULD
 // The modal group the object lies in, if it is shown.
 const platform::WidgetGroup* ModalOf(const platform::Object& object) {
     for (const platform::Object* o = &object; o != nullptr; o = o->parent()) {
-        const auto* group = o->GetComponent<platform::WidgetGroup>();
+        const auto* group = o->widgetGroup();
         if (group != nullptr && group->modal && group->isActiveAndEnabled()) {
             return group;
         }
@@ -91,34 +92,48 @@ Button* TopButtonAt(const std::vector<Button*>& buttons, float x, float y) {
 
 } // namespace
 
+void PressableButtonsInto(const Engine& engine, std::vector<LayeredButton>& layered,
+                          std::vector<Button*>& buttons) {
+    // WidgetDrawOrder's order kept to the buttons: the layer first, then the objects' creation
+    // order, which orders them as the full stable sort of every widget does, without the layer
+    // of every text and picture each frame. Each object counts with its first live button only.
+    layered.clear();
+    for (Button* button : engine.buttons()) {
+        const Object& object = button->object();
+        if (object.rect && IsPressable(*button) && object.button() == button) {
+            layered.push_back({WidgetLayer(object), object.creationIndex(), button});
+        }
+    }
+    std::sort(layered.begin(), layered.end(), [](const LayeredButton& a, const LayeredButton& b) {
+        return a.layer != b.layer ? a.layer < b.layer : a.created < b.created;
+    });
+    buttons.clear();
+    for (const LayeredButton& entry : layered) {
+        buttons.push_back(entry.button);
+    }
+}
+
 std::vector<Button*> PressableButtons(const Engine& engine) {
-    // WidgetDrawOrder's order kept to the buttons: a stable sort of the buttons alone orders them
-    // as the full sort does, without the layer of every text and picture each frame.
-    std::vector<std::pair<int, Button*>> layered;
-    for (platform::Object* object : engine.Objects()) {
-        if (!object->rect) {
-            continue;
-        }
-        if (auto* button = object->GetComponent<Button>();
-            button != nullptr && IsPressable(*button)) {
-            layered.emplace_back(WidgetLayer(*object), button);
-        }
-    }
-    std::stable_sort(layered.begin(), layered.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<LayeredButton> layered;
     std::vector<Button*> buttons;
-    buttons.reserve(layered.size());
-    for (const auto& [unused, button] : layered) {
-        buttons.push_back(button);
-    }
+    PressableButtonsInto(engine, layered, buttons);
     return buttons;
 }
 
-std::vector<Button*> ReachableButtons(const Engine& engine) {
-    std::vector<Button*> buttons = PressableButtons(engine);
+namespace {
+
+// Keeps those of the topmost modal group while one is shown.
+void KeepReachable(std::vector<Button*>& buttons) {
     if (const platform::WidgetGroup* modal = TopModal(buttons)) {
         std::erase_if(buttons, [modal](const Button* b) { return ModalOf(b->object()) != modal; });
     }
+}
+
+} // namespace
+
+std::vector<Button*> ReachableButtons(const Engine& engine) {
+    std::vector<Button*> buttons = PressableButtons(engine);
+    KeepReachable(buttons);
     return buttons;
 }
 
@@ -140,7 +155,9 @@ void Input::Follow(const Engine& engine) {
 
 void Input::Update(const Engine& engine) {
     Follow(engine);
-    const std::vector<Button*> buttons = ReachableButtons(engine);
+    PressableButtonsInto(engine, layered_, reachable_);
+    KeepReachable(reachable_);
+    const std::vector<Button*>& buttons = reachable_;
     const auto reachable = [&](const Button* b) {
         return b != nullptr && std::find(buttons.begin(), buttons.end(), b) != buttons.end();
     };
@@ -149,7 +166,12 @@ void Input::Update(const Engine& engine) {
         return std::none_of(known_.begin(), known_.end(),
                             [b](const auto& known) { return known.get() == b; });
     };
-    const bool appeared = std::any_of(buttons.begin(), buttons.end(), isNew);
+    // Mostly the same buttons as last frame: then none is new, without asking for each.
+    const bool same =
+        known_.size() == buttons.size() &&
+        std::equal(buttons.begin(), buttons.end(), known_.begin(),
+                   [](const Button* b, const auto& known) { return known.get() == b; });
+    const bool appeared = !same && std::any_of(buttons.begin(), buttons.end(), isNew);
     if (lost || appeared) {
         // A primary button that has just appeared is where the player goes next (RESUME once
         // paused); otherwise the screen's standing one.
@@ -168,7 +190,9 @@ void Input::Update(const Engine& engine) {
     if (!reachable(pressed_.get())) {
         pressed_ = nullptr;
     }
-    known_.assign(buttons.begin(), buttons.end());
+    if (!same) {
+        known_.assign(buttons.begin(), buttons.end());
+    }
     // The buttons just gathered, not gathered again: this runs every frame.
     hovered_ = TopButtonAt(buttons, mouseX_, mouseY_);
 }

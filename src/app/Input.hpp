@@ -7,6 +7,7 @@
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,18 @@ namespace app {
 
 // The buttons a player can press now: active, enabled and interactable, in creation order.
 std::vector<platform::Button*> PressableButtons(const platform::Engine& engine);
+
+// A pressable button with what PressableButtons orders it by.
+struct LayeredButton {
+    int layer = 0;
+    std::uint64_t created = 0;
+    platform::Button* button = nullptr;
+};
+
+// PressableButtons written into BUTTONS, sorting in LAYERED; both are cleared first and keep
+// their storage, for a caller that asks every frame.
+void PressableButtonsInto(const platform::Engine& engine, std::vector<LayeredButton>& layered,
+                          std::vector<platform::Button*>& buttons);
 
 // The buttons a player can reach now: those of the topmost modal group while one is shown,
 // otherwise every pressable button; in draw order.
@@ -85,6 +98,9 @@ private:
     platform::Ref<platform::Button> hovered_;
     // The buttons reachable at the last update, to tell when new ones appear.
     std::vector<platform::Ref<platform::Button>> known_;
+    // Room for gathering them each frame.
+    std::vector<LayeredButton> layered_;
+    std::vector<platform::Button*> reachable_;
     std::uint64_t focusLoad_ = 0;
     PressGate gate_;
     bool pointerOnButton_ = false;

@@ -20,7 +20,7 @@ Rect CanvasRect(const Object& object) {
 int WidgetLayer(const Object& object) {
     int highest = 0;
     for (const Object* o = &object; o != nullptr; o = o->parent()) {
-        if (const auto* group = o->GetComponent<platform::WidgetGroup>()) {
+        if (const auto* group = o->widgetGroup()) {
             highest = std::max(highest, group->sortOrder);
         }
     }

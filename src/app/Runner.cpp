@@ -16,14 +16,14 @@ namespace app {
 
 Runner::Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out,
                std::function<bool()> stop)
-    : engine_(engine), audio_(audio), out_(out), stop_(std::move(stop)) {}
+    : engine_(engine), audio_(audio), out_(out), stop_(std::move(stop)),
+      overlay_(dynamic_cast<OverlayProvider*>(&engine.ads())) {}
 
 bool Runner::Frame(float dt) {
     stopped_ = stopped_ || (stop_ && stop_());
     if (!stopped_) {
-        auto* overlay = dynamic_cast<OverlayProvider*>(&engine_.ads());
         for (const SDL_Event& event : std::exchange(queued_, {})) {
-            input_.Handle(event, engine_, overlay);
+            input_.Handle(event, engine_, overlay_);
         }
         RunDisplayedFrame(engine_, input_, dt);
     }
@@ -167,7 +167,10 @@ void Runner::Execute(const std::string& line) {
             if (!Frame(kFrame)) {
                 return;
             }
-            RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
+            // Asked before the message is put together: this runs every frame of the wait.
+            if (engine_.heldByAdvertisement()) {
+                RefuseBehindAdvertisement("waiting for \"" + words[1] + "\"");
+            }
             waited +=
                 static_cast<double>(kFrame) * static_cast<double>(engine_.frameCount() - before);
         }

@@ -62,6 +62,8 @@ private:
     platform::HeadlessAudio& audio_;
     std::ostream& out_;
     std::function<bool()> stop_;
+    // The ad service as the input layer sees it; looked up once, since every frame needs it.
+    OverlayProvider* overlay_;
     bool stopped_ = false;
 
     // Runs one displayed frame of dt, after handing the queued input events to the input layer,

@@ -11,6 +11,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     names_.clear();
     values_.clear();
     transitions_.clear();
+    leaving_.clear();
+    retry_ = true;
     state_ = 0;
     timeInState_ = 0;
     if (!controller_) {
@@ -44,6 +46,14 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
         }
         transitions_.push_back(std::move(resolved));
     }
+    leaving_.resize(states.size());
+    for (const Transition& t : transitions_) {
+        for (std::size_t from = 0; from < states.size(); ++from) {
+            if ((t.from == kNone || t.from == from) && t.to != from) {
+                leaving_[from].push_back(&t);
+            }
+        }
+    }
 }
 
 std::size_t Animator::Find(const std::string& name) const {
@@ -66,7 +76,10 @@ void Animator::Set(const std::string& name, AnimatorValue value) {
         throw Error("animator parameter \"" + name + "\" on \"" + object().name() +
                     "\" has another type");
     }
-    values_[index] = value;
+    if (values_[index] != value) {
+        values_[index] = value;
+        retry_ = true;
+    }
 }
 
 void Animator::SetBool(const std::string& name, bool value) {
@@ -128,28 +141,23 @@ bool Animator::Holds(const Condition& c) const {
 
 void Animator::OnFrame() {
     timeInState_ += engine().deltaTime();
-    if (state() == nullptr) {
+    if (state() == nullptr || !retry_) {
         return;
     }
-    for (const auto& t : transitions_) {
-        if (t.from != kNone && t.from != state_) {
-            continue;
-        }
-        if (t.to == state_) {
-            continue;
-        }
-        if (!std::all_of(t.conditions.begin(), t.conditions.end(),
+    for (const Transition* t : leaving_[state_]) {
+        if (!std::all_of(t->conditions.begin(), t->conditions.end(),
                          [this](const Condition& c) { return Holds(c); })) {
             continue;
         }
-        if (t.to == kNone) {
-            throw Error("animator on \"" + object().name() + "\" has no state \"" + *t.toName +
+        if (t->to == kNone) {
+            throw Error("animator on \"" + object().name() + "\" has no state \"" + *t->toName +
                         "\"");
         }
-        state_ = t.to;
+        state_ = t->to;
         timeInState_ = 0;
-        return;
+        return; // retried next frame, from the new state
     }
+    retry_ = false;
 }
 
 } // namespace platform

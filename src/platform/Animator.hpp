@@ -85,8 +85,14 @@ private:
     std::vector<std::string> names_;
     std::vector<AnimatorValue> values_;
     std::vector<Transition> transitions_;
+    // For each state, the transitions that can leave it, in their order: a frame tries only
+    // these.
+    std::vector<std::vector<const Transition*>> leaving_;
     std::size_t state_ = 0;
     float timeInState_ = 0;
+    // Whether a parameter or the state changed since the transitions were last tried and none
+    // held: until one does, trying them again would find the same.
+    bool retry_ = true;
 };
 
 } // namespace platform

@@ -24,7 +24,7 @@ private:
 };
 
 // A one-shot or looping sound on an object. Playing restarts the clip from its beginning.
-class AudioSource : public Component {
+class AudioSource : public PassiveComponent {
 public:
     std::string clip;
     // The mixer group the sound goes through: "sfx" or "music".

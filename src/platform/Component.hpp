@@ -71,4 +71,12 @@ private:
     Lifecycle lifecycle_ = Lifecycle::Attached;
 };
 
+// A component with nothing to do in a frame of its own (a widget, a sound source): the engine's
+// per-frame phases pass it by.
+class PassiveComponent : public Component {
+protected:
+    void OnFirstFrame() final {}
+    void OnFrame() final {}
+};
+
 } // namespace platform

@@ -106,6 +106,7 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
                         : buildingScene_.empty() ? activeScene_
                                                  : buildingScene_;
     objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent, std::move(scene)));
+    objects_.back()->creationIndex_ = objectsCreated_++;
     return *objects_.back();
 }
 
@@ -132,7 +133,7 @@ void Engine::FlushBatch() {
         if (c->lifecycle_ != Component::Lifecycle::Attached || !c->object().activeInHierarchy()) {
             continue;
         }
-        c->lifecycle_ = Component::Lifecycle::Created;
+        Advance(*c, Component::Lifecycle::Created);
         Guard("OnCreate", c, [c] { c->OnCreate(); });
         if (c->enabled_ && c->lifecycle_ != Component::Lifecycle::Destroying &&
             c->object().activeInHierarchy()) {
@@ -143,6 +144,11 @@ void Engine::FlushBatch() {
 
 void Engine::Adopt(Object& object, Component& component) {
     components_.push_back(&component);
+    if (dynamic_cast<PassiveComponent*>(&component) == nullptr) {
+        acting_.push_back(&component);
+    } else if (auto* button = dynamic_cast<Button*>(&component)) {
+        buttons_.push_back(button);
+    }
     if (!object.activeInHierarchy()) {
         return; // created once its object is first activated
     }
@@ -238,8 +244,32 @@ void Engine::Destroy(Component& component) {
     if (component.lifecycle_ == Component::Lifecycle::Attached) {
         destroyedUncreated_.push_back(&component);
     }
-    component.lifecycle_ = Component::Lifecycle::Destroying;
+    Advance(component, Component::Lifecycle::Destroying);
     destroyComponents_.emplace_back(component);
+}
+
+void Engine::Advance(Component& c, Component::Lifecycle next) {
+    if (c.lifecycle_ == Component::Lifecycle::Created) {
+        --awaitingFirstFrame_;
+    }
+    if (next == Component::Lifecycle::Created) {
+        ++awaitingFirstFrame_;
+    }
+    c.lifecycle_ = next;
+    Object& owner = c.object();
+    if (next == Component::Lifecycle::Destroying &&
+        (&c == static_cast<Component*>(owner.widgetGroup_) ||
+         &c == static_cast<Component*>(owner.button_))) {
+        owner.FollowComponents(); // a destroyed one counts as gone at once
+    }
+}
+
+void Engine::Unlist(Component& c) {
+    std::erase(components_, &c);
+    std::erase(acting_, &c);
+    if (auto* button = dynamic_cast<Button*>(&c)) {
+        std::erase(buttons_, button);
+    }
 }
 
 bool Engine::WasCreated(const Component& c) const {
@@ -338,12 +368,16 @@ void Engine::Frame(float dt) {
     ++frameCount_;
     services_.ads->Tick(dt);
 
-    // Components made during this frame wait for the next one: iterate over a snapshot.
-    // Nothing is freed before phase 7, so the snapshot's pointers stay valid until then.
-    const std::vector<Component*> snapshot = components_;
-    for (Component* c : snapshot) {
+    // Components made during this frame wait for the next one: only those there now are
+    // visited. Until phase 7 components are only ever appended, never removed or freed, so the
+    // first entries stay exactly the ones there now. Passive components have no per-frame hooks
+    // to call, but they too are marked as past their first frame.
+    const std::size_t present = components_.size();
+    const std::size_t presentActing = acting_.size();
+    for (std::size_t i = 0; i < present && awaitingFirstFrame_ > 0; ++i) {
+        Component* c = components_[i];
         if (c->lifecycle_ == Component::Lifecycle::Created && c->isActiveAndEnabled()) {
-            c->lifecycle_ = Component::Lifecycle::Started;
+            Advance(*c, Component::Lifecycle::Started);
             Guard("OnFirstFrame", c, [c] { c->OnFirstFrame(); });
         }
     }
@@ -364,7 +398,8 @@ void Engine::Frame(float dt) {
               [button, &argument] { button->onClick(argument); });
     }
 
-    for (Component* c : snapshot) {
+    for (std::size_t i = 0; i < presentActing; ++i) {
+        Component* c = acting_[i];
         if (c->lifecycle_ == Component::Lifecycle::Started && c->isActiveAndEnabled()) {
             Guard("OnFrame", c, [c] { c->OnFrame(); });
         }
@@ -473,7 +508,7 @@ void Engine::CarryOutDestructions() {
         }
         std::erase(destroyedUncreated_, c);
         EndTasksOf([c](const RunningTask& t) { return t.ownerComponent.get() == c; });
-        std::erase(components_, c);
+        Unlist(*c);
         std::erase(batch_, c);
         auto& owned = c->object().components_;
         std::erase_if(owned, [c](const auto& p) { return p.get() == c; });
@@ -492,18 +527,24 @@ void Engine::CarryOutDestructions() {
 }
 
 void Engine::DestroyNow(const std::vector<Object*>& roots) {
+    // The doomed objects are marked with this teardown's number for the many lookups below (a
+    // scene load dooms every object of the scene); every one of them is freed at its end. A
+    // teardown within this one, of objects made meanwhile, has its own number.
+    const std::uint64_t teardown = ++teardowns_;
     std::vector<Object*> doomed;
     for (Object* root : roots) {
-        if (std::find(doomed.begin(), doomed.end(), root) == doomed.end()) {
+        if (root->doomedIn_ != teardown) {
+            const std::size_t from = doomed.size();
             Collect(*root, doomed);
+            for (std::size_t i = from; i < doomed.size(); ++i) {
+                doomed[i]->doomedIn_ = teardown;
+            }
         }
     }
     if (doomed.empty()) {
         return;
     }
-    auto isDoomed = [&doomed](const Object* o) {
-        return std::find(doomed.begin(), doomed.end(), o) != doomed.end();
-    };
+    auto isDoomed = [teardown](const Object* o) { return o->doomedIn_ == teardown; };
     // Hooks in creation order: every OnDisable first, then every OnDestroy.
     std::vector<Component*> order;
     for (Component* c : components_) {
@@ -519,7 +560,7 @@ void Engine::DestroyNow(const std::vector<Object*>& roots) {
     }
     for (Component* c : order) {
         const bool created = WasCreated(*c);
-        c->lifecycle_ = Component::Lifecycle::Destroying;
+        Advance(*c, Component::Lifecycle::Destroying);
         std::erase(destroyedUncreated_, c);
         if (created) {
             Guard("OnDestroy", c, [c] { c->OnDestroy(); });
@@ -541,7 +582,14 @@ void Engine::DestroyNow(const std::vector<Object*>& roots) {
         return owner == nullptr || isDoomed(owner);
     });
     CollectFinishedTasks();
+    for (Component* c : components_) {
+        if (isDoomed(&c->object())) {
+            Advance(*c, Component::Lifecycle::Destroying); // even one added by a hook above
+        }
+    }
     std::erase_if(components_, [&isDoomed](Component* c) { return isDoomed(&c->object()); });
+    std::erase_if(acting_, [&isDoomed](Component* c) { return isDoomed(&c->object()); });
+    std::erase_if(buttons_, [&isDoomed](Button* b) { return isDoomed(&b->object()); });
     std::erase_if(batch_, [&isDoomed](Component* c) { return isDoomed(&c->object()); });
     for (Object* o : doomed) {
         if (Object* p = o->parent(); p != nullptr && !isDoomed(p)) {

@@ -105,6 +105,9 @@ public:
 
     // Every live object, in creation order.
     std::vector<Object*> Objects() const;
+    // Every button component not yet destroyed, in the order they were added (kept as they come
+    // and go, so the input layer need not look through every object each frame).
+    const std::vector<Button*>& buttons() const { return buttons_; }
     // The first live object with this name, or nullptr.
     Object* Find(const std::string& name) const;
     // The node of the first active object tagged "MainCamera", or nullptr.
@@ -162,6 +165,10 @@ private:
     void DestroyNow(const std::vector<Object*>& roots);
     // Whether OnCreate has run: a component destroyed before it ever was gets no OnDestroy.
     bool WasCreated(const Component& c) const;
+    // Moves the component on in its life, keeping count of those awaiting their first frame.
+    void Advance(Component& c, Component::Lifecycle next);
+    // Forgets a component that is being freed.
+    void Unlist(Component& c);
     template <class F> void Guard(std::string_view what, const Component* where, F&& body);
 
     SceneTable scenes_;
@@ -179,7 +186,13 @@ private:
     bool soundPausedForAd_ = false;
 
     std::vector<std::unique_ptr<Object>> objects_;
+    std::uint64_t objectsCreated_ = 0;
+    std::uint64_t teardowns_ = 0;        // DestroyNow calls so far
     std::vector<Component*> components_; // creation order
+    std::vector<Component*> acting_;     // creation order: components_ but the passive ones
+    std::vector<Button*> buttons_;       // creation order, a subset of components_
+    // Components created and not yet at their first frame: phase 2 has work only while some are.
+    std::size_t awaitingFirstFrame_ = 0;
     std::vector<Component*> batch_;
     int batchDepth_ = 0;
     std::vector<Ref<Object>> destroyObjects_;

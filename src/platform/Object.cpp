@@ -1,6 +1,7 @@
 #include "platform/Object.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/Widgets.hpp"
 
 #include <numbers>
 
@@ -36,34 +37,51 @@ Object::Object(Engine& engine, std::string name, Object* parent, std::string sce
     node.object_ = this;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
+        activeInHierarchy_ = parent_->activeInHierarchy_;
     }
 }
 
 Object::~Object() = default;
 
-bool Object::activeInHierarchy() const {
-    for (const Object* o = this; o != nullptr; o = o->parent_) {
-        if (!o->activeSelf_) {
-            return false;
-        }
+void Object::FollowActive() {
+    const bool now = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) {
+        return; // nothing below changes either
     }
-    return true;
+    activeInHierarchy_ = now;
+    for (Object* child : children_) {
+        child->FollowActive();
+    }
 }
 
 void Object::SetActive(bool active) {
     if (activeSelf_ == active) {
         return;
     }
-    const bool before = activeInHierarchy();
+    const bool before = activeInHierarchy_;
     activeSelf_ = active;
-    if (before != activeInHierarchy()) {
+    // Before any hook runs: the hooks below see the whole tree in its new state.
+    FollowActive();
+    if (before != activeInHierarchy_) {
         engine_->OnActiveChanged(*this, active);
     }
+}
+
+void Object::FollowComponents() {
+    widgetGroup_ = GetComponent<WidgetGroup>();
+    button_ = GetComponent<Button>();
 }
 
 void Object::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& ref = *component;
+    // The new one comes last, so it is the first of its kind only if there was none.
+    if (widgetGroup_ == nullptr) {
+        widgetGroup_ = dynamic_cast<WidgetGroup*>(&ref);
+    }
+    if (button_ == nullptr) {
+        button_ = dynamic_cast<Button*>(&ref);
+    }
     components_.push_back(std::move(component));
     engine_->Adopt(*this, ref);
 }

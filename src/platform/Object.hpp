@@ -3,12 +3,16 @@
 #include "platform/Component.hpp"
 #include "platform/Math.hpp"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+class Button;
+class WidgetGroup;
 
 // An object's place in the scene: a position and a rotation kept as Euler angles (degrees),
 // applied about z, then x, then y. Positions are not composed through parents; for widgets the
@@ -50,7 +54,7 @@ public:
     // The object's own flag, as set by SetActive.
     bool activeSelf() const { return activeSelf_; }
     // Active itself and every parent active.
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Runs the OnEnable or OnDisable hooks of this object and its children as needed; a
     // deactivation also ends the tasks running on them.
     void SetActive(bool active);
@@ -78,10 +82,20 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // GetComponent<WidgetGroup>() and GetComponent<Button>(), kept as components come and go:
+    // the input layer asks for them up the tree every frame.
+    WidgetGroup* widgetGroup() const { return widgetGroup_; }
+    Button* button() const { return button_; }
+    // Where the object stands in the engine's creation order: a later object has a higher one.
+    std::uint64_t creationIndex() const { return creationIndex_; }
 
 private:
     friend class Engine;
     void Attach(std::unique_ptr<Component> component);
+    // Finds the widget group and the button again after one of them has gone.
+    void FollowComponents();
+    // Brings the active-in-hierarchy flags of this object and those below it up to date.
+    void FollowActive();
 
     Engine* engine_;
     std::string name_;
@@ -89,8 +103,15 @@ private:
     std::vector<Object*> children_;
     std::string scene_;
     std::vector<std::unique_ptr<Component>> components_;
+    WidgetGroup* widgetGroup_ = nullptr;
+    Button* button_ = nullptr;
+    std::uint64_t creationIndex_ = 0;
     bool activeSelf_ = true;
+    // Kept, not walked up to the root at every asking: the engine asks for every component
+    // every frame, and only SetActive changes it.
+    bool activeInHierarchy_ = true;
     bool pendingDestroy_ = false;
+    std::uint64_t doomedIn_ = 0; // the engine's teardown that frees it, once one has it
 };
 
 } // namespace platform

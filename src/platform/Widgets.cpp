@@ -9,7 +9,7 @@ namespace platform {
 float GroupAlpha(const Object& object) {
     float alpha = 1;
     for (const Object* o = &object; o != nullptr; o = o->parent()) {
-        if (const auto* group = o->GetComponent<WidgetGroup>()) {
+        if (const auto* group = o->widgetGroup()) {
             alpha *= group->alpha;
         }
     }

@@ -15,7 +15,7 @@ using Sprite = std::string;
 enum class TextAlign { Left, Center, Right };
 
 // A line or block of text drawn in its object's box.
-class Text : public Component {
+class Text : public PassiveComponent {
 public:
     std::string text;
     Color color;
@@ -28,14 +28,14 @@ public:
 
 // A picture drawn in its object's box, tinted by its colour; without a picture, the box is
 // filled with the colour.
-class Image : public Component {
+class Image : public PassiveComponent {
 public:
     Sprite sprite;
     Color color;
 };
 
 // Widgets under this object are drawn with one shared opacity.
-class WidgetGroup : public Component {
+class WidgetGroup : public PassiveComponent {
 public:
     float alpha = 1;
     // Groups with a higher order are drawn over the rest and take the pointer first, whatever
@@ -50,7 +50,7 @@ float GroupAlpha(const Object& object);
 
 // A pressable control. Presses arrive through Engine::Click and are handled in the next frame;
 // the command gets the wired argument, or the one the press brings.
-class Button : public Component {
+class Button : public PassiveComponent {
 public:
     std::function<void(const std::string& argument)> onClick;
     std::string argument;
@@ -67,7 +67,7 @@ public:
 
 // A picture standing in the scene at its object's node, drawn through the main camera. Width and
 // height are in scene units; higher orders are drawn over lower ones.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public PassiveComponent {
 public:
     Sprite sprite;
     Color color;
@@ -80,7 +80,7 @@ public:
 
 // A line the player types into, with the keyboard or by pasting. Its object carries a Button to
 // point at it; while `typing` is set, what is typed goes to it.
-class TextField : public Component {
+class TextField : public PassiveComponent {
 public:
     std::string text;
     std::size_t maxLength = 64;

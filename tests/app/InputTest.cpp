@@ -356,6 +356,42 @@ TEST(Input, FocusMovesToThePrimaryButtonWhenButtonsAppearOrTheFocusedOneGoes) {
     EXPECT_EQ(input.buttons().focused, nullptr);
 }
 
+// The pressable buttons follow the objects' creation order within a layer, whenever each button
+// was added, and an object counts with its first live button only.
+TEST(Input, PressableButtonsFollowTheObjectsAndEachObjectsFirstLiveButton) {
+    Pressed pressed;
+    Engine engine(Buttons({{"A", {0, 0, 50, 50}}, {"B", {100, 0, 50, 50}}}, pressed));
+    engine.Start();
+    engine.Frame(1.0f / 60);
+    platform::Object& a = *engine.Find("A");
+    platform::Object& b = *engine.Find("B");
+    platform::Object& c = engine.CreateObject("C");
+    c.rect = Rect{200, 0, 50, 50};
+    Button& cFirst = c.AddComponent<Button>();
+    Button& cSecond = c.AddComponent<Button>();
+    Button& aSecond = a.AddComponent<Button>(); // added last, on the first object
+    Button& aFirst = *a.GetComponent<Button>();
+    Button& bOnly = *b.GetComponent<Button>();
+    using Order = std::vector<Button*>;
+    EXPECT_EQ(app::PressableButtons(engine), (Order{&aFirst, &bOnly, &cFirst}));
+
+    auto& layer = b.AddComponent<platform::WidgetGroup>();
+    layer.sortOrder = 1;
+    EXPECT_EQ(app::PressableButtons(engine), (Order{&aFirst, &cFirst, &bOnly}));
+
+    // A destroyed component counts as gone at once, before the frame carries it out.
+    engine.Destroy(aFirst);
+    engine.Destroy(cFirst);
+    engine.Destroy(layer);
+    EXPECT_EQ(app::PressableButtons(engine), (Order{&aSecond, &bOnly, &cSecond}));
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(app::PressableButtons(engine), (Order{&aSecond, &bOnly, &cSecond}));
+    cSecond.interactable = false;
+    engine.Destroy(b);
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(app::PressableButtons(engine), (Order{&aSecond}));
+}
+
 // A splash: one modal button over the screen. A question: YES and NO over it.
 TEST(Input, AModalGroupTakesAllInput) {
     Pressed pressed;

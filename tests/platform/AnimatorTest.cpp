@@ -114,6 +114,24 @@ TEST_F(AnimatorTest, ATransitionFromAStateAppliesOnlyInThatState) {
     EXPECT_EQ(State(), "Lose");
 }
 
+TEST_F(AnimatorTest, EachFrameGoesOnFromTheStateTheLastOneReached) {
+    animator->SetBool("ready", true);
+    animator->SetBool("go", true);
+    animator->SetInteger("result", 1);
+    // Nothing is set after this: each state reached lets the next transition hold. From Win the
+    // any-state Lose holds (result is not 0), and from Lose the Win listed before it.
+    std::vector<std::string> states;
+    for (int i = 0; i < 4; ++i) {
+        h.Frames(1);
+        states.push_back(State());
+    }
+    EXPECT_THAT(states, ::testing::ElementsAre("Throw", "Win", "Lose", "Win"));
+    animator->SetInteger("result", 1); // the value it has: nothing changes
+    animator->SetInteger("result", 0);
+    h.Frames(2);
+    EXPECT_EQ(State(), "Win");
+}
+
 TEST_F(AnimatorTest, ATransitionResetsTheTimeInState) {
     h.Frames(3, 0.25f);
     EXPECT_FLOAT_EQ(animator->timeInState(), 0.75f);

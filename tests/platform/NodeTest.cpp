@@ -157,6 +157,24 @@ TEST_F(ObjectTest, AChildThatIsInactiveItselfStaysUntouched) {
     EXPECT_THAT(journal, ElementsAre("parent.OnFrame"));
 }
 
+TEST_F(ObjectTest, AnObjectMadeUnderAnInactiveTreeWakesWithIt) {
+    parent->SetActive(false);
+    journal.clear();
+    Object& late = h.engine->CreateObject("late", grandchild);
+    late.AddComponent<Recorder>(journal);
+    EXPECT_FALSE(late.activeInHierarchy());
+    EXPECT_THAT(journal, IsEmpty());
+
+    child->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_FALSE(late.activeInHierarchy()) << "its grandparent is still inactive";
+    journal.clear();
+    child->SetActive(true);
+    EXPECT_TRUE(late.activeInHierarchy());
+    EXPECT_THAT(journal, ElementsAre("child.OnEnable", "grandchild.OnEnable", "late.OnCreate",
+                                     "late.OnEnable"));
+}
+
 // Hooks run while SetActive walks the object's components; what they do must not derail it.
 TEST(Object, HooksMayAddComponentsWhileTheirObjectIsSwitched) {
     Journal journal;
