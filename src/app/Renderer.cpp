@@ -1,10 +1,12 @@
 #include "app/Renderer.hpp"
 
 #include "app/ResultEffects.hpp"
+#include "content/Scenes.hpp"
 #include "platform/Animator.hpp"
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -320,6 +322,9 @@ void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons)
         }
     }
     if (!fingerprinting_ && !surveying_) {
+        if (frame_ > 1 && WarmingUp()) {
+            WarmUpStep();
+        }
         SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
                                255);
         SDL_RenderClear(sdl_);
@@ -515,6 +520,45 @@ void Renderer::FillRect(const SDL_FRect& rect, Color color) {
     }
     SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
     SDL_RenderFillRectF(sdl_, &rect);
+}
+
+// Mesa's software renderer builds a drawing routine the first time it meets each way of drawing
+// (a fill or a texture, whose sides are or are not powers of two) and keeps it for the process:
+// 20-140 ms each, which landed in the first frames of the menu and of the result screen (its
+// full-canvas flash, the track, a hand). The splash waits for a press, so its frames after
+// the first (never the first: the start-up must not wait) each draw one of those ways once, a
+// pixel in the corner before the clear wipes it, and later screens find them all built.
+namespace {
+constexpr int kWaysOfDrawing = 5;
+} // namespace
+
+bool Renderer::WarmingUp() const {
+    return warmedUp_ < kWaysOfDrawing && frame_ > 0 && drawingScene_ == content::kFirstScene;
+}
+
+void Renderer::WarmUpStep() {
+    const int way = warmedUp_++;
+    const SDL_FRect corner{0, 0, 1, 1};
+    if (way == 0) {
+        SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 128);
+        SDL_RenderFillRectF(sdl_, &corner);
+        return;
+    }
+    // Made the way the game's pictures and texts are, so that they share their filtering.
+    const int width = way % 2 == 0 ? 4 : 3;
+    const int height = way > 2 ? 4 : 3;
+    SDL_Texture* texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr) {
+        return;
+    }
+    const std::array<Uint32, 16> pixels{};
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyF(sdl_, texture, nullptr, &corner);
+    SDL_RenderCopyExF(sdl_, texture, nullptr, &corner, 1, nullptr, SDL_FLIP_HORIZONTAL);
+    // Destroying it first runs the queued drawing, so the routine is built in this frame.
+    SDL_DestroyTexture(texture);
 }
 
 void Renderer::FocusRing(const SDL_FRect& r) {

@@ -120,6 +120,10 @@ public:
     int madeWhileDrawing() const { return madeWhileDrawing_; }
     // Bytes held by cached textures.
     std::size_t textureBytes() const { return textureBytes_; }
+    // True while the splash, after its first frame, is shown and some way of drawing the game
+    // uses has not yet been drawn once: each such frame should be drawn, even if it looks the
+    // same, so that the warm-up ends before the player leaves the splash.
+    bool WarmingUp() const;
 
 private:
     // Where the camera is drawn from this frame and its pixels per unit at depth 1.
@@ -178,6 +182,7 @@ private:
     static std::string TextKey(const std::string& text, int size, platform::TextAlign align,
                                SDL_Color ink, int outlinePixels);
     void FillRect(const SDL_FRect& rect, platform::Color color);
+    void WarmUpStep();
     void FocusRing(const SDL_FRect& rect);
     const SvgSource& Source(const std::string& sprite);
     // The cached raster of a picture at a size step, made (or read from disk) when missing.
@@ -235,6 +240,8 @@ private:
     std::unordered_map<std::string, CachedTexture> textures_;
     std::set<std::string> warned_;
     std::uint64_t frame_ = 0;
+    // How many of the ways of drawing the game uses were drawn once while the splash waited.
+    int warmedUp_ = 0;
     RasterCache disk_;
     int rasterised_ = 0;
     int madeWhileDrawing_ = 0;

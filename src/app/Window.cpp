@@ -244,7 +244,7 @@ struct FrameLoop {
             }
             // A frame that would look the same as the one shown is not drawn again.
             const std::uint64_t look = renderer.Fingerprint(drawFrame);
-            const bool drawn = redraw || look != shown;
+            const bool drawn = redraw || look != shown || renderer.WarmingUp();
             if (drawn) {
                 drawFrame();
                 SDL_RenderPresent(sdl);

@@ -3,6 +3,7 @@
 #include "../support/TempDir.hpp"
 #include "app/Assets.hpp"
 #include "app/RasterCache.hpp"
+#include "content/Scenes.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Log.hpp"
 #include "platform/Widgets.hpp"
@@ -223,6 +224,45 @@ TEST_F(RendererTest, TheFingerprintChangesWithWhatWouldBeDrawnAndDrawsNothing) {
     text->color.a = 1;
     engine->Find("Picture")->node.position.x = 1;
     EXPECT_NE(FingerprintOf(renderer), still);
+}
+
+TEST_F(RendererTest, TheSplashDrawsEachWayOfDrawingOnceAfterItsFirstFrameAndShowsNothingOfIt) {
+    platform::Engine splash(platform::SceneTable{
+        content::kFirstScene,
+        {{content::kFirstScene,
+          [](platform::Engine& e) {
+              auto& picture = e.CreateObject("Picture");
+              picture.rect = platform::Rect{100, 100, 400, 300};
+              picture.AddComponent<platform::Image>().sprite = "backdrop";
+          }},
+         {"Screen", [](platform::Engine&) {}}}});
+    splash.Start();
+    const auto pixels = [this] {
+        std::vector<Uint32> canvas(1280 * 720);
+        EXPECT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, canvas.data(),
+                                       1280 * 4),
+                  0);
+        return canvas;
+    };
+    app::Renderer renderer(sdl, log, app::AssetsDir(), "", cache.path());
+    // The first frame waits for nothing.
+    EXPECT_FALSE(renderer.WarmingUp());
+    renderer.Draw(splash, {});
+    const auto first = pixels();
+    int warmUpFrames = 0;
+    for (; renderer.WarmingUp() && warmUpFrames < 100; ++warmUpFrames) {
+        renderer.Fingerprint([&] { renderer.Draw(splash, {}); });
+        renderer.Draw(splash, {});
+        ASSERT_EQ(pixels(), first) << "frame " << warmUpFrames;
+    }
+    // A handful of frames, then a still splash is left still.
+    EXPECT_GT(warmUpFrames, 1);
+    EXPECT_LT(warmUpFrames, 10);
+
+    // Only the splash warms up: another first screen draws as it always did.
+    app::Renderer elsewhere(sdl, log, app::AssetsDir(), "", cache.path());
+    elsewhere.Draw(*engine, {});
+    EXPECT_FALSE(elsewhere.WarmingUp());
 }
 
 } // namespace
