@@ -116,7 +116,6 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
             frameMs.push_back(
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count());
-            fprintf(stderr, "FRAME %d %.2f\n", frame, frameMs.back());
             if (frame <= 60 * 10) {
                 worstFirstScreenMs = std::max(worstFirstScreenMs, frameMs.back());
             }

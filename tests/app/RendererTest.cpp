@@ -72,8 +72,28 @@ TEST(DefaultFontFile, TakesTheKnownFileWhenItIsThereElseAsksFontconfig) {
               app::FindFontFile("DejaVu Sans:bold"));
 }
 
+// A window, its renderer and an engine, torn down engine first: the engine's art lives in textures
+// of that renderer.
+template <class Base> class DrawingTest : public Base {
+protected:
+    void TearDown() override {
+        engine.reset();
+        if (sdl != nullptr) {
+            SDL_DestroyRenderer(sdl);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+        SDL_Quit();
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<platform::Engine> engine;
+};
+
 // A hidden window on the offscreen driver and a scene of one picture and one text.
-class RendererTest : public ::testing::Test {
+class RendererTest : public DrawingTest<::testing::Test> {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
@@ -95,24 +115,11 @@ protected:
                         }}}});
         engine->Start();
     }
-    void TearDown() override {
-        engine.reset();
-        if (sdl != nullptr) {
-            SDL_DestroyRenderer(sdl);
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-        SDL_Quit();
-    }
 
     std::uint64_t FingerprintOf(app::Renderer& renderer) {
         return renderer.Fingerprint([&] { renderer.Draw(*engine, {}); });
     }
 
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<platform::Engine> engine;
     platform::Text* text = nullptr;
     platform::CapturingLog log;
     rpstest::TempDir cache;
@@ -345,7 +352,7 @@ namespace {
 
 // A hidden window of a size, its canvas the game's 1280 x 720, and two screens: an empty one,
 // then one of a big picture (a raster of megabytes) and a text of two lines.
-class RendererAhead : public ::testing::TestWithParam<int> {
+class RendererAhead : public DrawingTest<::testing::TestWithParam<int>> {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -371,16 +378,6 @@ protected:
         engine->Start();
         std::filesystem::copy_file(std::filesystem::path(app::AssetsDir()) / "backdrop.svg",
                                    assets.path() / "backdrop.svg");
-    }
-    void TearDown() override {
-        engine.reset();
-        if (sdl != nullptr) {
-            SDL_DestroyRenderer(sdl);
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-        SDL_Quit();
     }
 
     void Show(app::Renderer& renderer, const char* scene) {
@@ -411,9 +408,6 @@ protected:
         return pixels;
     }
 
-    SDL_Window* window = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::unique_ptr<platform::Engine> engine;
     platform::CapturingLog log;
     rpstest::TempDir assets;
     rpstest::TempDir cache;
