@@ -547,8 +547,8 @@ void Renderer::WarmUpStep() {
     // Made the way the game's pictures and texts are, so that they share their filtering.
     const int width = way % 2 == 0 ? 4 : 3;
     const int height = way > 2 ? 4 : 3;
-    SDL_Texture* texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888,
-                                             SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) {
         return;
     }

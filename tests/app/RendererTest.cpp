@@ -234,21 +234,21 @@ TEST_F(RendererTest, TheFingerprintChangesWithWhatWouldBeDrawnAndDrawsNothing) {
 }
 
 TEST_F(RendererTest, TheSplashDrawsEachWayOfDrawingOnceAfterItsFirstFrameAndShowsNothingOfIt) {
-    platform::Engine splash(platform::SceneTable{
-        content::kFirstScene,
-        {{content::kFirstScene,
-          [](platform::Engine& e) {
-              auto& picture = e.CreateObject("Picture");
-              picture.rect = platform::Rect{100, 100, 400, 300};
-              picture.AddComponent<platform::Image>().sprite = "backdrop";
-          }},
-         {"Screen", [](platform::Engine&) {}}}});
+    platform::Engine splash(
+        platform::SceneTable{content::kFirstScene,
+                             {{content::kFirstScene,
+                               [](platform::Engine& e) {
+                                   auto& picture = e.CreateObject("Picture");
+                                   picture.rect = platform::Rect{100, 100, 400, 300};
+                                   picture.AddComponent<platform::Image>().sprite = "backdrop";
+                               }},
+                              {"Screen", [](platform::Engine&) {}}}});
     splash.Start();
     const auto pixels = [this] {
         std::vector<Uint32> canvas(1280 * 720);
-        EXPECT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, canvas.data(),
-                                       1280 * 4),
-                  0);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, canvas.data(), 1280 * 4),
+            0);
         return canvas;
     };
     app::Renderer renderer(sdl, log, app::AssetsDir(), "", cache.path());
