@@ -19,12 +19,16 @@ std::optional<double> MillisecondsSinceLaunch(std::string_view launchNanoseconds
 }
 
 void ReportFirstFrame() {
+    // Called after every present: only the first call may look at the environment.
     static bool reported = false;
-    const char* launch = std::getenv(kReportFirstFrameVariable);
-    if (reported || launch == nullptr) {
+    if (reported) {
         return;
     }
     reported = true;
+    const char* launch = std::getenv(kReportFirstFrameVariable);
+    if (launch == nullptr) {
+        return;
+    }
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     const long long nanoseconds = static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -311,9 +312,11 @@ void DiskCache::Store(std::string_view name, std::uint64_t size,
     }
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    // Written beside and renamed over, so a reader never meets half an entry; two games writing
-    // the same entry at once each rename a whole one.
-    const auto part = path.string() + ".part-" + std::to_string(::getpid());
+    // Written beside and renamed over, so a reader never meets half an entry; two writers of the
+    // same entry at once, in two games or two threads of one, each rename a whole one.
+    static std::atomic<unsigned> writes{0};
+    const auto part = path.string() + ".part-" + std::to_string(::getpid()) + "-" +
+                      std::to_string(writes.fetch_add(1));
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         Header header;

@@ -341,9 +341,6 @@ void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons)
     // The art of screens no longer shown goes once the new one has been drawn; that of the last
     // few stays, so that a round's screens, shown in turn, find theirs ready.
     if (engine.activeScene() != shownScene_) {
-        if (!planLoaded_) {
-            LoadPlan();
-        }
         if (!shownScene_.empty() && follows_[shownScene_].insert(engine.activeScene()).second) {
             planChanged_ = true;
         }
@@ -714,7 +711,9 @@ void Renderer::StepSize(const SvgSource& source, int step, int& width, int& heig
 
 void Renderer::StartPending(const std::string& key, const SvgSource& source, int width, int height,
                             bool diskOnly) {
-    pendingKey_ = diskOnly ? std::string() : key;
+    // Kept for a job that only fills the disk cache too: a draw that needs the picture meanwhile
+    // waits for it and reads it back, rather than rasterising it a second time beside the job.
+    pendingKey_ = key;
     pendingBytes_ =
         diskOnly ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     // Reading a large raster back, let alone rasterising it, takes longer than a frame, so it is
