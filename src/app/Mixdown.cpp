@@ -133,8 +133,7 @@ void Mixdown::StreamMusic(int sampleRate, int channels, std::size_t frames, Fram
 }
 
 bool Mixdown::TakeMusicFailure() {
-    const std::lock_guard lock(mutex_);
-    return std::exchange(musicFailed_, false);
+    return musicFailed_.exchange(false);
 }
 
 const std::int16_t* Mixdown::FrameAt(Voice& voice) {

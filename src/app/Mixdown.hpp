@@ -7,6 +7,7 @@
 
 #include "app/Synth.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -93,7 +94,8 @@ private:
     std::map<std::string, Voice, std::less<>> sounds_;
     Voice music_;
     bool musicWanted_ = false;
-    bool musicFailed_ = false;
+    // Set by the audio thread, taken by the frame loop's every frame: no lock needed for a flag.
+    std::atomic<bool> musicFailed_{false};
     float effectsGain_ = 1;
     float musicGain_ = 1;
     float duck_ = 1;

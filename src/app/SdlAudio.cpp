@@ -163,7 +163,8 @@ void SdlAudio::ReportFailures() {
 }
 
 void SdlAudio::FinishMaking() {
-    if (maker_.joinable()) {
+    // Once closing has begun the closing thread joins the maker; two joins at once are not allowed.
+    if (maker_.joinable() && !closer_.joinable() && !closing_.load()) {
         maker_.join();
     }
     ReportFailures();
