@@ -136,14 +136,32 @@ void SdlAudio::Make(const std::filesystem::path& cacheDir) {
         }
         // Almost a minute of stereo is megabytes: it plays from the cache's file where there is
         // one, and is only held whole when there is not.
-        if (!StreamCached(disk, mix_)) {
+        bool streamed = StreamCached(disk, mix_);
+        if (!streamed) {
             Pcm music = Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); });
-            if (!StreamCached(disk, mix_)) {
+            streamed = StreamCached(disk, mix_);
+            if (!streamed) {
                 mix_.SetMusic(std::move(music));
             }
         }
+        if (streamed) {
+            StartReading();
+        }
     } catch (const std::exception& error) {
         fail(std::string("the music could not be made (") + error.what() + "); it stays silent");
+    }
+}
+
+void SdlAudio::StartReading() {
+    try {
+        reader_ = std::thread([this] {
+            while (mix_.WaitToReadAhead()) {
+                mix_.ReadAhead();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the frame loop reads ahead between frames instead.
+        readsBetweenFrames_.store(true);
     }
 }
 
@@ -181,6 +199,11 @@ void SdlAudio::Close() {
     }
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
+    // Only once the device has stopped asking for music: its last buffers are still read ahead.
+    mix_.StopReadingAhead();
+    if (reader_.joinable()) {
+        reader_.join();
+    }
 }
 
 void SdlAudio::BeginClosing() {
@@ -277,6 +300,9 @@ void SdlAudio::ApplyMixer(const platform::Engine& engine) {
     effectsGain_.store(m * GainFromDecibels(sfx));
     musicGain_.store(m * GainFromDecibels(music));
     mix_.SetGains(effectsGain_.load(), musicGain_.load());
+    if (readsBetweenFrames_.load()) {
+        mix_.ReadAhead();
+    }
     ReportFailures();
 }
 
