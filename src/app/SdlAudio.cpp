@@ -75,6 +75,19 @@ bool StreamCached(const DiskCache& disk, Mixdown& mix) {
     return true;
 }
 
+// The music made a piece at a time into its cache entry, laid out as Cached lays out a sound.
+void StoreMusic(const DiskCache& disk) {
+    const std::uint32_t format[2] = {kSampleRate, 2};
+    const std::uint64_t size = sizeof format + MusicFrames(kSampleRate) * 2 * sizeof(std::int16_t);
+    disk.Store(kMusicEntry, size, [&format](const DiskCache::Sink& sink) {
+        sink(std::span(reinterpret_cast<const std::uint8_t*>(format), sizeof format));
+        SynthesizeMusic(kSampleRate, [&sink](std::span<const std::int16_t> piece) {
+            sink(
+                std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size_bytes()));
+        });
+    });
+}
+
 } // namespace
 
 float GainFromDecibels(float decibels) {
@@ -137,12 +150,15 @@ void SdlAudio::Make(const std::filesystem::path& cacheDir) {
         // Almost a minute of stereo is megabytes: it plays from the cache's file where there is
         // one, and is only held whole when there is not.
         bool streamed = StreamCached(disk, mix_);
-        if (!streamed) {
-            Pcm music = Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); });
+        if (!streamed && !disk.EntryPath(kMusicEntry).empty()) {
+            // A first launch: made straight into the cache and streamed from there as a later
+            // launch's is, so the loop is never held whole.
+            StoreMusic(disk);
             streamed = StreamCached(disk, mix_);
-            if (!streamed) {
-                mix_.SetMusic(std::move(music));
-            }
+        }
+        if (!streamed) {
+            // No cache, or one that cannot be written: made again, and held whole.
+            mix_.SetMusic(SynthesizeMusic(kSampleRate));
         }
         if (streamed) {
             StartReading();
