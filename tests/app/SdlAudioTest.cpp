@@ -124,7 +124,8 @@ TEST(SdlAudio, AFirstLaunchKeepsTheMusicInTheCacheAsItIsMade) {
     for (const auto& cache : {folder.path() / "cache", blocked}) {
         SCOPED_TRACE(cache.string());
         platform::CapturingLog log;
-        for (int launch = 0; launch < 2; ++launch) {
+        // Twice where the first launch can keep the music: the second streams it.
+        for (int launch = 0; launch < (cache == blocked ? 1 : 2); ++launch) {
             std::unique_ptr<app::SdlAudio> audio = app::SdlAudio::Open(log, cache);
             ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
             audio->Play(music);
