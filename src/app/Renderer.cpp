@@ -56,6 +56,16 @@ SDL_Surface* RasteriseSvg(const std::string& bytes, int width, int height) {
     return surface;
 }
 
+// The raster as kept: trimmed to its ink, or whole.
+SDL_Surface* Kept(SDL_Surface* raster, bool trim, RasterPart& part) {
+    if (trim) {
+        return TrimToInk(raster, part);
+    }
+    part = raster != nullptr ? RasterPart{raster->w, raster->h, {0, 0, raster->w, raster->h}}
+                             : RasterPart{};
+    return raster;
+}
+
 Uint8 Byte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
@@ -240,7 +250,7 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
                    std::string fontFile, std::filesystem::path cacheDir)
     : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
       disk_(cacheDir), planDisk_(std::move(cacheDir)),
-      keepsOnDisk_(!planDisk_.EntryPath("plan").empty()) {
+      keepsOnDisk_(!planDisk_.EntryPath("plan").empty()), trimming_(RPS_TRIM_ART != 0) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");
@@ -653,8 +663,23 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
     SDL_Texture* texture = cached->texture;
     SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(texture, Byte(color.a));
-    SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr,
-                      flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    const SDL_Rect& ink = cached->ink;
+    if (ink.w == static_cast<int>(cached->width) && ink.h == static_cast<int>(cached->height)) {
+        SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr, flip);
+        return true;
+    }
+    // A trimmed raster covers the part of dst where its ink lies (mirrored with the picture),
+    // and turns about dst's centre as the whole one would.
+    const float sx = dst.w / cached->width;
+    const float sy = dst.h / cached->height;
+    const float left =
+        static_cast<float>(flipX ? static_cast<int>(cached->width) - ink.x - ink.w : ink.x);
+    const float top = static_cast<float>(ink.y);
+    const SDL_FRect part{dst.x + left * sx, dst.y + top * sy, static_cast<float>(ink.w) * sx,
+                         static_cast<float>(ink.h) * sy};
+    const SDL_FPoint centre{dst.w / 2 - left * sx, dst.h / 2 - top * sy};
+    SDL_RenderCopyExF(sdl_, texture, nullptr, &part, degrees, &centre, flip);
     return true;
 }
 
@@ -682,12 +707,13 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, cons
         tooLarge = true;
         return nullptr;
     }
-    SDL_Texture* texture = disk_.LoadTexture(sdl_, source.bytes, w, h);
+    RasterPart part;
+    SDL_Texture* texture = disk_.LoadTexture(sdl_, source.bytes, w, h, part);
     if (texture == nullptr) {
-        SDL_Surface* surface = RasteriseSvg(source.bytes, w, h);
+        SDL_Surface* surface = Kept(RasteriseSvg(source.bytes, w, h), trimming_, part);
         ++rasterised_;
         if (surface != nullptr) {
-            disk_.Store(source.bytes, *surface);
+            disk_.Store(source.bytes, w, h, part, *surface);
         }
         texture = surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
         SDL_FreeSurface(surface);
@@ -700,7 +726,7 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, cons
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++madeWhileDrawing_;
-    return Keep(key, texture, w, h);
+    return Keep(key, texture, part.width, part.height, part.ink);
 }
 
 void Renderer::StepSize(const SvgSource& source, int step, int& width, int& height) {
@@ -719,25 +745,25 @@ void Renderer::StartPending(const std::string& key, const SvgSource& source, int
     // Reading a large raster back, let alone rasterising it, takes longer than a frame, so it is
     // done on a thread of its own.
     pending_ = std::async(std::launch::async, [disk = &disk_, key, bytes = source.bytes, width,
-                                               height, diskOnly] {
-        Pending done{key, nullptr, false};
+                                               height, diskOnly, trim = trimming_] {
+        Pending done{key, nullptr, false, {}};
         if (diskOnly) {
             if (!disk->Has(bytes, width, height)) {
-                SDL_Surface* surface = RasteriseSvg(bytes, width, height);
+                SDL_Surface* surface = Kept(RasteriseSvg(bytes, width, height), trim, done.part);
                 done.rasterised = true;
                 if (surface != nullptr) {
-                    disk->Store(bytes, *surface);
+                    disk->Store(bytes, width, height, done.part, *surface);
                 }
                 SDL_FreeSurface(surface);
             }
             return done;
         }
-        done.surface = disk->Load(bytes, width, height);
+        done.surface = disk->Load(bytes, width, height, done.part);
         if (done.surface == nullptr) {
-            done.surface = RasteriseSvg(bytes, width, height);
+            done.surface = Kept(RasteriseSvg(bytes, width, height), trim, done.part);
             done.rasterised = true;
             if (done.surface != nullptr) {
-                disk->Store(bytes, *done.surface);
+                disk->Store(bytes, width, height, done.part, *done.surface);
             }
         }
         // In the layout the texture is made in, so that its rows go to the GPU as they are.
@@ -772,7 +798,7 @@ bool Renderer::TakePending(bool wait) {
         return true;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    upload_ = {std::move(done.key), done.surface, texture, 0};
+    upload_ = {std::move(done.key), done.surface, texture, 0, done.part};
     return true;
 }
 
@@ -797,7 +823,8 @@ void Renderer::ContinueUpload(std::size_t maxBytes) {
         return;
     }
     if (!textures_.contains(upload_.key)) {
-        CachedTexture* cached = Keep(upload_.key, upload_.texture, surface->w, surface->h);
+        CachedTexture* cached = Keep(upload_.key, upload_.texture, upload_.part.width,
+                                     upload_.part.height, upload_.part.ink);
         cached->forNext = true;
     } else {
         SDL_DestroyTexture(upload_.texture);
@@ -1301,9 +1328,16 @@ void Renderer::DrawOverlay(const OverlayProvider& overlay, const OverlayLook& lo
 }
 
 Renderer::CachedTexture* Renderer::Keep(std::string key, SDL_Texture* texture, int width,
-                                        int height) {
-    CachedTexture cached{texture, static_cast<float>(width), static_cast<float>(height), frame_,
-                         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4};
+                                        int height, SDL_Rect ink) {
+    if (ink.w <= 0 || ink.h <= 0) {
+        ink = {0, 0, width, height};
+    }
+    CachedTexture cached{texture,
+                         static_cast<float>(width),
+                         static_cast<float>(height),
+                         ink,
+                         frame_,
+                         static_cast<std::size_t>(ink.w) * static_cast<std::size_t>(ink.h) * 4};
     textureBytes_ += cached.bytes;
     return &textures_.insert_or_assign(std::move(key), cached).first->second;
 }
