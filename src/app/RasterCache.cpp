@@ -542,6 +542,31 @@ SDL_Texture* RasterCache::LoadTexture(SDL_Renderer* renderer, std::string_view s
     return texture;
 }
 
+std::unique_ptr<RasterRows> RasterCache::OpenRows(std::string_view source, int width,
+                                                  int height) const {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    std::unique_ptr<EntryFile> file = disk_.Open(Name(source, width, height));
+    Layout layout;
+    if (file == nullptr || file->size() < sizeof layout ||
+        !file->Read(0, {reinterpret_cast<std::uint8_t*>(&layout), sizeof layout}) ||
+        !layout.Fits(width, height) ||
+        file->size() != sizeof layout + std::uint64_t{layout.w} * 4 * layout.h) {
+        return nullptr;
+    }
+    return std::make_unique<RasterRows>(std::move(file), layout.Part());
+}
+
+bool RasterRows::Read(int row, int count, std::span<std::uint8_t> out) const {
+    const auto rowBytes = static_cast<std::uint64_t>(part_.ink.w) * 4;
+    if (row < 0 || count < 0 || row + count > part_.ink.h ||
+        out.size() != rowBytes * static_cast<std::uint64_t>(count)) {
+        return false;
+    }
+    return file_->Read(sizeof(Layout) + rowBytes * static_cast<std::uint64_t>(row), out);
+}
+
 void RasterCache::Store(std::string_view source, const SDL_Surface& surface) const {
     Store(source, surface.w, surface.h, {surface.w, surface.h, {0, 0, surface.w, surface.h}},
           surface);

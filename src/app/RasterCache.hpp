@@ -128,6 +128,22 @@ struct RasterPart {
 // only when that cannot be made, and then the raster is freed too).
 SDL_Surface* TrimToInk(SDL_Surface* raster, RasterPart& part);
 
+// A kept raster's rows read from its file a few at a time, so that handing a large one to the
+// GPU over several frames never holds a second whole copy of it in memory.
+class RasterRows {
+public:
+    RasterRows(std::unique_ptr<EntryFile> file, RasterPart part)
+        : file_(std::move(file)), part_(part) {}
+    const RasterPart& part() const { return part_; }
+    // Rows [row, row + count) of the kept box, part().ink.w * 4 bytes each, into out; false when
+    // the file no longer holds them or out is not their size. Safe from any thread.
+    bool Read(int row, int count, std::span<std::uint8_t> out) const;
+
+private:
+    std::unique_ptr<EntryFile> file_;
+    RasterPart part_;
+};
+
 // Pictures already rasterised, named by the picture file's content and the size asked of the
 // rasteriser, each kept trimmed to its ink.
 class RasterCache {
@@ -140,6 +156,9 @@ public:
     // there is none, it is damaged or the renderer cannot make it.
     SDL_Texture* LoadTexture(SDL_Renderer* renderer, std::string_view source, int width, int height,
                              RasterPart& part) const;
+    // The entry opened for its rows to be read as they are needed, checked whole first; nullptr
+    // when there is none or it is damaged.
+    std::unique_ptr<RasterRows> OpenRows(std::string_view source, int width, int height) const;
     // `surface`, the raster asked for at width x height, holds part.ink of it. Kept as ARGB8888
     // whatever the surface's own layout, converted a few rows at a time.
     void Store(std::string_view source, int width, int height, const RasterPart& part,

@@ -745,20 +745,35 @@ void Renderer::StartPending(const std::string& key, const SvgSource& source, int
     // Reading a large raster back, let alone rasterising it, takes longer than a frame, so it is
     // done on a thread of its own.
     pending_ = std::async(std::launch::async, [disk = &disk_, key, bytes = source.bytes, width,
-                                               height, diskOnly, trim = trimming_] {
-        Pending done{key, nullptr, false, {}};
-        if (diskOnly) {
-            if (!disk->Has(bytes, width, height)) {
-                SDL_Surface* surface = Kept(RasteriseSvg(bytes, width, height), trim, done.part);
-                done.rasterised = true;
-                if (surface != nullptr) {
-                    disk->Store(bytes, width, height, done.part, *surface);
-                }
-                SDL_FreeSurface(surface);
+                                               height, diskOnly, trim = trimming_,
+                                               onDisk = keepsOnDisk_] {
+        Pending done{key, nullptr, false, {}, nullptr};
+        if (onDisk && !disk->Has(bytes, width, height)) {
+            done.surface = Kept(RasteriseSvg(bytes, width, height), trim, done.part);
+            done.rasterised = true;
+            if (done.surface != nullptr) {
+                disk->Store(bytes, width, height, done.part, *done.surface);
             }
+        }
+        if (diskOnly) {
+            SDL_FreeSurface(done.surface);
+            done.surface = nullptr;
             return done;
         }
-        done.surface = disk->Load(bytes, width, height, done.part);
+        // Read from the file a strip at a time as it goes to the GPU: held whole beside its
+        // texture, the largest raster was the peak of the game's memory.
+        if (onDisk) {
+            if (auto rows = disk->OpenRows(bytes, width, height)) {
+                SDL_FreeSurface(done.surface);
+                done.surface = nullptr;
+                done.part = rows->part();
+                done.rows = std::move(rows);
+                return done;
+            }
+        }
+        if (done.surface == nullptr) {
+            done.surface = disk->Load(bytes, width, height, done.part);
+        }
         if (done.surface == nullptr) {
             done.surface = Kept(RasteriseSvg(bytes, width, height), trim, done.part);
             done.rasterised = true;
@@ -784,13 +799,13 @@ bool Renderer::TakePending(bool wait) {
     Pending done = pending_.get();
     pendingKey_.clear();
     rasterised_ += done.rasterised ? 1 : 0;
-    if (done.surface == nullptr) {
+    if (done.surface == nullptr && done.rows == nullptr) {
         return true;
     }
     SDL_Texture* texture = nullptr;
     if (!textures_.contains(done.key) && upload_.texture == nullptr) {
         texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                    done.surface->w, done.surface->h);
+                                    done.part.ink.w, done.part.ink.h);
     }
     // Not made: the drawing makes it the usual way, and reports a failure then.
     if (texture == nullptr) {
@@ -798,28 +813,53 @@ bool Renderer::TakePending(bool wait) {
         return true;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    upload_ = {std::move(done.key), done.surface, texture, 0, done.part};
+    upload_ = {std::move(done.key), done.surface, texture, 0, done.part, std::move(done.rows), {}};
     return true;
+}
+
+std::size_t Renderer::UploadBytesLeft() const {
+    return static_cast<std::size_t>(upload_.part.ink.w) * 4 *
+           static_cast<std::size_t>(upload_.part.ink.h - upload_.row);
 }
 
 void Renderer::ContinueUpload(std::size_t maxBytes) {
     if (upload_.texture == nullptr) {
         return;
     }
-    SDL_Surface* surface = upload_.surface;
-    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
-    const int left = surface->h - upload_.row;
+    const int width = upload_.part.ink.w;
+    const int height = upload_.part.ink.h;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const int left = height - upload_.row;
     const int rows =
         maxBytes == 0
             ? left
             : std::clamp(static_cast<int>(maxBytes / std::max<std::size_t>(rowBytes, 1)), 1, left);
-    const SDL_Rect strip{0, upload_.row, surface->w, rows};
-    SDL_UpdateTexture(upload_.texture, &strip,
-                      static_cast<const std::uint8_t*>(surface->pixels) +
-                          static_cast<std::ptrdiff_t>(surface->pitch) * upload_.row,
-                      surface->pitch);
+    if (upload_.surface != nullptr) {
+        const SDL_Rect strip{0, upload_.row, width, rows};
+        SDL_UpdateTexture(upload_.texture, &strip,
+                          static_cast<const std::uint8_t*>(upload_.surface->pixels) +
+                              static_cast<std::ptrdiff_t>(upload_.surface->pitch) * upload_.row,
+                          upload_.surface->pitch);
+    } else {
+        // A strip of the usual size at a time, even when the rest is wanted at once.
+        const int perRead = std::max(1, static_cast<int>(kUploadBytesPerCall / rowBytes));
+        for (int done = 0; done < rows;) {
+            const int count = std::min(perRead, rows - done);
+            upload_.strip.resize(rowBytes * static_cast<std::size_t>(count));
+            if (!upload_.rows->Read(upload_.row + done, count, upload_.strip)) {
+                // Not kept: the drawing makes it the usual way.
+                SDL_DestroyTexture(upload_.texture);
+                upload_ = {};
+                return;
+            }
+            const SDL_Rect strip{0, upload_.row + done, width, count};
+            SDL_UpdateTexture(upload_.texture, &strip, upload_.strip.data(),
+                              static_cast<int>(rowBytes));
+            done += count;
+        }
+    }
     upload_.row += rows;
-    if (upload_.row < surface->h) {
+    if (upload_.row < height) {
         return;
     }
     if (!textures_.contains(upload_.key)) {
@@ -829,7 +869,7 @@ void Renderer::ContinueUpload(std::size_t maxBytes) {
     } else {
         SDL_DestroyTexture(upload_.texture);
     }
-    SDL_FreeSurface(surface);
+    SDL_FreeSurface(upload_.surface);
     upload_ = {};
 }
 
@@ -998,9 +1038,7 @@ bool Renderer::PrepareNext(double secondsLeft) {
     // Pictures read or rasterised on the side are only handed to the GPU here, on the
     // renderer's thread, and a big one over several calls.
     if (upload_.texture != nullptr) {
-        const std::size_t bytes = std::min(
-            kUploadBytesPerCall, static_cast<std::size_t>(upload_.surface->w) * 4 *
-                                     static_cast<std::size_t>(upload_.surface->h - upload_.row));
+        const std::size_t bytes = std::min(kUploadBytesPerCall, UploadBytesLeft());
         if (!Affords(bytes, secondsLeft)) {
             return false;
         }

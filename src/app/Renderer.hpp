@@ -15,6 +15,7 @@
 #include <future>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -214,6 +215,7 @@ private:
     // Hands the GPU the next rows of the picture being uploaded, about maxBytes of them (all
     // with 0); a big raster in one go would take longer than a frame.
     void ContinueUpload(std::size_t maxBytes);
+    std::size_t UploadBytesLeft() const;
     // The entered screen's art stays until it is left, though over the budget.
     void HoldScreenArt(const std::string& scene);
     // The screens whose art is made ready now: those seen to follow the one shown, and any sure
@@ -281,6 +283,8 @@ private:
         bool rasterised = false;
         // What part of the whole raster surface holds.
         RasterPart part;
+        // Instead of surface: the rows in the disk cache, read as they are uploaded.
+        std::unique_ptr<RasterRows> rows;
     };
     std::future<Pending> pending_;
     std::string pendingKey_;
@@ -292,6 +296,9 @@ private:
         SDL_Texture* texture = nullptr;
         int row = 0;
         RasterPart part;
+        // Where the rows come from when there is no surface, and the strip last read.
+        std::unique_ptr<RasterRows> rows;
+        std::vector<std::uint8_t> strip;
     };
     Upload upload_;
     // Pictures of screens two ahead already made sure to be in the disk cache.

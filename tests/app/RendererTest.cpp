@@ -394,6 +394,14 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
         engine.Frame(1.0f / 60);
         renderer.Draw(engine, {});
     };
+    std::vector<Uint32> ahead;
+    const auto canvas = [&] {
+        std::vector<Uint32> pixels(1280 * 720);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 1280 * 4),
+            0);
+        return pixels;
+    };
     // Prepares for up to two seconds; the bytes of texture it made.
     const auto prepare = [](app::Renderer& renderer) {
         const std::size_t before = renderer.textureBytes();
@@ -414,7 +422,7 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
     // The rasters go, what the launch learnt stays: the art is then rasterised ahead.
     std::vector<std::filesystem::path> rasters;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(cache.path())) {
-        if (entry.is_regular_file() && entry.path().parent_path().filename() == "rasters") {
+        if (entry.is_regular_file() && entry.path().parent_path().filename() == "art") {
             rasters.push_back(entry.path());
         }
     }
@@ -432,8 +440,16 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
         EXPECT_EQ(later.textureBytes(), ready);
         EXPECT_EQ(rasterised, 1);
         EXPECT_EQ(later.rasterised(), rasterised);
+        ahead = canvas();
         // Nothing was seen to follow the second screen.
         EXPECT_FALSE(later.PrepareNext());
+    }
+    // Read back from the disk cache a strip at a time, the picture is the one drawn straight
+    // from its raster.
+    {
+        app::Renderer direct(sdl, log, app::AssetsDir(), "", {});
+        show(direct, "Second");
+        EXPECT_EQ(canvas(), ahead);
     }
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
     SDL_DestroyRenderer(sdl);
