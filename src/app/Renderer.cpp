@@ -673,9 +673,9 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
     // and turns about dst's centre as the whole one would.
     const float sx = dst.w / cached->width;
     const float sy = dst.h / cached->height;
-    const float left =
+    const auto left =
         static_cast<float>(flipX ? static_cast<int>(cached->width) - ink.x - ink.w : ink.x);
-    const float top = static_cast<float>(ink.y);
+    const auto top = static_cast<float>(ink.y);
     const SDL_FRect part{dst.x + left * sx, dst.y + top * sy, static_cast<float>(ink.w) * sx,
                          static_cast<float>(ink.h) * sy};
     const SDL_FPoint centre{dst.w / 2 - left * sx, dst.h / 2 - top * sy};
