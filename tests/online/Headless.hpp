@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
@@ -33,6 +34,31 @@ inline std::uint16_t FreeUdpPort() {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     ::close(fd);
     return ntohs(address.sin_port);
+}
+
+// Waits until something on this machine has bound the UDP port, at most `limit`. A host game
+// takes a while to start on a loaded machine; a joiner started before it listens can run out
+// of patience and tell "No answer", which is not what a test of the handshake is about.
+inline bool AwaitUdpBound(std::uint16_t port,
+                          std::chrono::seconds limit = std::chrono::seconds(30)) {
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, ":%04X", port);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+            std::ifstream lines(table);
+            std::string line;
+            std::getline(lines, line); // the heading
+            for (std::string slot, local; lines >> slot >> local;) {
+                if (local.ends_with(suffix)) {
+                    return true;
+                }
+                std::getline(lines, line);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 // One headless game running a script in its own data folder, started at once; Wait collects

@@ -33,6 +33,7 @@ TEST(OnlineDuel, WholeMatchesRecordTheSameOnBothComputersAsALocalDuo) {
     };
     const std::uint16_t port = FreeUdpPort();
     HeadlessGame host(OnlineScript(matches, true), HostArgs(port), RPS_BINARY);
+    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     HeadlessGame join(OnlineScript(matches, false), JoinArgs(port), RPS_BINARY);
     HeadlessGame local(LocalScript(matches), {}, RPS_BINARY);
     ASSERT_EQ(host.Wait(), 0) << host.errors;

@@ -88,15 +88,16 @@ std::vector<std::string> HostArgs(std::uint16_t port) {
 
 TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n", HostArgs(port),
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 300\ndump\n", HostArgs(port),
                       RPS_BINARY);
+    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     const std::vector<std::string> join = {"--join", "127.0.0.1:" + std::to_string(port), "--code"};
     auto with = [&](const char* code) {
         auto args = join;
         args.emplace_back(code);
         return args;
     };
-    HeadlessGame wrong("until Menu\nframes 600\ndump\n", with("ACDE3469"), RPS_BINARY);
+    HeadlessGame wrong("until Menu\nframes 3000\ndump\n", with("ACDE3469"), RPS_BINARY);
     ASSERT_EQ(wrong.Wait(), 0) << wrong.errors;
     EXPECT_EQ(wrong.dumps.at(0)["notice"], "Wrong join code");
     EXPECT_EQ(wrong.dumps.at(0)["scene"], "Menu");
@@ -120,6 +121,7 @@ TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
 TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
     const std::uint16_t port = FreeUdpPort();
     HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(port), RPS_BINARY);
+    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     const auto hostCommit = joiner.Await<Commit>();
@@ -144,6 +146,7 @@ TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
 TEST(OnlineHostile, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCounted) {
     const std::uint16_t port = FreeUdpPort();
     HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(port), RPS_BINARY);
+    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     // Datagrams that are not even ENet's, at the host's port.
     const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to{};
@@ -192,6 +195,7 @@ TEST(OnlineHostile, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCount
 TEST(OnlineHostile, ARevealOtherThanTheCommitmentEndsTheMatchWithNothingRecorded) {
     const std::uint16_t port = FreeUdpPort();
     HeadlessGame host(HostScript("until Menu 60"), HostArgs(port), RPS_BINARY);
+    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     ASSERT_TRUE(joiner.Await<Commit>());
@@ -215,6 +219,7 @@ TEST(OnlineHostile, ARevealOtherThanTheCommitmentEndsTheMatchWithNothingRecorded
 TEST(OnlineHostile, APeerThatNeverRevealsIsLeftAfterTenSeconds) {
     const std::uint16_t port = FreeUdpPort();
     HeadlessGame host(HostScript("until Menu 300"), HostArgs(port), RPS_BINARY);
+    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     ASSERT_TRUE(joiner.Await<Commit>());

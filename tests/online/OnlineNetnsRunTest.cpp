@@ -105,6 +105,7 @@ TEST(OnlineLossy, AMatchOverADelayedLossyRelayRecordsTheSameOnBoth) {
     rpstest::LossyRelay relay(port, 100, 30, 0.05);
     HeadlessGame host(rpstest::OnlineScript(kPoorLinkMatches, true),
                       {"--host", "--port", std::to_string(port), "--code", "ACDE3467"}, RPS_BINARY);
+    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     HeadlessGame join(rpstest::OnlineScript(kPoorLinkMatches, false),
                       {"--join", "127.0.0.1:" + std::to_string(relay.port()), "--code", "ACDE3467"},
                       RPS_BINARY);
