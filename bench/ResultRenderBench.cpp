@@ -120,7 +120,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         auto engine = launch();
         app::Renderer renderer(sdl, log, app::AssetsDir(), "", cacheDir);
         int frame = 0;
-        for (auto _ : state) {
+        for ([[maybe_unused]] auto _ : state) {
             // Every ten seconds a fresh result screen, so the busy part repeats.
             if (frame % (60 * 10) == 0) {
                 state.PauseTiming();
