@@ -530,7 +530,8 @@ void Renderer::FillRect(const SDL_FRect& rect, Color color) {
 }
 
 // Mesa's software renderer builds a drawing routine the first time it meets each way of drawing
-// (a fill or a texture, whose sides are or are not powers of two) and keeps it for the process:
+// (a fill or a texture, whose sides are or are not powers of two; a draw that starts its batch or
+// follows another in it) and keeps it for the process:
 // 20-140 ms each, which landed in the first frames of the menu and of the result screen (its
 // full-canvas flash, the track, a hand). The splash waits for a press, so its frames after
 // the first (never the first: the start-up must not wait) each draw one of those ways once, a
@@ -564,7 +565,11 @@ void Renderer::WarmUpStep() {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(sdl_, texture, nullptr, &corner);
     SDL_RenderCopyExF(sdl_, texture, nullptr, &corner, 1, nullptr, SDL_FLIP_HORIZONTAL);
-    // Destroying it first runs the queued drawing, so the routine is built in this frame.
+    // A fill that follows a picture in the same batch, as the result screen's flash follows its
+    // sparks, takes a vertex routine of its own.
+    SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 128);
+    SDL_RenderFillRectF(sdl_, &corner);
+    // Destroying it first runs the queued drawing, so the routines are built in this frame.
     SDL_DestroyTexture(texture);
 }
 
