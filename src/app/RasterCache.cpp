@@ -103,10 +103,12 @@ struct Layout {
         return {u(part.width), u(part.height), u(part.ink.x),
                 u(part.ink.y), u(part.ink.w),  u(part.ink.h)};
     }
-    // A box inside a raster no larger than asked for, so that a damaged entry is never believed.
+    // A box inside a raster no more than a texel larger than asked for in each side (the
+    // rasteriser rounds some sizes up), so that a damaged entry is never believed.
     bool Fits(int askedWidth, int askedHeight) const {
-        return width > 0 && height > 0 && width <= static_cast<std::uint32_t>(askedWidth) &&
-               height <= static_cast<std::uint32_t>(askedHeight) && w > 0 && h > 0 && x < width &&
+        return width > 0 && height > 0 && askedWidth > 0 && askedHeight > 0 &&
+               width <= static_cast<std::uint32_t>(askedWidth) + 1 &&
+               height <= static_cast<std::uint32_t>(askedHeight) + 1 && w > 0 && h > 0 && x < width &&
                y < height && w <= width - x && h <= height - y;
     }
     RasterPart Part() const {
@@ -457,6 +459,14 @@ SDL_Surface* TrimToInk(SDL_Surface* raster, RasterPart& part) {
     }
     SDL_FreeSurface(raster);
     return trimmed;
+}
+
+void RemoveOldRasterFolder(const std::filesystem::path& cacheDir) {
+    if (cacheDir.empty()) {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(cacheDir / "rasters", ignored);
 }
 
 RasterCache::RasterCache(std::filesystem::path folder) : disk_(std::move(folder)) {}

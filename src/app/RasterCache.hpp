@@ -118,7 +118,7 @@ inline constexpr int kInkMargin = 2;
 SDL_Rect InkBox(const SDL_Surface& raster);
 
 // What part of a whole raster a kept one holds: the whole one's size (the rasteriser may make
-// it a texel smaller than asked for) and the box of its texels kept.
+// it a texel off the size asked for) and the box of its texels kept.
 struct RasterPart {
     int width = 0;
     int height = 0;
@@ -145,6 +145,10 @@ private:
     std::unique_ptr<EntryFile> file_;
     RasterPart part_;
 };
+
+// Removes the folder under cacheDir that older builds kept their rasters in (tens of MiB that
+// nothing reads any more); errors are ignored, as the next launch tries again.
+void RemoveOldRasterFolder(const std::filesystem::path& cacheDir);
 
 // Pictures already rasterised, named by the picture file's content and the size asked of the
 // rasteriser, each kept trimmed to its ink.

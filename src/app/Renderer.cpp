@@ -249,7 +249,7 @@ std::string DefaultFontFile(const std::filesystem::path& known) {
 Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
                    std::string fontFile, std::filesystem::path cacheDir)
     : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
-      disk_(cacheDir), planDisk_(std::move(cacheDir)),
+      disk_(cacheDir), planDisk_(cacheDir),
       keepsOnDisk_(!planDisk_.EntryPath("plan").empty()), trimming_(RPS_TRIM_ART != 0) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
@@ -265,6 +265,10 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
         }
     }
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+    // Beside the first frame, not before it: a folder of many files takes a while to remove.
+    if (keepsOnDisk_) {
+        sweeper_ = std::jthread([dir = std::move(cacheDir)] { RemoveOldRasterFolder(dir); });
+    }
 }
 
 Renderer::~Renderer() {
@@ -867,6 +871,7 @@ void Renderer::ContinueUpload(std::size_t maxBytes) {
     if (upload_.row < height) {
         return;
     }
+    uploadedFromFile_ += upload_.rows != nullptr ? 1 : 0;
     if (!textures_.contains(upload_.key)) {
         CachedTexture* cached = Keep(upload_.key, upload_.texture, upload_.part.width,
                                      upload_.part.height, upload_.part.ink);

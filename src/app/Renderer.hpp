@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -123,6 +124,8 @@ public:
 
     // Pictures rasterised from their SVG so far (not those taken from the disk cache).
     int rasterised() const { return rasterised_; }
+    // How many pictures went to the GPU a strip at a time from their disk-cache file.
+    int uploadedFromFile() const { return uploadedFromFile_; }
     // Textures (pictures, texts) made while drawing, as a screen not made ready ahead needs.
     int madeWhileDrawing() const { return madeWhileDrawing_; }
     // Bytes held by cached textures.
@@ -257,6 +260,7 @@ private:
     int warmedUp_ = 0;
     RasterCache disk_;
     int rasterised_ = 0;
+    int uploadedFromFile_ = 0;
     int madeWhileDrawing_ = 0;
     std::size_t textureBytes_ = 0;
     std::string shownScene_;
@@ -314,6 +318,9 @@ private:
     // While set, the drawing calls only mix what they would draw into fingerprint_.
     bool fingerprinting_ = false;
     std::uint64_t fingerprint_ = 0;
+    // Clears the cache folder older builds kept their rasters in; last, so that it is joined
+    // before anything else goes.
+    std::jthread sweeper_;
 };
 
 } // namespace app

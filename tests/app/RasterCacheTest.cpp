@@ -3,10 +3,12 @@
 #include "../support/TempDir.hpp"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -216,6 +218,79 @@ TEST(RasterCache, ATrimmedRasterReadsBackWithItsPlaceInTheWhole) {
     EXPECT_TRUE(disk.Has("<svg/>", 31, 20));
     EXPECT_FALSE(disk.Has("<svg/>", 30, 20));
     SDL_FreeSurface(raster);
+}
+
+// The rows read from a kept raster's file are Load's rows; an entry damaged or cut short is not
+// opened, and one cut short once open says so rather than handing over what is not there. A
+// raster the rasteriser made a texel larger than asked is kept; two texels larger is not believed.
+TEST(RasterCache, KeptRowsReadBackAsLoadGivesThem) {
+    const rpstest::TempDir folder;
+    const app::RasterCache disk(folder.path());
+    SDL_Surface* raster = SDL_CreateRGBSurfaceWithFormat(0, 6, 5, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(raster, nullptr);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 6; ++x) {
+            static_cast<Uint32*>(raster->pixels)[y * raster->pitch / 4 + x] =
+                0xFF000000u | static_cast<Uint32>(y * 16 + x);
+        }
+    }
+    disk.Store("<svg/>", 5, 5, {6, 5, {0, 0, 6, 5}}, *raster);
+    disk.Store("<svg/>", 4, 5, {6, 5, {0, 0, 6, 5}}, *raster);
+    EXPECT_FALSE(disk.Has("<svg/>", 4, 5));
+    app::RasterPart part;
+    SDL_Surface* loaded = disk.Load("<svg/>", 5, 5, part);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(part.width, 6);
+    const std::unique_ptr<app::RasterRows> rows = disk.OpenRows("<svg/>", 5, 5);
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->part().ink.w, 6);
+    EXPECT_EQ(rows->part().ink.h, 5);
+    std::vector<std::uint8_t> strip(6 * 4 * 3);
+    ASSERT_TRUE(rows->Read(1, 3, strip));
+    for (int y = 1; y < 4; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(loaded->pixels) + y * loaded->pitch;
+        EXPECT_TRUE(std::equal(row, row + 24, strip.begin() + (y - 1) * 24)) << y;
+    }
+    SDL_FreeSurface(loaded);
+    SDL_FreeSurface(raster);
+    EXPECT_FALSE(rows->Read(3, 3, strip)); // past the last row
+    EXPECT_FALSE(rows->Read(0, 2, strip)); // out not the rows' size
+
+    const auto path = disk.EntryPath("<svg/>", 5, 5);
+    const auto size = std::filesystem::file_size(path);
+    const std::vector<std::uint8_t> whole = FileBytes(path);
+    const auto write = [&](std::vector<std::uint8_t> bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    std::vector<std::uint8_t> damaged = whole;
+    damaged[size - 5] ^= 0x5A;
+    std::vector<std::uint8_t> shorter = whole;
+    shorter.resize(size - 24);
+    for (const auto& bytes : {damaged, shorter}) {
+        write(bytes);
+        EXPECT_EQ(disk.OpenRows("<svg/>", 5, 5), nullptr);
+    }
+    write(whole);
+    const std::unique_ptr<app::RasterRows> open = disk.OpenRows("<svg/>", 5, 5);
+    ASSERT_NE(open, nullptr);
+    std::filesystem::resize_file(path, size - 24);
+    EXPECT_TRUE(open->Read(0, 3, strip));
+    EXPECT_FALSE(open->Read(2, 3, strip));
+}
+
+// The folder older builds kept their rasters in goes, files and all; the art stays.
+TEST(RasterCache, TheOldRasterFolderIsRemoved) {
+    const rpstest::TempDir folder;
+    std::filesystem::create_directories(folder.path() / "rasters" / "deep");
+    std::ofstream(folder.path() / "rasters" / "deep" / "entry") << "old raster";
+    std::filesystem::create_directories(folder.path() / "art");
+    app::RemoveOldRasterFolder(folder.path());
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "rasters"));
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "art"));
+    app::RemoveOldRasterFolder(folder.path()); // gone already: nothing to say
+    app::RemoveOldRasterFolder({});
 }
 
 } // namespace

@@ -126,10 +126,21 @@ protected:
 };
 
 TEST_F(RendererTest, ASecondLaunchTakesEveryPictureFromTheDiskCache) {
-    // The button's raster at this size comes out a texel narrower than asked for (414 x 124).
-    for (const char* sprite : {"backdrop", "button"}) {
-        SCOPED_TRACE(sprite);
-        engine->Find("Picture")->GetComponent<platform::Image>()->sprite = sprite;
+    // The button's raster at this size comes out a texel narrower than asked for (414 x 124),
+    // the backdrop's at the second a texel wider (asked 476 x 268, made 477 x 268).
+    const struct {
+        const char* sprite;
+        platform::Rect rect;
+    } cases[] = {
+        {"backdrop", {100, 100, 400, 300}},
+        {"backdrop", {100, 100, 470, 260}},
+        {"button", {100, 100, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sprite << " " << c.rect.w << "x" << c.rect.h);
+        platform::Object& picture = *engine->Find("Picture");
+        picture.GetComponent<platform::Image>()->sprite = c.sprite;
+        picture.rect = c.rect;
         const rpstest::TempDir folder;
         {
             app::Renderer first(sdl, log, app::AssetsDir(), "", folder.path());
@@ -141,6 +152,17 @@ TEST_F(RendererTest, ASecondLaunchTakesEveryPictureFromTheDiskCache) {
         EXPECT_EQ(second.rasterised(), 0);
         EXPECT_TRUE(log.lines.empty()) << log.lines[0];
     }
+}
+
+TEST_F(RendererTest, ALaunchClearsTheFolderOlderBuildsKeptRastersIn) {
+    std::filesystem::create_directories(cache.path() / "rasters");
+    std::ofstream(cache.path() / "rasters" / "entry") << "old raster";
+    {
+        app::Renderer launch(sdl, log, app::AssetsDir(), "", cache.path());
+        launch.Draw(*engine, {});
+    }
+    EXPECT_FALSE(std::filesystem::exists(cache.path() / "rasters"));
+    EXPECT_TRUE(std::filesystem::exists(cache.path() / "art"));
 }
 
 TEST_F(RendererTest, ALaunchThatLearnsNothingNewLeavesTheKeptPlanAlone) {
@@ -440,6 +462,7 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
         EXPECT_EQ(later.textureBytes(), ready);
         EXPECT_EQ(rasterised, 1);
         EXPECT_EQ(later.rasterised(), rasterised);
+        EXPECT_EQ(later.uploadedFromFile(), 1);
         ahead = canvas();
         // Nothing was seen to follow the second screen.
         EXPECT_FALSE(later.PrepareNext());
