@@ -108,8 +108,8 @@ struct Layout {
     bool Fits(int askedWidth, int askedHeight) const {
         return width > 0 && height > 0 && askedWidth > 0 && askedHeight > 0 &&
                width <= static_cast<std::uint32_t>(askedWidth) + 1 &&
-               height <= static_cast<std::uint32_t>(askedHeight) + 1 && w > 0 && h > 0 && x < width &&
-               y < height && w <= width - x && h <= height - y;
+               height <= static_cast<std::uint32_t>(askedHeight) + 1 && w > 0 && h > 0 &&
+               x < width && y < height && w <= width - x && h <= height - y;
     }
     RasterPart Part() const {
         return {

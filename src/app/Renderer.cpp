@@ -249,8 +249,8 @@ std::string DefaultFontFile(const std::filesystem::path& known) {
 Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
                    std::string fontFile, std::filesystem::path cacheDir)
     : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
-      disk_(cacheDir), planDisk_(cacheDir),
-      keepsOnDisk_(!planDisk_.EntryPath("plan").empty()), trimming_(RPS_TRIM_ART != 0) {
+      disk_(cacheDir), planDisk_(cacheDir), keepsOnDisk_(!planDisk_.EntryPath("plan").empty()),
+      trimming_(RPS_TRIM_ART != 0) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");

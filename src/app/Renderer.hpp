@@ -18,8 +18,8 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <thread>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -126,6 +126,8 @@ public:
     int rasterised() const { return rasterised_; }
     // How many pictures went to the GPU a strip at a time from their disk-cache file.
     int uploadedFromFile() const { return uploadedFromFile_; }
+    // Bytes of a picture made ready ahead still to go to the GPU; for tests.
+    std::size_t uploadLeft() const { return upload_.texture != nullptr ? UploadBytesLeft() : 0; }
     // Textures (pictures, texts) made while drawing, as a screen not made ready ahead needs.
     int madeWhileDrawing() const { return madeWhileDrawing_; }
     // Bytes held by cached textures.

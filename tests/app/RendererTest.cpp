@@ -400,14 +400,16 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
     SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, 0);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     SDL_RenderSetLogicalSize(sdl, 1280, 720);
-    platform::Engine engine(
-        platform::SceneTable{"First",
-                             {{"First", [](platform::Engine&) {}},
-                              {"Second", [](platform::Engine& e) {
-                                   auto& picture = e.CreateObject("Picture");
-                                   picture.rect = platform::Rect{100, 100, 400, 300};
-                                   picture.AddComponent<platform::Image>().sprite = "backdrop";
-                               }}}});
+    platform::Engine engine(platform::SceneTable{
+        "First",
+        {{"First", [](platform::Engine&) {}}, {"Second", [](platform::Engine& e) {
+                                                   auto& picture = e.CreateObject("Picture");
+                                                   // A raster of megabytes: it goes to the GPU over
+                                                   // several calls.
+                                                   picture.rect = platform::Rect{40, 22, 1200, 675};
+                                                   picture.AddComponent<platform::Image>().sprite =
+                                                       "backdrop";
+                                               }}}});
     engine.Start();
     platform::CapturingLog log;
     rpstest::TempDir cache;
@@ -472,6 +474,28 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
     {
         app::Renderer direct(sdl, log, app::AssetsDir(), "", {});
         show(direct, "Second");
+        EXPECT_EQ(canvas(), ahead);
+    }
+    // The file cut short while its strips go to the GPU: the drawing makes the picture the usual
+    // way, once, and has nothing to tell the player.
+    {
+        app::Renderer cut(sdl, log, app::AssetsDir(), "", cache.path());
+        show(cut, "First");
+        std::size_t whole = 0;
+        for (int i = 0; i < 2000 && (whole == 0 || cut.uploadLeft() == whole); ++i) {
+            cut.PrepareNext();
+            whole = whole == 0 ? cut.uploadLeft() : whole;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(cut.uploadLeft(), 0u);
+        ASSERT_LT(cut.uploadLeft(), whole);
+        for (const auto& entry : std::filesystem::directory_iterator(cache.path() / "art")) {
+            std::filesystem::resize_file(entry.path(),
+                                         std::filesystem::file_size(entry.path()) / 2);
+        }
+        show(cut, "Second");
+        EXPECT_EQ(cut.rasterised(), 1);
+        EXPECT_EQ(cut.uploadedFromFile(), 0);
         EXPECT_EQ(canvas(), ahead);
     }
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
