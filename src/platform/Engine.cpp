@@ -144,10 +144,10 @@ void Engine::FlushBatch() {
 
 void Engine::Adopt(Object& object, Component& component) {
     components_.push_back(&component);
-    if (dynamic_cast<PassiveComponent*>(&component) == nullptr) {
+    if (component.kind_ == Component::Kind::Acting) {
         acting_.push_back(&component);
-    } else if (auto* button = dynamic_cast<Button*>(&component)) {
-        buttons_.push_back(button);
+    } else if (component.kind_ == Component::Kind::Button) {
+        buttons_.push_back(static_cast<Button*>(&component));
     }
     if (!object.activeInHierarchy()) {
         return; // created once its object is first activated
@@ -267,8 +267,8 @@ void Engine::Advance(Component& c, Component::Lifecycle next) {
 void Engine::Unlist(Component& c) {
     std::erase(components_, &c);
     std::erase(acting_, &c);
-    if (auto* button = dynamic_cast<Button*>(&c)) {
-        std::erase(buttons_, button);
+    if (c.kind_ == Component::Kind::Button) {
+        std::erase(buttons_, static_cast<Button*>(&c));
     }
 }
 

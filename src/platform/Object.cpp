@@ -76,11 +76,11 @@ void Object::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
     Component& ref = *component;
     // The new one comes last, so it is the first of its kind only if there was none.
-    if (widgetGroup_ == nullptr) {
-        widgetGroup_ = dynamic_cast<WidgetGroup*>(&ref);
+    if (widgetGroup_ == nullptr && ref.kind_ == Component::Kind::WidgetGroup) {
+        widgetGroup_ = static_cast<WidgetGroup*>(&ref);
     }
-    if (button_ == nullptr) {
-        button_ = dynamic_cast<Button*>(&ref);
+    if (button_ == nullptr && ref.kind_ == Component::Kind::Button) {
+        button_ = static_cast<Button*>(&ref);
     }
     components_.push_back(std::move(component));
     engine_->Adopt(*this, ref);
