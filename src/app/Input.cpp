@@ -124,9 +124,10 @@ void PressableButtonsInto(const Engine& engine, std::vector<LayeredButton>& laye
         }
         // Mostly in order already (the engine lists buttons as they were added): then the sort
         // has nothing to do.
-        ordered = ordered && (layered.empty() || layered.back().layer < layer ||
-                              (layered.back().layer == layer &&
-                               layered.back().created < object.creationIndex()));
+        ordered =
+            ordered &&
+            (layered.empty() || layered.back().layer < layer ||
+             (layered.back().layer == layer && layered.back().created < object.creationIndex()));
         layered.push_back({layer, object.creationIndex(), button, modal});
     }
     if (!ordered) {

@@ -34,7 +34,7 @@ public:
     // Enables or disables this component alone; runs OnEnable or OnDisable as needed.
     void SetEnabled(bool enabled);
     // True while enabled on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
     // Runs the task's first step now, then lets the engine resume it after each wait. The task
     // ends when this component's object is deactivated or destroyed.
@@ -80,10 +80,15 @@ private:
     bool enableSignalled_ = false; // OnEnable ran and OnDisable has not matched it yet
     Lifecycle lifecycle_ = Lifecycle::Attached;
     Kind kind_ = Kind::Acting;
+    // isActiveAndEnabled, kept up to date wherever one of its parts changes (SetEnabled,
+    // Engine::Advance, the object's active flags, Object::Attach): the engine and the input
+    // layer ask it of many components every frame.
+    bool activeAndEnabled_ = false;
+    void FollowActiveAndEnabled();
 };
 
-// A component with nothing to do in a frame of its own (a widget, a sound source): the engine's
-// per-frame phases pass it by.
+// A component with nothing to do in a frame of its own (a widget, a sound source, a service that
+// only answers calls): the engine's per-frame phases pass it by.
 class PassiveComponent : public Component {
 protected:
     PassiveComponent() : Component(Kind::Passive) {}

@@ -256,6 +256,7 @@ void Engine::Advance(Component& c, Component::Lifecycle next) {
         ++awaitingFirstFrame_;
     }
     c.lifecycle_ = next;
+    c.FollowActiveAndEnabled();
     Object& owner = c.object();
     if (next == Component::Lifecycle::Destroying &&
         (&c == static_cast<Component*>(owner.widgetGroup_) ||

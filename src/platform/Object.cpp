@@ -49,6 +49,9 @@ void Object::FollowActive() {
         return; // nothing below changes either
     }
     activeInHierarchy_ = now;
+    for (const auto& component : components_) {
+        component->FollowActiveAndEnabled();
+    }
     for (Object* child : children_) {
         child->FollowActive();
     }
@@ -74,6 +77,7 @@ void Object::FollowComponents() {
 
 void Object::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->FollowActiveAndEnabled();
     Component& ref = *component;
     // The new one comes last, so it is the first of its kind only if there was none.
     if (widgetGroup_ == nullptr && ref.kind_ == Component::Kind::WidgetGroup) {
