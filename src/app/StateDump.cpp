@@ -242,8 +242,7 @@ ordered_json DumpObject(const platform::Object& o) {
         j["rotation"] = Vec(o.node.EulerAngles());
     }
     // Where a player sees a button, so that a script can click there.
-    if (o.rect && o.button() != nullptr && o.activeInHierarchy() &&
-        platform::GroupAlpha(o) > 0) {
+    if (o.rect && o.button() != nullptr && o.activeInHierarchy() && platform::GroupAlpha(o) > 0) {
         const platform::Rect r = CanvasRect(o);
         j["rect"] = ordered_json::array({Num(r.x), Num(r.y), Num(r.w), Num(r.h)});
     }

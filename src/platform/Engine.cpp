@@ -8,6 +8,18 @@ namespace {
 
 constexpr const char* kPersistentScene = "DontDestroyOnLoad";
 
+// The scene names objects point at beside the scene table's own: none yet, and the one kept
+// across loads.
+const std::string& NoScene() {
+    static const std::string none;
+    return none;
+}
+
+const std::string& PersistentScene() {
+    static const std::string persistent = kPersistentScene;
+    return persistent;
+}
+
 void Collect(Object& object, std::vector<Object*>& out) {
     out.push_back(&object);
     for (Object* child : object.children()) {
@@ -18,7 +30,7 @@ void Collect(Object& object, std::vector<Object*>& out) {
 } // namespace
 
 Engine::Engine(SceneTable scenes, EngineServices services)
-    : scenes_(std::move(scenes)), services_(std::move(services)) {
+    : scenes_(std::move(scenes)), services_(std::move(services)), activeSceneKey_(&NoScene()) {
     if (!services_.log) {
         services_.log = std::make_unique<Log>();
     }
@@ -94,18 +106,15 @@ void Engine::BuildScene(const std::string& name) {
         throw Error("there is no scene named \"" + name + "\"");
     }
     activeScene_ = name;
-    buildingScene_ = name;
+    activeSceneKey_ = &it->first;
     ++sceneLoads_;
     sceneLoadedAt_ = clock_;
     Batch([&] { it->second(*this); });
-    buildingScene_.clear();
 }
 
 Object& Engine::CreateObject(std::string name, Object* parent) {
-    std::string scene = parent != nullptr        ? parent->scene()
-                        : buildingScene_.empty() ? activeScene_
-                                                 : buildingScene_;
-    objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent, std::move(scene)));
+    const std::string& scene = parent != nullptr ? parent->scene() : *activeSceneKey_;
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent, scene));
     objects_.back()->creationIndex_ = objectsCreated_++;
     return *objects_.back();
 }
@@ -293,7 +302,7 @@ void Engine::DontDestroyOnLoad(Object& object) {
     std::vector<Object*> tree;
     Collect(*root, tree);
     for (Object* o : tree) {
-        o->scene_ = kPersistentScene;
+        o->scene_ = &PersistentScene();
     }
 }
 

@@ -32,8 +32,8 @@ Vec3 Node::TransformDirection(Vec3 v) const {
     return {v.x * cy + v.z * sy, v.y, -v.x * sy + v.z * cy};
 }
 
-Object::Object(Engine& engine, std::string name, Object* parent, std::string scene)
-    : engine_(&engine), name_(std::move(name)), parent_(parent), scene_(std::move(scene)) {
+Object::Object(Engine& engine, std::string name, Object* parent, const std::string& scene)
+    : engine_(&engine), name_(std::move(name)), parent_(parent), scene_(&scene) {
     node.object_ = this;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
@@ -71,8 +71,20 @@ void Object::SetActive(bool active) {
 }
 
 void Object::FollowComponents() {
-    widgetGroup_ = GetComponent<WidgetGroup>();
-    button_ = GetComponent<Button>();
+    // GetComponent<WidgetGroup>() and GetComponent<Button>(), by the kind each component
+    // carries rather than by dynamic_cast: every object's teardown asks.
+    widgetGroup_ = nullptr;
+    button_ = nullptr;
+    for (const auto& c : components_) {
+        if (c->lifecycle_ == Component::Lifecycle::Destroying) {
+            continue;
+        }
+        if (widgetGroup_ == nullptr && c->kind_ == Component::Kind::WidgetGroup) {
+            widgetGroup_ = static_cast<WidgetGroup*>(c.get());
+        } else if (button_ == nullptr && c->kind_ == Component::Kind::Button) {
+            button_ = static_cast<Button*>(c.get());
+        }
+    }
 }
 
 void Object::Attach(std::unique_ptr<Component> component) {
