@@ -35,6 +35,12 @@ constexpr float kDuckAttackSeconds = 0.03f;
 constexpr float kDuckReleaseSeconds = 0.35f;
 constexpr float kLimiterReleaseSeconds = 0.12f;
 
+// Streamed music is read a block of a few tenths of a second at a time, and the ring holds this
+// many blocks ahead of the one playing: a second and a half that a slow disk can take before the
+// music waits for it.
+constexpr std::size_t kBlockFrames = 8192;
+constexpr std::size_t kAheadBlocks = 8;
+
 float Gain(float decibels) {
     return std::pow(10.0f, decibels / 20.0f);
 }
@@ -112,45 +118,159 @@ void Mixdown::SetMusic(Pcm pcm) {
     Voice voice = Keep(std::move(pcm), Gain(kMusicDecibels));
     const std::lock_guard lock(mutex_);
     music_ = std::move(voice);
+    stream_.reset();
     music_.playing = musicWanted_ && music_.frames > 0;
 }
 
 void Mixdown::StreamMusic(int sampleRate, int channels, std::size_t frames, FrameReader read) {
     CheckFormat(sampleRate, channels);
-    // A few tenths of a second: one read serves several of the device's requests.
-    constexpr std::size_t kWindowFrames = 8192;
+    auto stream = std::make_shared<Stream>();
+    stream->read = std::move(read);
+    const std::size_t count = (frames + kBlockFrames - 1) / kBlockFrames;
+    stream->blocks.resize(1 + std::min(kAheadBlocks, count > 0 ? count - 1 : 0));
+    for (Block& block : stream->blocks) {
+        block.samples.resize(kBlockFrames * static_cast<std::size_t>(channels));
+    }
     Voice voice;
     voice.channels = channels;
     voice.frames = frames;
     voice.level = Gain(kMusicDecibels);
-    voice.samples.resize(kWindowFrames * static_cast<std::size_t>(channels));
-    voice.read = std::move(read);
-    // Nothing read yet: the window starts past the end, so the first frame reads it.
-    voice.windowStart = frames;
-    const std::lock_guard lock(mutex_);
-    music_ = std::move(voice);
-    music_.playing = musicWanted_ && music_.frames > 0;
+    // Read before the music is handed over, so that it can start the moment it is.
+    if (frames > 0) {
+        Block& head = stream->blocks[0];
+        const std::size_t first =
+            std::min(kBlockFrames, frames) * static_cast<std::size_t>(channels);
+        head.state = stream->read(0, std::span(head.samples.data(), first)) ? Block::State::Ready
+                                                                            : Block::State::Failed;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        music_ = std::move(voice);
+        stream_ = std::move(stream);
+        music_.playing = musicWanted_ && music_.frames > 0;
+    }
+    readAhead_.notify_all();
+}
+
+std::size_t Mixdown::BlockFrames(std::size_t index) const {
+    return std::min(kBlockFrames, music_.frames - index * kBlockFrames);
+}
+
+Mixdown::Wanted Mixdown::NextToRead() const {
+    if (!stream_ || stopReading_ || music_.frames == 0) {
+        return {};
+    }
+    Stream& stream = *stream_;
+    if (stream.blocks[0].state == Block::State::Empty) {
+        return {&stream.blocks[0], 0};
+    }
+    // The blocks from the one playing on, in the order they play, round the loop and past the
+    // first one, which is always held: as many as the ring has room for.
+    const std::size_t count = (music_.frames + kBlockFrames - 1) / kBlockFrames;
+    const std::size_t ahead = stream.blocks.size() - 1;
+    const std::size_t from = music_.playing ? music_.position / kBlockFrames : 0;
+    const auto blockAt = [&](std::size_t rank) {
+        if (from == 0) {
+            return rank + 1;
+        }
+        return from + rank < count ? from + rank : rank - (count - from) + 1;
+    };
+    const auto rankOf = [&](std::size_t index) {
+        if (from == 0) {
+            return index - 1;
+        }
+        return index >= from ? index - from : count - from + index - 1;
+    };
+    const auto ring = std::span(stream.blocks).subspan(1);
+    for (std::size_t rank = 0; rank < ahead; ++rank) {
+        const std::size_t index = blockAt(rank);
+        const bool held = std::any_of(ring.begin(), ring.end(), [&](const Block& block) {
+            return block.index == index && block.state != Block::State::Empty;
+        });
+        if (held) {
+            continue;
+        }
+        for (Block& block : ring) {
+            if (block.state == Block::State::Empty ||
+                (block.state != Block::State::Reading && rankOf(block.index) >= ahead)) {
+                return {&block, index};
+            }
+        }
+        // Every slot is wanted or still being read: the next call finds one.
+        return {};
+    }
+    return {};
+}
+
+void Mixdown::ReadAhead() {
+    std::unique_lock lock(mutex_);
+    for (Wanted next = NextToRead(); next.slot != nullptr; next = NextToRead()) {
+        Block& block = *next.slot;
+        if (stream_->current == block.samples.data()) {
+            stream_->current = nullptr;
+        }
+        block.index = next.index;
+        block.state = Block::State::Reading;
+        // Kept alive through the read, even if other music replaces it meanwhile.
+        const std::shared_ptr<Stream> stream = stream_;
+        const std::span out(block.samples.data(),
+                            BlockFrames(next.index) * static_cast<std::size_t>(music_.channels));
+        lock.unlock();
+        const bool read = stream->read(next.index * kBlockFrames, out);
+        lock.lock();
+        block.state = read ? Block::State::Ready : Block::State::Failed;
+    }
+}
+
+bool Mixdown::WaitToReadAhead() {
+    std::unique_lock lock(mutex_);
+    readAhead_.wait(lock, [this] { return stopReading_ || NextToRead().slot != nullptr; });
+    return !stopReading_;
+}
+
+void Mixdown::StopReadingAhead() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopReading_ = true;
+    }
+    readAhead_.notify_all();
 }
 
 bool Mixdown::TakeMusicFailure() {
     return musicFailed_.exchange(false);
 }
 
-const std::int16_t* Mixdown::FrameAt(Voice& voice) {
-    const auto channels = static_cast<std::size_t>(voice.channels);
-    if (!voice.read) {
-        return &voice.samples[channels * voice.position];
+const std::int16_t* Mixdown::MusicFrame(bool& failed) {
+    const auto channels = static_cast<std::size_t>(music_.channels);
+    if (!stream_) {
+        return &music_.samples[channels * music_.position];
     }
-    const std::size_t held = voice.samples.size() / channels;
-    if (voice.position < voice.windowStart || voice.position >= voice.windowStart + held) {
-        const std::size_t count = std::min(held, voice.frames - voice.position);
-        voice.windowStart = voice.position;
-        if (!voice.read(voice.position, std::span(voice.samples.data(), count * channels))) {
-            voice.windowStart = voice.frames;
+    Stream& stream = *stream_;
+    const std::size_t position = music_.position;
+    if (stream.current == nullptr || position < stream.currentFirst ||
+        position >= stream.currentEnd) {
+        stream.current = nullptr;
+        const std::size_t index = position / kBlockFrames;
+        for (const Block& block : stream.blocks) {
+            if (block.index != index) {
+                continue;
+            }
+            if (block.state == Block::State::Failed) {
+                failed = true;
+                return nullptr;
+            }
+            if (block.state == Block::State::Ready) {
+                stream.current = block.samples.data();
+                stream.currentFirst = index * kBlockFrames;
+                stream.currentEnd = stream.currentFirst + BlockFrames(index);
+                break;
+            }
+        }
+        if (stream.current == nullptr) {
             return nullptr;
         }
     }
-    return &voice.samples[channels * (voice.position - voice.windowStart)];
+    return stream.current + channels * (position - stream.currentFirst);
 }
 
 bool Mixdown::Has(std::string_view name) const {
@@ -174,16 +294,30 @@ void Mixdown::Stop(std::string_view name) {
 }
 
 void Mixdown::PlayMusic() {
-    const std::lock_guard lock(mutex_);
-    music_.position = 0;
-    musicWanted_ = true;
-    music_.playing = music_.frames > 0;
+    {
+        const std::lock_guard lock(mutex_);
+        music_.position = 0;
+        musicWanted_ = true;
+        music_.playing = music_.frames > 0;
+        // Asked for again: what could not be read is tried again.
+        if (stream_) {
+            for (Block& block : stream_->blocks) {
+                if (block.state == Block::State::Failed) {
+                    block.state = Block::State::Empty;
+                }
+            }
+        }
+    }
+    readAhead_.notify_all();
 }
 
 void Mixdown::StopMusic() {
-    const std::lock_guard lock(mutex_);
-    musicWanted_ = false;
-    music_.playing = false;
+    {
+        const std::lock_guard lock(mutex_);
+        musicWanted_ = false;
+        music_.playing = false;
+    }
+    readAhead_.notify_all();
 }
 
 void Mixdown::SetGains(float effects, float music) {
@@ -193,7 +327,11 @@ void Mixdown::SetGains(float effects, float music) {
 }
 
 void Mixdown::Render(std::int16_t* out, std::size_t frames) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    const std::size_t block = music_.position / kBlockFrames;
+    // Streamed music whose block is not read yet holds where it is, silent, while everything
+    // else sounds on: the read takes the lock only between reads, so it cannot land in this call.
+    bool waiting = false;
     const float duckGain = Gain(kDuckDecibels);
     const float ceiling = kMixCeiling * 32767.0f;
     for (std::size_t i = 0; i < frames; ++i) {
@@ -218,17 +356,20 @@ void Mixdown::Render(std::int16_t* out, std::size_t frames) {
         cueSounding = cueSounding && effectsGain_ > 0;
         const float duckTarget = cueSounding ? duckGain : 1.0f;
         duck_ += (duckTarget - duck_) * (duckTarget < duck_ ? duckAttack_ : duckRelease_);
-        if (music_.playing) {
-            if (const std::int16_t* frame = FrameAt(music_)) {
+        if (music_.playing && !waiting) {
+            bool failed = false;
+            if (const std::int16_t* frame = MusicFrame(failed)) {
                 const float gain = music_.level * musicGain_ * duck_;
                 left += static_cast<float>(frame[0]) * gain;
                 right += static_cast<float>(frame[music_.channels - 1]) * gain;
                 if (++music_.position >= music_.frames) {
                     music_.position = 0;
                 }
-            } else {
+            } else if (failed) {
                 music_.playing = false;
                 musicFailed_ = true;
+            } else {
+                waiting = true;
             }
         }
         // Instant attack, slow release: the sample that would pass the ceiling is brought down
@@ -245,6 +386,12 @@ void Mixdown::Render(std::int16_t* out, std::size_t frames) {
         }
         out[2 * i] = ToSample(left * limiter_);
         out[2 * i + 1] = ToSample(right * limiter_);
+    }
+    // Into another block, or waiting for one: the ring has room for the next, or is late.
+    const bool wake = stream_ && (waiting || music_.position / kBlockFrames != block);
+    lock.unlock();
+    if (wake) {
+        readAhead_.notify_one();
     }
 }
 

@@ -8,10 +8,12 @@
 #include "app/Synth.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -51,9 +53,17 @@ public:
     // Fills out with interleaved samples from frame `first` on; false when they cannot be read.
     using FrameReader = std::function<bool(std::size_t first, std::span<std::int16_t> out)>;
     // Music of `frames` frames (1 or 2 channels) read as it plays, a fraction of a second at a
-    // time, rather than held whole: the loop is megabytes. Refused like SetMusic's PCM. The
-    // reader is called on the thread that renders.
+    // time, rather than held whole: the loop is megabytes. Refused like SetMusic's PCM. Its
+    // first block is read here, on the caller's thread; the rest only by ReadAhead, never by
+    // the thread that renders, so a slow disk cannot hold up the device.
     void StreamMusic(int sampleRate, int channels, std::size_t frames, FrameReader read);
+    // Reads every block of the streamed music that the next second or so will play and that is
+    // not held yet, each without the lock, so the renderer goes on meanwhile. Call from one
+    // thread at a time, other than the renderer's; does nothing for music held whole.
+    void ReadAhead();
+    // Waits until ReadAhead has a block to read (true) or StopReadingAhead was called (false).
+    bool WaitToReadAhead();
+    void StopReadingAhead();
     // True, once, after streamed music could not be read; it has stopped.
     bool TakeMusicFailure();
     [[nodiscard]] bool Has(std::string_view name) const;
@@ -79,21 +89,46 @@ private:
         float level = 1;
         std::size_t position = 0;
         bool playing = false;
-        // Streamed: samples holds the frames from windowStart on, as last read.
+    };
+    // A block of streamed music, kBlockFrames long (the last one shorter).
+    struct Block {
+        enum class State { Empty, Reading, Ready, Failed };
+        std::vector<std::int16_t> samples; // allocated once, so a read may fill it unlocked
+        std::size_t index = 0;
+        State state = State::Empty;
+    };
+    // The streamed music's blocks: the loop's first one, kept for good so that a restart or the
+    // loop point never waits, then a ring for the blocks ahead of the one playing.
+    struct Stream {
         FrameReader read;
-        std::size_t windowStart = 0;
+        std::vector<Block> blocks;
+        // The block the renderer is in, while it stays there: no search per sample.
+        const std::int16_t* current = nullptr;
+        std::size_t currentFirst = 0;
+        std::size_t currentEnd = 0;
     };
 
     void CheckFormat(int sampleRate, int channels) const;
     static Voice Keep(Pcm pcm, float level);
-    // Points at the frame at the voice's position, reading the next window of a stream when
-    // the position has left the one held; nullptr when that read failed.
-    const std::int16_t* FrameAt(Voice& voice);
+    // Points at the frame at the music's position; nullptr when its block is not read yet, or
+    // could not be read (then `failed`).
+    const std::int16_t* MusicFrame(bool& failed);
+    // The block ReadAhead should read next, and the slot it goes into; no slot when every block
+    // it wants is held or on its way. Changes nothing.
+    struct Wanted {
+        Block* slot = nullptr;
+        std::size_t index = 0;
+    };
+    Wanted NextToRead() const;
+    std::size_t BlockFrames(std::size_t index) const;
 
     int sampleRate_;
     std::map<std::string, Voice, std::less<>> sounds_;
     Voice music_;
+    std::shared_ptr<Stream> stream_; // set while the music streams
     bool musicWanted_ = false;
+    bool stopReading_ = false;
+    std::condition_variable readAhead_;
     // Set by the audio thread, taken by the frame loop's every frame: no lock needed for a flag.
     std::atomic<bool> musicFailed_{false};
     float effectsGain_ = 1;

@@ -75,6 +75,19 @@ bool StreamCached(const DiskCache& disk, Mixdown& mix) {
     return true;
 }
 
+// The music made a piece at a time into its cache entry, laid out as Cached lays out a sound.
+void StoreMusic(const DiskCache& disk) {
+    const std::uint32_t format[2] = {kSampleRate, 2};
+    const std::uint64_t size = sizeof format + MusicFrames(kSampleRate) * 2 * sizeof(std::int16_t);
+    disk.Store(kMusicEntry, size, [&format](const DiskCache::Sink& sink) {
+        sink(std::span(reinterpret_cast<const std::uint8_t*>(format), sizeof format));
+        SynthesizeMusic(kSampleRate, [&sink](std::span<const std::int16_t> piece) {
+            sink(
+                std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size_bytes()));
+        });
+    });
+}
+
 } // namespace
 
 float GainFromDecibels(float decibels) {
@@ -136,14 +149,35 @@ void SdlAudio::Make(const std::filesystem::path& cacheDir) {
         }
         // Almost a minute of stereo is megabytes: it plays from the cache's file where there is
         // one, and is only held whole when there is not.
-        if (!StreamCached(disk, mix_)) {
-            Pcm music = Cached(disk, "music", [] { return SynthesizeMusic(kSampleRate); });
-            if (!StreamCached(disk, mix_)) {
-                mix_.SetMusic(std::move(music));
-            }
+        bool streamed = StreamCached(disk, mix_);
+        if (!streamed && !disk.EntryPath(kMusicEntry).empty()) {
+            // A first launch: made straight into the cache and streamed from there as a later
+            // launch's is, so the loop is never held whole.
+            StoreMusic(disk);
+            streamed = StreamCached(disk, mix_);
+        }
+        if (!streamed) {
+            // No cache, or one that cannot be written: made again, and held whole.
+            mix_.SetMusic(SynthesizeMusic(kSampleRate));
+        }
+        if (streamed) {
+            StartReading();
         }
     } catch (const std::exception& error) {
         fail(std::string("the music could not be made (") + error.what() + "); it stays silent");
+    }
+}
+
+void SdlAudio::StartReading() {
+    try {
+        reader_ = std::thread([this] {
+            while (mix_.WaitToReadAhead()) {
+                mix_.ReadAhead();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the frame loop reads ahead between frames instead.
+        readsBetweenFrames_.store(true);
     }
 }
 
@@ -181,6 +215,11 @@ void SdlAudio::Close() {
     }
     Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
+    // Only once the device has stopped asking for music: its last buffers are still read ahead.
+    mix_.StopReadingAhead();
+    if (reader_.joinable()) {
+        reader_.join();
+    }
 }
 
 void SdlAudio::BeginClosing() {
@@ -277,6 +316,9 @@ void SdlAudio::ApplyMixer(const platform::Engine& engine) {
     effectsGain_.store(m * GainFromDecibels(sfx));
     musicGain_.store(m * GainFromDecibels(music));
     mix_.SetGains(effectsGain_.load(), musicGain_.load());
+    if (readsBetweenFrames_.load()) {
+        mix_.ReadAhead();
+    }
     ReportFailures();
 }
 

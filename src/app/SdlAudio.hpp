@@ -31,8 +31,9 @@ public:
     // Opens the default audio device and starts making every sound on a thread of its own:
     // synthesised, or read from the disk cache in cacheDir when an earlier run kept it there
     // (cacheDir empty: none), so the first frame never waits for them. The music, once in the
-    // cache, plays from its file there rather than being held whole. nullptr after one line on
-    // the log when there is no device ("the game runs silent").
+    // cache, plays from its file there rather than being held whole, read ahead of the device on
+    // a thread of its own. nullptr after one line on the log when there is no device ("the game
+    // runs silent").
     static std::unique_ptr<SdlAudio> Open(platform::Log& log,
                                           const std::filesystem::path& cacheDir = {});
     // Only Open can make one: the device must be open first.
@@ -74,6 +75,8 @@ public:
 private:
     static void Feed(void* self, Uint8* stream, int length);
     void Make(const std::filesystem::path& cacheDir);
+    // Starts the thread that reads the streamed music ahead of the device.
+    void StartReading();
     void ReportFailures();
     void Close();
 
@@ -81,7 +84,9 @@ private:
     Mixdown mix_;
     std::thread maker_;
     std::thread closer_;
-    std::atomic<bool> closing_{false}; // the maker stops after the sound it is making
+    std::thread reader_;                          // started by the maker once the music streams
+    std::atomic<bool> readsBetweenFrames_{false}; // no reader thread could be started
+    std::atomic<bool> closing_{false};            // the maker stops after the sound it is making
     std::mutex failuresMutex_;
     std::vector<std::string> failures_; // lines the maker left for the log
     std::filesystem::path musicFile_;   // where the music streams from, if it does

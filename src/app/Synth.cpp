@@ -805,10 +805,26 @@ Pcm SynthesizeMatchSting(int sampleRate) {
     return MatchSting(sampleRate);
 }
 
+std::size_t MusicFrames(int sampleRate) {
+    CheckSampleRate(sampleRate);
+    // Whole samples per step, so every bar and the loop itself are an exact number of samples.
+    return Samples(kStepSeconds, static_cast<float>(sampleRate)) * kSteps * kSections;
+}
+
 Pcm SynthesizeMusic(int sampleRate) {
+    Pcm pcm;
+    pcm.sampleRate = sampleRate;
+    pcm.channels = 2;
+    pcm.samples.reserve(2 * MusicFrames(sampleRate));
+    SynthesizeMusic(sampleRate, [&pcm](std::span<const std::int16_t> piece) {
+        pcm.samples.insert(pcm.samples.end(), piece.begin(), piece.end());
+    });
+    return pcm;
+}
+
+void SynthesizeMusic(int sampleRate, const MusicSink& sink) {
     CheckSampleRate(sampleRate);
     const auto rate = static_cast<float>(sampleRate);
-    // Whole samples per step, so every bar and the loop itself are an exact number of samples.
     const std::size_t step = Samples(kStepSeconds, rate);
     const std::size_t section = step * kSteps;
     const std::size_t size = section * kSections;
@@ -925,9 +941,9 @@ Pcm SynthesizeMusic(int sampleRate) {
     const std::size_t nearTap = 2 * step;
     const std::size_t farTap = 4 * step;
     // Past its first echoes the closing theme sounds sample for sample like the opening one,
-    // so only that much of it is mixed; the rest is copied.
+    // so only that much of it is mixed; the rest is the opening's frames again.
     const std::size_t mixed = kept + farTap;
-    Pcm pcm = ToStereo(mixed, sampleRate, 0.7f, [&](std::size_t i) {
+    const auto frame = [&](std::size_t i) {
         const float nearEcho = at(lead, i >= nearTap ? i - nearTap : i + size - nearTap);
         const float farEcho = at(lead, i >= farTap ? i - farTap : i + size - farTap);
         const float l = at(lead, i);
@@ -935,12 +951,27 @@ Pcm SynthesizeMusic(int sampleRate) {
         const float a = at(arpeggio, i);
         return Frame{c + 0.85f * l + 0.35f * a + 0.18f * farEcho,
                      c + 0.65f * l + 0.65f * a + 0.28f * nearEcho};
-    });
-    pcm.samples.resize(2 * size);
-    std::copy_n(pcm.samples.begin() + static_cast<std::ptrdiff_t>(2 * farTap),
-                2 * (section - farTap),
-                pcm.samples.begin() + static_cast<std::ptrdiff_t>(2 * mixed));
-    return pcm;
+    };
+    // Scaled to 0.7 of full scale as ToStereo does, but handed over a piece at a time: the loop
+    // is megabytes, and a first launch writes it straight to the disk cache.
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i < mixed; ++i) {
+        const Frame f = frame(i);
+        loudest = std::max({loudest, std::fabs(f.left), std::fabs(f.right)});
+    }
+    const float scale = loudest > 0.0f ? 0.7f / loudest : 0.0f;
+    constexpr std::size_t kPieceFrames = 4096;
+    std::vector<std::int16_t> piece;
+    piece.reserve(2 * kPieceFrames);
+    for (std::size_t n = 0; n < size; ++n) {
+        const Frame f = frame(n < mixed ? n : n - mixed + farTap);
+        piece.push_back(ToSample(f.left * scale));
+        piece.push_back(ToSample(f.right * scale));
+        if (piece.size() == 2 * kPieceFrames || n + 1 == size) {
+            sink(piece);
+            piece.clear();
+        }
+    }
 }
 
 } // namespace app

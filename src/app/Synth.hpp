@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -47,5 +49,11 @@ Pcm SynthesizeMatchSting(int sampleRate = 44100);
 // Renders the background music as a stereo loop whose last frame runs on into its first;
 // throws std::invalid_argument for a sample rate outside 8000-192000 Hz.
 Pcm SynthesizeMusic(int sampleRate = 44100);
+// The same music handed to `sink` in order, a piece of interleaved frames at a time, so that it
+// can be written out without being held whole; the same throws.
+using MusicSink = std::function<void(std::span<const std::int16_t>)>;
+void SynthesizeMusic(int sampleRate, const MusicSink& sink);
+// How many frames the music is at sampleRate; the same throws.
+std::size_t MusicFrames(int sampleRate);
 
 } // namespace app

@@ -9,10 +9,13 @@
 #include "match/SceneNames.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <gtest/gtest.h>
-#include <limits>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -245,35 +248,48 @@ TEST(Mixdown, EverySoundSoundsAsItWasMadeInEitherChannelLayout) {
     }
 }
 
-// The music read from elsewhere a window at a time, past its loop point and under a cue, is
-// sample for sample the music held whole; a read that fails stops it, and says so once.
+// Renders `frames` frames as the device asks for them, a buffer at a time, with the music's
+// reader keeping up between two requests.
+void RenderAsTheDevice(app::Mixdown& mix, std::int16_t* out, std::size_t frames) {
+    constexpr std::size_t kDeviceFrames = 1024;
+    for (std::size_t done = 0; done < frames; done += kDeviceFrames) {
+        mix.ReadAhead();
+        mix.Render(out + 2 * done, std::min(kDeviceFrames, frames - done));
+    }
+}
+
+// A reader of `music` from frame `first` on, as the music's cache file would be read.
+app::Mixdown::FrameReader ReaderOf(const app::Pcm& music) {
+    return [&music](std::size_t first, std::span<std::int16_t> out) {
+        std::copy_n(music.samples.begin() + static_cast<std::ptrdiff_t>(2 * first), out.size(),
+                    out.begin());
+        return true;
+    };
+}
+
+// The music read from elsewhere a block at a time, past its loop point, under a cue and started
+// again mid-way, is sample for sample the music held whole; a read that fails stops it, and
+// says so once.
 TEST(Mixdown, StreamedMusicIsTheHeldMusicSampleForSample) {
     const app::Pcm& music = Music();
-    const auto render = [&](bool streamed, std::size_t failFrom) {
+    const auto render = [&](bool streamed) {
         app::Mixdown mix(kRate);
         LoadGameSounds(mix);
         if (streamed) {
-            mix.StreamMusic(kRate, 2, music.Frames(),
-                            [&, failFrom](std::size_t first, std::span<std::int16_t> out) {
-                                if (first + out.size() / 2 > failFrom) {
-                                    return false;
-                                }
-                                std::copy_n(music.samples.begin() +
-                                                static_cast<std::ptrdiff_t>(2 * first),
-                                            out.size(), out.begin());
-                                return true;
-                            });
+            mix.StreamMusic(kRate, 2, music.Frames(), ReaderOf(music));
         }
         mix.PlayMusic();
-        std::vector<std::int16_t> out(2 * (music.Frames() + kRate));
-        mix.Render(out.data(), kRate);
+        std::vector<std::int16_t> out(2 * (music.Frames() + 3 * std::size_t{kRate}));
+        RenderAsTheDevice(mix, out.data(), kRate);
         mix.Play("RPSDrawBit");
-        mix.Render(out.data() + std::ptrdiff_t{2} * kRate, out.size() / 2 - kRate);
+        const std::size_t loopedOnce = music.Frames() + 2 * std::size_t{kRate};
+        RenderAsTheDevice(mix, out.data() + std::ptrdiff_t{2} * kRate, loopedOnce - kRate);
+        mix.PlayMusic();
+        RenderAsTheDevice(mix, out.data() + 2 * loopedOnce, out.size() / 2 - loopedOnce);
         return std::pair(out, mix.TakeMusicFailure());
     };
-    const std::size_t never = std::numeric_limits<std::size_t>::max();
-    const auto [held, heldFailed] = render(false, never);
-    const auto [streamed, streamFailed] = render(true, never);
+    const auto [held, heldFailed] = render(false);
+    const auto [streamed, streamFailed] = render(true);
     EXPECT_FALSE(heldFailed);
     EXPECT_FALSE(streamFailed);
     EXPECT_TRUE(held == streamed);
@@ -285,11 +301,84 @@ TEST(Mixdown, StreamedMusicIsTheHeldMusicSampleForSample) {
     });
     broken.PlayMusic();
     std::vector<std::int16_t> out(std::size_t{2} * 20000);
-    broken.Render(out.data(), 20000);
+    RenderAsTheDevice(broken, out.data(), 20000);
     EXPECT_GT(Peak(std::vector<std::int16_t>(out.begin(), out.begin() + 100)), 0);
     EXPECT_EQ(out.back(), 0);
     EXPECT_TRUE(broken.TakeMusicFailure());
     EXPECT_FALSE(broken.TakeMusicFailure());
+}
+
+// A read that hangs (a slow disk, a page fault) holds up neither the device nor the other
+// sounds: the music alone waits, silent, and goes on from the frame where it stood once the read
+// is in. What is heard is the music held whole with a gap of silence where it waited.
+TEST(Mixdown, ASlowReadHoldsUpOnlyTheMusic) {
+    constexpr std::size_t kBlock = 8192;
+    constexpr std::size_t kWaited = 3 * kBlock + 500;
+    app::Pcm music;
+    music.sampleRate = kRate;
+    for (std::size_t i = 0; i < 5 * kBlock; ++i) {
+        const auto left = static_cast<std::int16_t>(i % 4000);
+        music.samples.insert(music.samples.end(), {left, static_cast<std::int16_t>(-left)});
+    }
+    app::Pcm blip;
+    blip.sampleRate = kRate;
+    blip.channels = 1;
+    blip.samples.assign(300, 2000);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reading = false;
+    bool released = false;
+    bool gaveUp = false;
+    app::Mixdown mix(kRate);
+    mix.AddSound("Blip", blip);
+    mix.StreamMusic(kRate, 2, music.Frames(), [&](std::size_t first, std::span<std::int16_t> out) {
+        if (first == kBlock) {
+            std::unique_lock lock(mutex);
+            reading = true;
+            changed.notify_all();
+            // Released once the renderer is past the point where it would have had to wait; the
+            // bound only keeps a renderer that waits anyway from hanging the suite.
+            gaveUp = !changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+        }
+        return ReaderOf(music)(first, out);
+    });
+    mix.PlayMusic();
+    std::thread reader([&] { mix.ReadAhead(); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return reading; });
+    }
+    std::vector<std::int16_t> out(2 * (kBlock + kWaited + 2 * kBlock));
+    mix.Render(out.data(), kBlock + kBlock / 2);
+    mix.Play("Blip");
+    mix.Render(out.data() + 2 * (kBlock + kBlock / 2), kWaited - kBlock / 2);
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+    reader.join();
+    RenderAsTheDevice(mix, out.data() + 2 * (kBlock + kWaited), out.size() / 2 - kBlock - kWaited);
+    EXPECT_FALSE(gaveUp) << "the renderer waited for the read";
+    EXPECT_FALSE(mix.TakeMusicFailure());
+
+    app::Pcm gapped = music;
+    gapped.samples.insert(gapped.samples.begin() + 2 * kBlock, 2 * kWaited, 0);
+    app::Mixdown expected(kRate);
+    expected.AddSound("Blip", blip);
+    expected.SetMusic(gapped);
+    expected.PlayMusic();
+    std::vector<std::int16_t> heard(out.size());
+    expected.Render(heard.data(), kBlock + kBlock / 2);
+    expected.Play("Blip");
+    expected.Render(heard.data() + 2 * (kBlock + kBlock / 2),
+                    heard.size() / 2 - kBlock - kBlock / 2);
+    EXPECT_TRUE(out == heard);
+    EXPECT_GT(Peak(std::vector<std::int16_t>(out.begin() + 2 * (kBlock + kBlock / 2),
+                                             out.begin() + 2 * (2 * kBlock))),
+              0)
+        << "the cue sounds while the music waits";
 }
 
 TEST(Mixdown, RefusesSoundsAtAnotherRateAndIgnoresUnknownNames) {

@@ -1,11 +1,18 @@
 #include "app/SdlAudio.hpp"
 
+#include "../support/TempDir.hpp"
+#include "app/RasterCache.hpp"
+#include "app/Synth.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -101,6 +108,45 @@ TEST(SdlAudio, PausesForEitherReasonAndResumesWhenNeitherHolds) {
             << "advertisement " << step.advertisement << ", background " << step.background;
     }
     audio.reset();
+    SDL_Quit();
+}
+
+// A first launch makes the music straight into the cache, the very samples of the music made
+// whole, and later launches play it from there; a cache that cannot be written is no trouble
+// (the music is then held in memory). Each launch closes with its music reader stopped.
+TEST(SdlAudio, AFirstLaunchKeepsTheMusicInTheCacheAsItIsMade) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const rpstest::TempDir folder;
+    const std::filesystem::path blocked = folder.File("not-a-folder");
+    std::ofstream(blocked) << "a file where the cache folder would be";
+    platform::AudioSource music;
+    music.group = "music";
+    for (const auto& cache : {folder.path() / "cache", blocked}) {
+        SCOPED_TRACE(cache.string());
+        platform::CapturingLog log;
+        // Twice where the first launch can keep the music: the second streams it.
+        for (int launch = 0; launch < (cache == blocked ? 1 : 2); ++launch) {
+            std::unique_ptr<app::SdlAudio> audio = app::SdlAudio::Open(log, cache);
+            ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+            audio->Play(music);
+            audio->FinishMaking();
+        }
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    }
+    const std::unique_ptr<app::EntryFile> entry =
+        app::DiskCache(folder.path() / "cache").Open("sounds/music-44100");
+    ASSERT_NE(entry, nullptr);
+    const app::Pcm made = app::SynthesizeMusic(44100);
+    std::uint32_t format[2] = {};
+    std::vector<std::int16_t> samples(made.samples.size());
+    ASSERT_EQ(entry->size(), sizeof format + samples.size() * 2);
+    ASSERT_TRUE(entry->Read(0, std::span(reinterpret_cast<std::uint8_t*>(format), sizeof format)));
+    ASSERT_TRUE(
+        entry->Read(sizeof format, std::span(reinterpret_cast<std::uint8_t*>(samples.data()),
+                                             samples.size() * 2)));
+    EXPECT_EQ(format[0], 44100u);
+    EXPECT_EQ(format[1], 2u);
+    EXPECT_TRUE(samples == made.samples);
     SDL_Quit();
 }
 
