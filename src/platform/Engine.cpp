@@ -7,6 +7,8 @@ namespace platform {
 namespace {
 
 constexpr const char* kPersistentScene = "DontDestroyOnLoad";
+constexpr std::size_t kExpectedObjects = 128;
+constexpr std::size_t kExpectedComponents = 128;
 
 // The scene names objects point at beside the scene table's own: none yet, and the one kept
 // across loads.
@@ -31,6 +33,12 @@ void Collect(Object& object, std::vector<Object*>& out) {
 
 Engine::Engine(SceneTable scenes, EngineServices services)
     : scenes_(std::move(scenes)), services_(std::move(services)), activeSceneKey_(&NoScene()) {
+    // Room for the game's biggest screens, so that building the first ones does not regrow these
+    // lists over and over (a headless run or a fuzzer starts many engines).
+    objects_.reserve(kExpectedObjects);
+    components_.reserve(kExpectedComponents);
+    acting_.reserve(kExpectedComponents / 4);
+    buttons_.reserve(kExpectedComponents / 4);
     if (!services_.log) {
         services_.log = std::make_unique<Log>();
     }
