@@ -1,6 +1,7 @@
 #include "OffscreenWindow.hpp"
 #include "app/Assets.hpp"
 #include "app/Game.hpp"
+#include "app/Pressable.hpp"
 #include "app/Renderer.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,11 +23,13 @@ namespace {
 // Whole frames of the result screen as a player sees them, engine and drawing together, from the
 // fighters' entrance to the announcement: the median, the 99th percentile and the worst of the
 // frame times, and the worst frame that enters the screen (the leaving screen's saves land in it).
-// Each entry follows the turn screens as a match against the computer has them, drawn as the
-// window draws them: a second of the player's turn, then two of the computer's, whose idle time
-// makes the result screen's art ready (worst_turn_ms: their worst frame).
+// Each launch takes the game's own way there, drawn and paced as the window draws it: the splash
+// (pressed after a second), the menu's ONE PLAYER, a second of the player's turn (PAPER), then
+// the computer's turn, whose idle time makes the result screen's art ready (worst_turn_ms: the
+// worst frame of the turns). Later result screens follow NEXT ROUND, or the menu once a match is
+// won.
 // Argument 0: the first launch, nothing rasterised yet; 1: a later launch, whose rasters (and
-// what art each screen drew) an earlier run left in the disk cache.
+// what art each screen drew) an earlier launch left in the disk cache.
 void BM_ResultScreenFrameTimes(benchmark::State& state) {
     const bool cacheWarm = state.range(0) == 1;
     OffscreenWindow window(state);
@@ -34,96 +39,109 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
     }
     const auto dataDir = std::filesystem::temp_directory_path() / "rps-result-render-bench";
     const auto cacheDir = dataDir / "cache";
+    std::filesystem::remove_all(dataDir);
     std::vector<double> frameMs;
     double worstEntryMs = 0;
     double worstLaterEntryMs = 0;
     double worstTurnMs = 0;
     double worstFirstScreenMs = 0;
-    {
-        app::CommandLine options;
-        options.dataDir = dataDir.string();
-        options.seed = 1;
-        platform::Engine engine(content::Scenes(),
-                                app::MakeServices(options, nullptr, {}, app::Saves::Background));
-        engine.Start();
-        // The menu sets up what the turn screens use.
-        engine.LoadScene(rps::scene::kMenu);
-        engine.Frame(1.0f / 60);
-        platform::Log log;
-        const auto turnScreen = [&engine, sdl](app::Renderer& renderer, double& worstMs) {
-            rps::GameManager::instance->NumberOfPlayers(false);
-            for (int i = 0; i < 60 * 3; ++i) {
-                // The player's choice; the computer's turn would end on its own at 2.5 s.
-                if (i == 60) {
-                    rps::GameManager& match = *rps::GameManager::instance;
-                    match.player1Choose = 2;
-                    match.player1Turn = false;
-                    match.player2Turn = true;
-                    engine.LoadScene(rps::scene::kPlayerTwoTurn);
+    platform::Log log;
+    app::CommandLine options;
+    options.dataDir = dataDir.string();
+    options.seed = 1;
+    options.adGameId = app::kNoAds;
+    const auto launch = [&options] {
+        auto engine = std::make_unique<platform::Engine>(
+            content::Scenes(), app::MakeServices(options, nullptr, {}, app::Saves::Background));
+        engine->Start();
+        return engine;
+    };
+    const auto msSince = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    // Plays frames, pressing as a player would, until the frame that enters the result screen,
+    // which it returns the time of (its drawing and present; not the spare time after it).
+    const auto toResultScreen = [&](platform::Engine& engine, app::Renderer& renderer) {
+        std::string scene = engine.activeScene();
+        int framesInScene = 0;
+        bool pressed = false;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            if (engine.activeScene() != scene) {
+                scene = engine.activeScene();
+                framesInScene = 0;
+                pressed = false;
+            }
+            // A second on each screen before its press, so its entrance has settled.
+            if (++framesInScene >= 60 && !pressed) {
+                const auto* match = rps::GameManager::instance.get();
+                const bool won = match != nullptr && match->hasWon;
+                const char* press = scene == content::kFirstScene         ? "Splash"
+                                    : scene == rps::scene::kMenu          ? "OnePlayer"
+                                    : scene == rps::scene::kResult        ? (won ? "Menu" : "Reset")
+                                    : scene == rps::scene::kPlayerOneTurn ? "Paper"
+                                                                          : nullptr;
+                if (press != nullptr) {
+                    if (platform::Button* button = app::PressableButton(engine, press)) {
+                        engine.Click(*button);
+                        pressed = true;
+                    }
                 }
-                const auto start = std::chrono::steady_clock::now();
-                const auto spentMs = [&start] {
-                    return std::chrono::duration<double, std::milli>(
-                               std::chrono::steady_clock::now() - start)
-                        .count();
-                };
-                engine.Frame(1.0f / 60);
-                renderer.Draw(engine, {});
-                SDL_RenderPresent(sdl);
-                while (spentMs() < 8 && renderer.PrepareNext((13.5 - spentMs()) / 1000)) {
-                }
-                worstMs = std::max(worstMs, spentMs());
-                // Paced as the window's frames are, so the pictures made on the side have the
-                // turn's real time.
-                std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
             }
-        };
-        const auto resultScreen = [&engine] {
-            rps::GameManager& match = *rps::GameManager::instance;
-            match.player1Choose = 2;
-            match.botChoose = 1;
-            match.player1Turn = match.player2Turn = false;
-            engine.LoadScene("ResultScene");
-        };
-        if (cacheWarm) {
-            app::Renderer earlier(sdl, log, app::AssetsDir(), "", cacheDir);
-            double unused = 0;
-            turnScreen(earlier, unused);
-            resultScreen();
-            for (int i = 0; i < 60 * 10; ++i) {
-                engine.Frame(1.0f / 60);
-                earlier.Draw(engine, {});
-                SDL_RenderPresent(sdl);
-            }
-        }
-        app::Renderer renderer(sdl, log, app::AssetsDir(), "", cacheDir);
-        int frame = 0;
-        for (auto _ : state) {
-            const bool entering = frame % (60 * 10) == 0;
-            if (entering) {
-                // Every ten seconds a fresh result screen, so the busy part repeats.
-                state.PauseTiming();
-                turnScreen(renderer, worstTurnMs);
-                state.ResumeTiming();
-                resultScreen();
-            }
-            ++frame;
             const auto start = std::chrono::steady_clock::now();
             engine.Frame(1.0f / 60);
             renderer.Draw(engine, {});
-            // Presented, as the window does: an unpresented frame's drawing only piles up.
             SDL_RenderPresent(sdl);
-            frameMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
+            if (engine.activeScene() == rps::scene::kResult && scene != rps::scene::kResult) {
+                return msSince(start);
+            }
+            while (msSince(start) < 8 && renderer.PrepareNext((13.5 - msSince(start)) / 1000)) {
+            }
+            if (scene == rps::scene::kPlayerOneTurn || scene == rps::scene::kPlayerTwoTurn) {
+                worstTurnMs = std::max(worstTurnMs, msSince(start));
+            }
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+        }
+        state.SkipWithError("the result screen was not reached");
+        return 0.0;
+    };
+    if (cacheWarm) {
+        auto engine = launch();
+        app::Renderer earlier(sdl, log, app::AssetsDir(), "", cacheDir);
+        toResultScreen(*engine, earlier);
+        for (int i = 0; i < 60 * 10; ++i) {
+            engine->Frame(1.0f / 60);
+            earlier.Draw(*engine, {});
+            SDL_RenderPresent(sdl);
+        }
+        worstTurnMs = 0;
+    }
+    {
+        auto engine = launch();
+        app::Renderer renderer(sdl, log, app::AssetsDir(), "", cacheDir);
+        int frame = 0;
+        for ([[maybe_unused]] auto _ : state) {
+            // Every ten seconds a fresh result screen, so the busy part repeats.
+            if (frame % (60 * 10) == 0) {
+                state.PauseTiming();
+                const double entryMs = toResultScreen(*engine, renderer);
+                state.ResumeTiming();
+                frameMs.push_back(entryMs);
+                worstEntryMs = std::max(worstEntryMs, entryMs);
+                if (frame > 0) {
+                    worstLaterEntryMs = std::max(worstLaterEntryMs, entryMs);
+                }
+            } else {
+                const auto start = std::chrono::steady_clock::now();
+                engine->Frame(1.0f / 60);
+                renderer.Draw(*engine, {});
+                // Presented, as the window does: an unpresented frame's drawing only piles up.
+                SDL_RenderPresent(sdl);
+                frameMs.push_back(msSince(start));
+            }
+            ++frame;
             if (frame <= 60 * 10) {
                 worstFirstScreenMs = std::max(worstFirstScreenMs, frameMs.back());
-            }
-            if (entering) {
-                worstEntryMs = std::max(worstEntryMs, frameMs.back());
-                if (frame > 1) {
-                    worstLaterEntryMs = std::max(worstLaterEntryMs, frameMs.back());
-                }
             }
         }
     }

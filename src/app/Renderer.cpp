@@ -56,6 +56,16 @@ SDL_Surface* RasteriseSvg(const std::string& bytes, int width, int height) {
     return surface;
 }
 
+// The raster as kept: trimmed to its ink, or whole.
+SDL_Surface* Kept(SDL_Surface* raster, bool trim, RasterPart& part) {
+    if (trim) {
+        return TrimToInk(raster, part);
+    }
+    part = raster != nullptr ? RasterPart{raster->w, raster->h, {0, 0, raster->w, raster->h}}
+                             : RasterPart{};
+    return raster;
+}
+
 Uint8 Byte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
@@ -240,7 +250,7 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
                    std::string fontFile, std::filesystem::path cacheDir)
     : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
       disk_(cacheDir), planDisk_(std::move(cacheDir)),
-      keepsOnDisk_(!planDisk_.EntryPath("plan").empty()) {
+      keepsOnDisk_(!planDisk_.EntryPath("plan").empty()), trimming_(RPS_TRIM_ART != 0) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");
@@ -520,7 +530,8 @@ void Renderer::FillRect(const SDL_FRect& rect, Color color) {
 }
 
 // Mesa's software renderer builds a drawing routine the first time it meets each way of drawing
-// (a fill or a texture, whose sides are or are not powers of two) and keeps it for the process:
+// (a fill or a texture, whose sides are or are not powers of two; a draw that starts its batch or
+// follows another in it) and keeps it for the process:
 // 20-140 ms each, which landed in the first frames of the menu and of the result screen (its
 // full-canvas flash, the track, a hand). The splash waits for a press, so its frames after
 // the first (never the first: the start-up must not wait) each draw one of those ways once, a
@@ -554,7 +565,11 @@ void Renderer::WarmUpStep() {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(sdl_, texture, nullptr, &corner);
     SDL_RenderCopyExF(sdl_, texture, nullptr, &corner, 1, nullptr, SDL_FLIP_HORIZONTAL);
-    // Destroying it first runs the queued drawing, so the routine is built in this frame.
+    // A fill that follows a picture in the same batch, as the result screen's flash follows its
+    // sparks, takes a vertex routine of its own.
+    SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 128);
+    SDL_RenderFillRectF(sdl_, &corner);
+    // Destroying it first runs the queued drawing, so the routines are built in this frame.
     SDL_DestroyTexture(texture);
 }
 
@@ -653,8 +668,23 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
     SDL_Texture* texture = cached->texture;
     SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(texture, Byte(color.a));
-    SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr,
-                      flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    const SDL_Rect& ink = cached->ink;
+    if (ink.w == static_cast<int>(cached->width) && ink.h == static_cast<int>(cached->height)) {
+        SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr, flip);
+        return true;
+    }
+    // A trimmed raster covers the part of dst where its ink lies (mirrored with the picture),
+    // and turns about dst's centre as the whole one would.
+    const float sx = dst.w / cached->width;
+    const float sy = dst.h / cached->height;
+    const auto left =
+        static_cast<float>(flipX ? static_cast<int>(cached->width) - ink.x - ink.w : ink.x);
+    const auto top = static_cast<float>(ink.y);
+    const SDL_FRect part{dst.x + left * sx, dst.y + top * sy, static_cast<float>(ink.w) * sx,
+                         static_cast<float>(ink.h) * sy};
+    const SDL_FPoint centre{dst.w / 2 - left * sx, dst.h / 2 - top * sy};
+    SDL_RenderCopyExF(sdl_, texture, nullptr, &part, degrees, &centre, flip);
     return true;
 }
 
@@ -682,12 +712,13 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, cons
         tooLarge = true;
         return nullptr;
     }
-    SDL_Texture* texture = disk_.LoadTexture(sdl_, source.bytes, w, h);
+    RasterPart part;
+    SDL_Texture* texture = disk_.LoadTexture(sdl_, source.bytes, w, h, part);
     if (texture == nullptr) {
-        SDL_Surface* surface = RasteriseSvg(source.bytes, w, h);
+        SDL_Surface* surface = Kept(RasteriseSvg(source.bytes, w, h), trimming_, part);
         ++rasterised_;
         if (surface != nullptr) {
-            disk_.Store(source.bytes, *surface);
+            disk_.Store(source.bytes, w, h, part, *surface);
         }
         texture = surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
         SDL_FreeSurface(surface);
@@ -700,7 +731,7 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, cons
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     ++madeWhileDrawing_;
-    return Keep(key, texture, w, h);
+    return Keep(key, texture, part.width, part.height, part.ink);
 }
 
 void Renderer::StepSize(const SvgSource& source, int step, int& width, int& height) {
@@ -719,25 +750,40 @@ void Renderer::StartPending(const std::string& key, const SvgSource& source, int
     // Reading a large raster back, let alone rasterising it, takes longer than a frame, so it is
     // done on a thread of its own.
     pending_ = std::async(std::launch::async, [disk = &disk_, key, bytes = source.bytes, width,
-                                               height, diskOnly] {
-        Pending done{key, nullptr, false};
-        if (diskOnly) {
-            if (!disk->Has(bytes, width, height)) {
-                SDL_Surface* surface = RasteriseSvg(bytes, width, height);
-                done.rasterised = true;
-                if (surface != nullptr) {
-                    disk->Store(bytes, *surface);
-                }
-                SDL_FreeSurface(surface);
-            }
-            return done;
-        }
-        done.surface = disk->Load(bytes, width, height);
-        if (done.surface == nullptr) {
-            done.surface = RasteriseSvg(bytes, width, height);
+                                               height, diskOnly, trim = trimming_,
+                                               onDisk = keepsOnDisk_] {
+        Pending done{key, nullptr, false, {}, nullptr};
+        if (onDisk && !disk->Has(bytes, width, height)) {
+            done.surface = Kept(RasteriseSvg(bytes, width, height), trim, done.part);
             done.rasterised = true;
             if (done.surface != nullptr) {
-                disk->Store(bytes, *done.surface);
+                disk->Store(bytes, width, height, done.part, *done.surface);
+            }
+        }
+        if (diskOnly) {
+            SDL_FreeSurface(done.surface);
+            done.surface = nullptr;
+            return done;
+        }
+        // Read from the file a strip at a time as it goes to the GPU: held whole beside its
+        // texture, the largest raster was the peak of the game's memory.
+        if (onDisk) {
+            if (auto rows = disk->OpenRows(bytes, width, height)) {
+                SDL_FreeSurface(done.surface);
+                done.surface = nullptr;
+                done.part = rows->part();
+                done.rows = std::move(rows);
+                return done;
+            }
+        }
+        if (done.surface == nullptr) {
+            done.surface = disk->Load(bytes, width, height, done.part);
+        }
+        if (done.surface == nullptr) {
+            done.surface = Kept(RasteriseSvg(bytes, width, height), trim, done.part);
+            done.rasterised = true;
+            if (done.surface != nullptr) {
+                disk->Store(bytes, width, height, done.part, *done.surface);
             }
         }
         // In the layout the texture is made in, so that its rows go to the GPU as they are.
@@ -758,13 +804,13 @@ bool Renderer::TakePending(bool wait) {
     Pending done = pending_.get();
     pendingKey_.clear();
     rasterised_ += done.rasterised ? 1 : 0;
-    if (done.surface == nullptr) {
+    if (done.surface == nullptr && done.rows == nullptr) {
         return true;
     }
     SDL_Texture* texture = nullptr;
     if (!textures_.contains(done.key) && upload_.texture == nullptr) {
         texture = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                    done.surface->w, done.surface->h);
+                                    done.part.ink.w, done.part.ink.h);
     }
     // Not made: the drawing makes it the usual way, and reports a failure then.
     if (texture == nullptr) {
@@ -772,37 +818,63 @@ bool Renderer::TakePending(bool wait) {
         return true;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    upload_ = {std::move(done.key), done.surface, texture, 0};
+    upload_ = {std::move(done.key), done.surface, texture, 0, done.part, std::move(done.rows), {}};
     return true;
+}
+
+std::size_t Renderer::UploadBytesLeft() const {
+    return static_cast<std::size_t>(upload_.part.ink.w) * 4 *
+           static_cast<std::size_t>(upload_.part.ink.h - upload_.row);
 }
 
 void Renderer::ContinueUpload(std::size_t maxBytes) {
     if (upload_.texture == nullptr) {
         return;
     }
-    SDL_Surface* surface = upload_.surface;
-    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
-    const int left = surface->h - upload_.row;
+    const int width = upload_.part.ink.w;
+    const int height = upload_.part.ink.h;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const int left = height - upload_.row;
     const int rows =
         maxBytes == 0
             ? left
             : std::clamp(static_cast<int>(maxBytes / std::max<std::size_t>(rowBytes, 1)), 1, left);
-    const SDL_Rect strip{0, upload_.row, surface->w, rows};
-    SDL_UpdateTexture(upload_.texture, &strip,
-                      static_cast<const std::uint8_t*>(surface->pixels) +
-                          static_cast<std::ptrdiff_t>(surface->pitch) * upload_.row,
-                      surface->pitch);
+    if (upload_.surface != nullptr) {
+        const SDL_Rect strip{0, upload_.row, width, rows};
+        SDL_UpdateTexture(upload_.texture, &strip,
+                          static_cast<const std::uint8_t*>(upload_.surface->pixels) +
+                              static_cast<std::ptrdiff_t>(upload_.surface->pitch) * upload_.row,
+                          upload_.surface->pitch);
+    } else {
+        // A strip of the usual size at a time, even when the rest is wanted at once.
+        const int perRead = std::max(1, static_cast<int>(kUploadBytesPerCall / rowBytes));
+        for (int done = 0; done < rows;) {
+            const int count = std::min(perRead, rows - done);
+            upload_.strip.resize(rowBytes * static_cast<std::size_t>(count));
+            if (!upload_.rows->Read(upload_.row + done, count, upload_.strip)) {
+                // Not kept: the drawing makes it the usual way.
+                SDL_DestroyTexture(upload_.texture);
+                upload_ = {};
+                return;
+            }
+            const SDL_Rect strip{0, upload_.row + done, width, count};
+            SDL_UpdateTexture(upload_.texture, &strip, upload_.strip.data(),
+                              static_cast<int>(rowBytes));
+            done += count;
+        }
+    }
     upload_.row += rows;
-    if (upload_.row < surface->h) {
+    if (upload_.row < height) {
         return;
     }
     if (!textures_.contains(upload_.key)) {
-        CachedTexture* cached = Keep(upload_.key, upload_.texture, surface->w, surface->h);
+        CachedTexture* cached = Keep(upload_.key, upload_.texture, upload_.part.width,
+                                     upload_.part.height, upload_.part.ink);
         cached->forNext = true;
     } else {
         SDL_DestroyTexture(upload_.texture);
     }
-    SDL_FreeSurface(surface);
+    SDL_FreeSurface(upload_.surface);
     upload_ = {};
 }
 
@@ -971,9 +1043,7 @@ bool Renderer::PrepareNext(double secondsLeft) {
     // Pictures read or rasterised on the side are only handed to the GPU here, on the
     // renderer's thread, and a big one over several calls.
     if (upload_.texture != nullptr) {
-        const std::size_t bytes = std::min(
-            kUploadBytesPerCall, static_cast<std::size_t>(upload_.surface->w) * 4 *
-                                     static_cast<std::size_t>(upload_.surface->h - upload_.row));
+        const std::size_t bytes = std::min(kUploadBytesPerCall, UploadBytesLeft());
         if (!Affords(bytes, secondsLeft)) {
             return false;
         }
@@ -1301,9 +1371,16 @@ void Renderer::DrawOverlay(const OverlayProvider& overlay, const OverlayLook& lo
 }
 
 Renderer::CachedTexture* Renderer::Keep(std::string key, SDL_Texture* texture, int width,
-                                        int height) {
-    CachedTexture cached{texture, static_cast<float>(width), static_cast<float>(height), frame_,
-                         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4};
+                                        int height, SDL_Rect ink) {
+    if (ink.w <= 0 || ink.h <= 0) {
+        ink = {0, 0, width, height};
+    }
+    CachedTexture cached{texture,
+                         static_cast<float>(width),
+                         static_cast<float>(height),
+                         ink,
+                         frame_,
+                         static_cast<std::size_t>(ink.w) * static_cast<std::size_t>(ink.h) * 4};
     textureBytes_ += cached.bytes;
     return &textures_.insert_or_assign(std::move(key), cached).first->second;
 }

@@ -15,6 +15,7 @@
 #include <future>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -114,6 +115,12 @@ public:
     // What is known of the screens, in the form kept on disk and shipped (kShippedPlan).
     std::string PlanText() const;
 
+    // Whether new rasters are trimmed to their non-transparent part (with a margin), drawn over
+    // the part of their box it covers: less texture memory, at the cost of Mesa rounding the
+    // smaller textures' coordinates differently (up to one level off in a few pixels). Off
+    // unless the build is configured with RPS_TRIM_ART. Rasters already kept stay as they are.
+    void SetTrimming(bool on) { trimming_ = on; }
+
     // Pictures rasterised from their SVG so far (not those taken from the disk cache).
     int rasterised() const { return rasterised_; }
     // Textures (pictures, texts) made while drawing, as a screen not made ready ahead needs.
@@ -155,6 +162,9 @@ private:
         SDL_Texture* texture = nullptr;
         float width = 0; // in output pixels
         float height = 0;
+        // The texels of the width x height raster the texture holds (a picture's are trimmed to
+        // its ink).
+        SDL_Rect ink{};
         std::uint64_t lastUsed = 0;
         std::size_t bytes = 0;
         // Made ready for a screen that may come next: kept over the byte budget until then.
@@ -205,6 +215,7 @@ private:
     // Hands the GPU the next rows of the picture being uploaded, about maxBytes of them (all
     // with 0); a big raster in one go would take longer than a frame.
     void ContinueUpload(std::size_t maxBytes);
+    std::size_t UploadBytesLeft() const;
     // The entered screen's art stays until it is left, though over the budget.
     void HoldScreenArt(const std::string& scene);
     // The screens whose art is made ready now: those seen to follow the one shown, and any sure
@@ -221,7 +232,9 @@ private:
     void Took(std::size_t bytes, std::chrono::steady_clock::duration spent);
     TTF_Font* Font(int pixels);
     void WarnOnce(const std::string& key, const std::string& line);
-    CachedTexture* Keep(std::string key, SDL_Texture* texture, int width, int height);
+    // ink: the part of the width x height raster the texture holds; all of it when empty.
+    CachedTexture* Keep(std::string key, SDL_Texture* texture, int width, int height,
+                        SDL_Rect ink = {});
     void Evict();
     // Forgets the cached textures last drawn before that frame.
     void ReleaseDrawnBefore(std::uint64_t frame);
@@ -268,6 +281,10 @@ private:
         std::string key;
         SDL_Surface* surface = nullptr;
         bool rasterised = false;
+        // What part of the whole raster surface holds.
+        RasterPart part;
+        // Instead of surface: the rows in the disk cache, read as they are uploaded.
+        std::unique_ptr<RasterRows> rows;
     };
     std::future<Pending> pending_;
     std::string pendingKey_;
@@ -278,12 +295,17 @@ private:
         SDL_Surface* surface = nullptr;
         SDL_Texture* texture = nullptr;
         int row = 0;
+        RasterPart part;
+        // Where the rows come from when there is no surface, and the strip last read.
+        std::unique_ptr<RasterRows> rows;
+        std::vector<std::uint8_t> strip;
     };
     Upload upload_;
     // Pictures of screens two ahead already made sure to be in the disk cache.
     std::set<std::string> onDisk_;
     bool surveying_ = false;
     bool keepsOnDisk_ = false;
+    bool trimming_ = false;
     // While set, the texts made are made ahead, not for the frame being drawn.
     bool preparing_ = false;
     int putOff_ = 0;

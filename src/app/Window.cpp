@@ -68,7 +68,12 @@ void SetIcon(SDL_Window* window, platform::Log& log) {
     }
     // Kept with the other art, so a later launch does not rasterise it again.
     const RasterCache disk(DefaultCacheDir());
-    SurfacePtr icon(svg.empty() ? nullptr : disk.Load(svg, kIconSide, kIconSide));
+    RasterPart part;
+    SurfacePtr icon(svg.empty() ? nullptr : disk.Load(svg, kIconSide, kIconSide, part));
+    // Kept whole: the window wants the icon's full square.
+    if (icon && (part.ink.w != kIconSide || part.ink.h != kIconSide)) {
+        icon.reset();
+    }
     if (!icon && !svg.empty()) {
         SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
         icon.reset(IMG_LoadSizedSVG_RW(rw, kIconSide, kIconSide));

@@ -99,13 +99,96 @@ TEST(RasterCache, ARasterOfAnyLayoutReadsBackAsArgb) {
         SDL_FillRect(surface, &last, SDL_MapRGBA(surface->format, 0xAA, 0xBB, 0xCC, 0xDD));
         disk.Store("<svg/>", *surface);
         SDL_FreeSurface(surface);
-        SDL_Surface* back = disk.Load("<svg/>", 5, 70);
+        app::RasterPart box;
+        SDL_Surface* back = disk.Load("<svg/>", 5, 70, box);
         ASSERT_NE(back, nullptr);
         const auto* pixels = static_cast<const Uint32*>(back->pixels);
         EXPECT_EQ(pixels[0], 0x44112233u);
         EXPECT_EQ(pixels[5 * 70 - 1], 0xDDAABBCCu);
         SDL_FreeSurface(back);
     }
+}
+
+// The ink's box, grown by the margin the filtering reads and kept inside the raster.
+TEST(InkBox, IsTheBoxOfTexelsNotFullyTransparentGrownByTheMargin) {
+    const struct {
+        const char* what;
+        SDL_Rect ink; // the texels given some alpha; empty: none
+        SDL_Rect box;
+    } cases[] = {
+        {"ink in the middle",
+         {10, 20, 5, 3},
+         {10 - app::kInkMargin, 20 - app::kInkMargin, 5 + 2 * app::kInkMargin,
+          3 + 2 * app::kInkMargin}},
+        {"ink at a corner", {0, 0, 4, 4}, {0, 0, 4 + app::kInkMargin, 4 + app::kInkMargin}},
+        {"ink to every edge", {0, 0, 40, 30}, {0, 0, 40, 30}},
+        {"one texel off the far edges", {0, 0, 39, 29}, {0, 0, 40, 30}},
+        {"no ink at all", {}, {0, 0, 40, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* raster =
+            SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ABGR8888);
+        ASSERT_NE(raster, nullptr);
+        // Transparent texels of any colour are still transparent.
+        SDL_FillRect(raster, nullptr, SDL_MapRGBA(raster->format, 0xFF, 0xFF, 0xFF, 0));
+        if (c.ink.w > 0) {
+            SDL_FillRect(raster, &c.ink, SDL_MapRGBA(raster->format, 0, 0, 0, 1));
+        }
+        const SDL_Rect box = app::InkBox(*raster);
+        EXPECT_EQ(box.x, c.box.x);
+        EXPECT_EQ(box.y, c.box.y);
+        EXPECT_EQ(box.w, c.box.w);
+        EXPECT_EQ(box.h, c.box.h);
+        SDL_FreeSurface(raster);
+    }
+}
+
+// A trimmed raster keeps its texels where they were, and reads back from the cache with the
+// part of the whole it holds; the whole may be smaller than asked for, as the rasteriser makes
+// some sizes a texel short.
+TEST(RasterCache, ATrimmedRasterReadsBackWithItsPlaceInTheWhole) {
+    const rpstest::TempDir folder;
+    const app::RasterCache disk(folder.path());
+    SDL_Surface* raster = SDL_CreateRGBSurfaceWithFormat(0, 30, 20, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(raster, nullptr);
+    SDL_FillRect(raster, nullptr, 0);
+    const SDL_Rect ink{12, 8, 3, 2};
+    SDL_FillRect(raster, &ink, 0x80112233);
+    const SDL_Rect corner{12, 8, 1, 1};
+    SDL_FillRect(raster, &corner, 0xFFAABBCC);
+    app::RasterPart part;
+    raster = app::TrimToInk(raster, part);
+    ASSERT_NE(raster, nullptr);
+    const SDL_Rect box{12 - app::kInkMargin, 8 - app::kInkMargin, 3 + 2 * app::kInkMargin,
+                       2 + 2 * app::kInkMargin};
+    ASSERT_EQ(raster->w, box.w);
+    ASSERT_EQ(raster->h, box.h);
+    EXPECT_EQ(part.width, 30);
+    EXPECT_EQ(part.height, 20);
+    const auto at = [](const SDL_Surface& s, int x, int y) {
+        return static_cast<const Uint32*>(s.pixels)[y * s.pitch / 4 + x];
+    };
+    EXPECT_EQ(at(*raster, app::kInkMargin, app::kInkMargin), 0xFFAABBCCu);
+    EXPECT_EQ(at(*raster, 0, 0), 0u);
+
+    disk.Store("<svg/>", 31, 20, part, *raster);
+    app::RasterPart back;
+    SDL_Surface* loaded = disk.Load("<svg/>", 31, 20, back);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(back.width, 30);
+    EXPECT_EQ(back.height, 20);
+    EXPECT_EQ(back.ink.x, box.x);
+    EXPECT_EQ(back.ink.y, box.y);
+    EXPECT_EQ(back.ink.w, box.w);
+    EXPECT_EQ(back.ink.h, box.h);
+    EXPECT_EQ(at(*loaded, app::kInkMargin, app::kInkMargin), 0xFFAABBCCu);
+    EXPECT_EQ(at(*loaded, app::kInkMargin + 2, app::kInkMargin + 1), 0x80112233u);
+    SDL_FreeSurface(loaded);
+    // Named by the size asked for, which is all a later launch knows before rasterising.
+    EXPECT_TRUE(disk.Has("<svg/>", 31, 20));
+    EXPECT_FALSE(disk.Has("<svg/>", 30, 20));
+    SDL_FreeSurface(raster);
 }
 
 } // namespace

@@ -126,15 +126,21 @@ protected:
 };
 
 TEST_F(RendererTest, ASecondLaunchTakesEveryPictureFromTheDiskCache) {
-    {
-        app::Renderer first(sdl, log, app::AssetsDir(), "", cache.path());
-        first.Draw(*engine, {});
-        EXPECT_EQ(first.rasterised(), 1);
+    // The button's raster at this size comes out a texel narrower than asked for (414 x 124).
+    for (const char* sprite : {"backdrop", "button"}) {
+        SCOPED_TRACE(sprite);
+        engine->Find("Picture")->GetComponent<platform::Image>()->sprite = sprite;
+        const rpstest::TempDir folder;
+        {
+            app::Renderer first(sdl, log, app::AssetsDir(), "", folder.path());
+            first.Draw(*engine, {});
+            EXPECT_EQ(first.rasterised(), 1);
+        }
+        app::Renderer second(sdl, log, app::AssetsDir(), "", folder.path());
+        second.Draw(*engine, {});
+        EXPECT_EQ(second.rasterised(), 0);
+        EXPECT_TRUE(log.lines.empty()) << log.lines[0];
     }
-    app::Renderer second(sdl, log, app::AssetsDir(), "", cache.path());
-    second.Draw(*engine, {});
-    EXPECT_EQ(second.rasterised(), 0);
-    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 TEST_F(RendererTest, ALaunchThatLearnsNothingNewLeavesTheKeptPlanAlone) {
@@ -160,7 +166,7 @@ TEST_F(RendererTest, ADamagedCacheEntryIsRasterisedAgainAndRewritten) {
         app::Renderer first(sdl, log, app::AssetsDir(), "", cache.path());
         first.Draw(*engine, {});
     }
-    const auto rasters = cache.path() / "rasters";
+    const auto rasters = cache.path() / "art";
     ASSERT_TRUE(std::filesystem::exists(rasters));
     for (const auto& entry : std::filesystem::directory_iterator(rasters)) {
         const auto size = std::filesystem::file_size(entry.path());
@@ -178,21 +184,108 @@ TEST_F(RendererTest, ADamagedCacheEntryIsRasterisedAgainAndRewritten) {
     EXPECT_EQ(third.rasterised(), 0);
 }
 
+// Pictures with transparent margins, turned and mirrored, as bodies through the camera, and the
+// stands (their top 40 % transparent) as a widget.
+class RendererTrimming : public DrawingTest<::testing::Test> {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdl = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdl, nullptr) << SDL_GetError();
+        SDL_RenderSetLogicalSize(sdl, 1280, 720);
+        engine = std::make_unique<platform::Engine>(platform::SceneTable{
+            "Screen", {{"Screen", [](platform::Engine& e) {
+                            auto& camera = e.CreateObject("Camera");
+                            camera.tag = "MainCamera";
+                            camera.node.position = {0, 0, -10};
+                            const struct {
+                                float x, y, degrees;
+                                bool flip;
+                            } bodies[] = {{-4, 1.5f, 0, false},
+                                          {-1.3f, 1.5f, 30, false},
+                                          {1.3f, 1.5f, 0, true},
+                                          {4, 1.5f, -50, true}};
+                            for (const auto& b : bodies) {
+                                auto& body = e.CreateObject("Hand");
+                                body.node.position = {b.x, b.y, 0};
+                                body.node.SetEulerAngles({0, 0, b.degrees});
+                                auto& sprite = body.AddComponent<platform::SpriteRenderer>();
+                                sprite.sprite = "hand_scissors";
+                                sprite.width = 2.3f;
+                                sprite.height = 2.3f;
+                                sprite.flipX = b.flip;
+                            }
+                            auto& stands = e.CreateObject("Stands");
+                            stands.rect = platform::Rect{-40, 380, 1360, 340};
+                            stands.AddComponent<platform::Image>().sprite = "arena_stands";
+                        }}}});
+        engine->Start();
+    }
+
+    // The canvas drawn by a renderer on a cache of its own, and the texture bytes it held.
+    std::vector<Uint32> Drawn(bool trimming, std::size_t& bytes) {
+        const rpstest::TempDir folder;
+        app::Renderer renderer(sdl, log, app::AssetsDir(), "", folder.path());
+        renderer.SetTrimming(trimming);
+        renderer.Draw(*engine, {});
+        bytes = renderer.textureBytes();
+        std::vector<Uint32> pixels(1280 * 720);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 1280 * 4),
+            0);
+        return pixels;
+    }
+
+    platform::CapturingLog log;
+};
+
+// Trimmed, a picture lands where the whole one does, turned and mirrored alike; only the
+// rounding of the smaller textures' coordinates differs, a level in a few pixels.
+TEST_F(RendererTrimming, ATrimmedPictureDrawsWhereTheWholeOneDoesInLessMemory) {
+    std::size_t wholeBytes = 0;
+    std::size_t trimmedBytes = 0;
+    const std::vector<Uint32> whole = Drawn(false, wholeBytes);
+    const std::vector<Uint32> trimmed = Drawn(true, trimmedBytes);
+    int differing = 0;
+    int worst = 0;
+    int inked = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        inked += whole[i] != whole[0];
+        if (whole[i] == trimmed[i]) {
+            continue;
+        }
+        ++differing;
+        for (int shift = 0; shift < 32; shift += 8) {
+            worst = std::max(worst, std::abs(static_cast<int>((whole[i] >> shift) & 0xFF) -
+                                             static_cast<int>((trimmed[i] >> shift) & 0xFF)));
+        }
+    }
+    EXPECT_GT(inked, 100000) << "the pictures were not drawn";
+    EXPECT_LE(worst, 2) << differing << " pixels differ";
+    EXPECT_LT(differing, inked / 200);
+    EXPECT_LT(trimmedBytes, wholeBytes * 9 / 10);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+}
+
 TEST_F(RendererTest, AnEntryCutShortOrOfAnotherSizeIsNoHit) {
     const app::RasterCache disk(cache.path());
+    app::RasterPart box;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(surface, nullptr, 0xFF336699);
     disk.Store("<svg/>", *surface);
     SDL_FreeSurface(surface);
-    SDL_Surface* back = disk.Load("<svg/>", 3, 2);
+    SDL_Surface* back = disk.Load("<svg/>", 3, 2, box);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(static_cast<const Uint32*>(back->pixels)[5], 0xFF336699u);
     SDL_FreeSurface(back);
-    EXPECT_EQ(disk.Load("<svg/>", 2, 3), nullptr);
-    EXPECT_EQ(disk.Load("<svg />", 3, 2), nullptr);
+    EXPECT_EQ(disk.Load("<svg/>", 2, 3, box), nullptr);
+    EXPECT_EQ(disk.Load("<svg />", 3, 2, box), nullptr);
 
     // Straight to a texture, the same pixels.
-    SDL_Texture* texture = disk.LoadTexture(sdl, "<svg/>", 3, 2);
+    SDL_Texture* texture = disk.LoadTexture(sdl, "<svg/>", 3, 2, box);
     ASSERT_NE(texture, nullptr) << SDL_GetError();
     SDL_Texture* target =
         SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 3, 2);
@@ -205,13 +298,13 @@ TEST_F(RendererTest, AnEntryCutShortOrOfAnotherSizeIsNoHit) {
     SDL_SetRenderTarget(sdl, nullptr);
     SDL_DestroyTexture(target);
     SDL_DestroyTexture(texture);
-    EXPECT_EQ(disk.LoadTexture(sdl, "<svg/>", 2, 3), nullptr);
+    EXPECT_EQ(disk.LoadTexture(sdl, "<svg/>", 2, 3, box), nullptr);
 
     const auto path = disk.EntryPath("<svg/>", 3, 2);
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
-    EXPECT_EQ(disk.Load("<svg/>", 3, 2), nullptr);
-    EXPECT_EQ(disk.LoadTexture(sdl, "<svg/>", 3, 2), nullptr);
-    EXPECT_EQ(app::RasterCache({}).Load("<svg/>", 3, 2), nullptr);
+    EXPECT_EQ(disk.Load("<svg/>", 3, 2, box), nullptr);
+    EXPECT_EQ(disk.LoadTexture(sdl, "<svg/>", 3, 2, box), nullptr);
+    EXPECT_EQ(app::RasterCache({}).Load("<svg/>", 3, 2, box), nullptr);
 }
 
 TEST_F(RendererTest, TheFingerprintChangesWithWhatWouldBeDrawnAndDrawsNothing) {
@@ -301,6 +394,14 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
         engine.Frame(1.0f / 60);
         renderer.Draw(engine, {});
     };
+    std::vector<Uint32> ahead;
+    const auto canvas = [&] {
+        std::vector<Uint32> pixels(1280 * 720);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 1280 * 4),
+            0);
+        return pixels;
+    };
     // Prepares for up to two seconds; the bytes of texture it made.
     const auto prepare = [](app::Renderer& renderer) {
         const std::size_t before = renderer.textureBytes();
@@ -321,7 +422,7 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
     // The rasters go, what the launch learnt stays: the art is then rasterised ahead.
     std::vector<std::filesystem::path> rasters;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(cache.path())) {
-        if (entry.is_regular_file() && entry.path().parent_path().filename() == "rasters") {
+        if (entry.is_regular_file() && entry.path().parent_path().filename() == "art") {
             rasters.push_back(entry.path());
         }
     }
@@ -339,8 +440,16 @@ TEST(RendererPreparing, TheArtOfAScreenSeenToFollowIsReadyBeforeItIsEntered) {
         EXPECT_EQ(later.textureBytes(), ready);
         EXPECT_EQ(rasterised, 1);
         EXPECT_EQ(later.rasterised(), rasterised);
+        ahead = canvas();
         // Nothing was seen to follow the second screen.
         EXPECT_FALSE(later.PrepareNext());
+    }
+    // Read back from the disk cache a strip at a time, the picture is the one drawn straight
+    // from its raster.
+    {
+        app::Renderer direct(sdl, log, app::AssetsDir(), "", {});
+        show(direct, "Second");
+        EXPECT_EQ(canvas(), ahead);
     }
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
     SDL_DestroyRenderer(sdl);
