@@ -102,9 +102,13 @@ void PressableButtonsInto(const Engine& engine, std::vector<LayeredButton>& laye
     layered.clear();
     bool ordered = true;
     for (Button* button : engine.buttons()) {
+        // Hidden buttons (a question not asked, a pause not taken) are the most: that test first.
+        if (!button->isActiveAndEnabled()) {
+            continue;
+        }
         const Object& object = button->object();
         if (object.button() != button || !object.rect || !button->interactable ||
-            object.pendingDestroy() || !button->isActiveAndEnabled()) {
+            object.pendingDestroy()) {
             continue;
         }
         float alpha = 1;
