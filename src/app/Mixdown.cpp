@@ -116,10 +116,15 @@ void Mixdown::AddSound(const std::string& name, Pcm pcm) {
 void Mixdown::SetMusic(Pcm pcm) {
     CheckFormat(pcm.sampleRate, pcm.channels);
     Voice voice = Keep(std::move(pcm), Gain(kMusicDecibels));
-    const std::lock_guard lock(mutex_);
-    music_ = std::move(voice);
-    stream_.reset();
-    music_.playing = musicWanted_ && music_.frames > 0;
+    // The music this replaces is let go of after the lock: freeing megabytes, or closing the file
+    // it streamed from, must not hold up the device's callback.
+    std::shared_ptr<Stream> oldStream;
+    {
+        const std::lock_guard lock(mutex_);
+        std::swap(music_, voice);
+        std::swap(stream_, oldStream);
+        music_.playing = musicWanted_ && music_.frames > 0;
+    }
 }
 
 void Mixdown::StreamMusic(int sampleRate, int channels, std::size_t frames, FrameReader read) {
@@ -144,9 +149,10 @@ void Mixdown::StreamMusic(int sampleRate, int channels, std::size_t frames, Fram
                                                                             : Block::State::Failed;
     }
     {
+        // The old music comes out in voice and stream, freed after the lock as in SetMusic.
         const std::lock_guard lock(mutex_);
-        music_ = std::move(voice);
-        stream_ = std::move(stream);
+        std::swap(music_, voice);
+        std::swap(stream_, stream);
         music_.playing = musicWanted_ && music_.frames > 0;
     }
     readAhead_.notify_all();
@@ -212,13 +218,19 @@ void Mixdown::ReadAhead() {
         block.index = next.index;
         block.state = Block::State::Reading;
         // Kept alive through the read, even if other music replaces it meanwhile.
-        const std::shared_ptr<Stream> stream = stream_;
+        std::shared_ptr<Stream> stream = stream_;
         const std::span out(block.samples.data(),
                             BlockFrames(next.index) * static_cast<std::size_t>(music_.channels));
         lock.unlock();
         const bool read = stream->read(next.index * kBlockFrames, out);
         lock.lock();
         block.state = read ? Block::State::Ready : Block::State::Failed;
+        if (stream != stream_) {
+            // Replaced during the read: this may be the last hold on it, and it dies unlocked.
+            lock.unlock();
+            stream.reset();
+            lock.lock();
+        }
     }
 }
 

@@ -354,18 +354,29 @@ void DiskCache::Store(std::string_view name, std::uint64_t size,
                       std::to_string(writes.fetch_add(1));
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            // Nothing could be kept: what would have been made for it is not made at all.
+            return;
+        }
         Header header;
         header.size = size;
         // The checksum is known once every piece has gone by: the header is written again then.
         out.write(reinterpret_cast<const char*>(&header), sizeof header);
         Checksum checksum(size);
         std::uint64_t written = 0;
-        produce([&](std::span<const std::uint8_t> bytes) {
-            checksum.Add(bytes);
-            written += bytes.size();
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-        });
+        try {
+            produce([&](std::span<const std::uint8_t> bytes) {
+                checksum.Add(bytes);
+                written += bytes.size();
+                out.write(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<std::streamsize>(bytes.size()));
+            });
+        } catch (...) {
+            // The half-made entry could be megabytes; it must not stay in the folder for good.
+            out.close();
+            std::filesystem::remove(part, error);
+            throw;
+        }
         header.checksum = checksum.Finish();
         out.seekp(0);
         out.write(reinterpret_cast<const char*>(&header), sizeof header);

@@ -96,7 +96,9 @@ public:
     void Store(std::string_view name,
                std::initializer_list<std::span<const std::uint8_t>> parts) const;
     // Stores an entry of `size` bytes that `produce` hands over piece by piece, in order, to the
-    // function it is given: a converted copy of a large raster is never made whole.
+    // function it is given: a converted copy of a large raster is never made whole. Where the
+    // entry cannot be written, produce is not called at all; if it throws, the half-written entry
+    // is removed and the exception goes on to the caller.
     using Sink = std::function<void(std::span<const std::uint8_t>)>;
     void Store(std::string_view name, std::uint64_t size,
                const std::function<void(const Sink&)>& produce) const;

@@ -308,6 +308,63 @@ TEST(Mixdown, StreamedMusicIsTheHeldMusicSampleForSample) {
     EXPECT_FALSE(broken.TakeMusicFailure());
 }
 
+// As the device plays the music on, the reader thread is woken to read the blocks that come into
+// reach, with no one reading ahead for it: the music plays on past the ring's first filling just
+// as it does held whole.
+TEST(Mixdown, TheReaderThreadIsWokenAsTheMusicPlays) {
+    constexpr std::size_t kBlock = 8192;
+    constexpr std::size_t kDeviceFrames = 1024;
+    constexpr std::size_t kFrames = 12 * kBlock;
+    const app::Pcm& music = Music();
+    ASSERT_GT(music.Frames(), kFrames + 8 * kBlock);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t lastRead = 0;
+    app::Mixdown mix(kRate);
+    mix.StreamMusic(kRate, 2, music.Frames(), [&](std::size_t first, std::span<std::int16_t> out) {
+        const bool read = ReaderOf(music)(first, out);
+        {
+            const std::lock_guard lock(mutex);
+            lastRead = std::max(lastRead, first / kBlock);
+        }
+        changed.notify_all();
+        return read;
+    });
+    std::thread reader([&mix] {
+        while (mix.WaitToReadAhead()) {
+            mix.ReadAhead();
+        }
+    });
+    mix.PlayMusic();
+    std::vector<std::int16_t> out(2 * kFrames);
+    bool gaveUp = false;
+    for (std::size_t done = 0; done < kFrames; done += kDeviceFrames) {
+        // The ring holds the eight blocks from the one playing on, the first of them once
+        // the music is past the loop's first block (kept for good).
+        const std::size_t playing = done / kBlock;
+        const std::size_t due = playing < 2 ? 8 : playing + 7;
+        std::unique_lock lock(mutex);
+        // The bound only keeps a reader that is never woken from hanging the suite; once it
+        // has been missed the music is left to stall, and the samples show it.
+        gaveUp = gaveUp ||
+                 !changed.wait_for(lock, std::chrono::seconds(10), [&] { return lastRead >= due; });
+        lock.unlock();
+        mix.Render(out.data() + 2 * done, kDeviceFrames);
+    }
+    mix.StopReadingAhead();
+    reader.join();
+    EXPECT_FALSE(gaveUp) << "the reader was not woken for block " << lastRead + 1;
+
+    app::Mixdown held(kRate);
+    held.SetMusic(music);
+    held.PlayMusic();
+    std::vector<std::int16_t> heard(out.size());
+    held.Render(heard.data(), kFrames);
+    EXPECT_TRUE(out == heard);
+    EXPECT_FALSE(mix.TakeMusicFailure());
+}
+
 // A read that hangs (a slow disk, a page fault) holds up neither the device nor the other
 // sounds: the music alone waits, silent, and goes on from the frame where it stood once the read
 // is in. What is heard is the music held whole with a gap of silence where it waited.

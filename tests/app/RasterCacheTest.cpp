@@ -8,6 +8,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -83,6 +84,32 @@ TEST(DiskCache, ADamagedOrMissingEntryNeitherLoadsNorOpens) {
         EXPECT_EQ(disk.Open("kind/entry") != nullptr, damage == Damage::None);
     }
     EXPECT_EQ(app::DiskCache({}).Open("kind/entry"), nullptr);
+}
+
+// Storing makes nothing where nothing can be kept (a file stands where the folder would be), and
+// an entry whose making fails leaves no half-written file behind.
+TEST(DiskCache, AnEntryThatCannotBeKeptIsNotMadeAndOneThatFailsLeavesNothing) {
+    const rpstest::TempDir folder;
+    const std::filesystem::path blocked = folder.File("not-a-folder");
+    std::ofstream(blocked) << "a file where the cache folder would be";
+    int made = 0;
+    app::DiskCache(blocked).Store("kind/entry", 4, [&made](const app::DiskCache::Sink& sink) {
+        ++made;
+        sink(Counting(4));
+    });
+    EXPECT_EQ(made, 0);
+
+    const app::DiskCache disk(folder.path() / "cache");
+    EXPECT_THROW(disk.Store("kind/entry", 100000,
+                            [](const app::DiskCache::Sink& sink) {
+                                sink(Counting(50000));
+                                throw std::runtime_error("out of memory");
+                            }),
+                 std::runtime_error);
+    const auto kept = disk.EntryPath("kind/entry").parent_path();
+    EXPECT_TRUE(std::filesystem::is_empty(kept))
+        << std::filesystem::directory_iterator(kept)->path();
+    EXPECT_EQ(disk.Open("kind/entry"), nullptr);
 }
 
 // A raster in the rasteriser's byte order is kept as ARGB8888 and reads back the same colours.

@@ -112,8 +112,8 @@ TEST(SdlAudio, PausesForEitherReasonAndResumesWhenNeitherHolds) {
 }
 
 // A first launch makes the music straight into the cache, the very samples of the music made
-// whole, and later launches play it from there; a cache that cannot be written is no trouble
-// (the music is then held in memory). Each launch closes with its music reader stopped.
+// whole; a cache that cannot be written is no trouble (the music is then held in memory). Each
+// launch closes with its music reader stopped.
 TEST(SdlAudio, AFirstLaunchKeepsTheMusicInTheCacheAsItIsMade) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const rpstest::TempDir folder;
@@ -124,13 +124,11 @@ TEST(SdlAudio, AFirstLaunchKeepsTheMusicInTheCacheAsItIsMade) {
     for (const auto& cache : {folder.path() / "cache", blocked}) {
         SCOPED_TRACE(cache.string());
         platform::CapturingLog log;
-        // Twice where the first launch can keep the music: the second streams it.
-        for (int launch = 0; launch < (cache == blocked ? 1 : 2); ++launch) {
-            std::unique_ptr<app::SdlAudio> audio = app::SdlAudio::Open(log, cache);
-            ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
-            audio->Play(music);
-            audio->FinishMaking();
-        }
+        std::unique_ptr<app::SdlAudio> audio = app::SdlAudio::Open(log, cache);
+        ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+        audio->Play(music);
+        audio->FinishMaking();
+        audio.reset();
         EXPECT_TRUE(log.lines.empty()) << log.lines[0];
     }
     const std::unique_ptr<app::EntryFile> entry =
@@ -147,6 +145,51 @@ TEST(SdlAudio, AFirstLaunchKeepsTheMusicInTheCacheAsItIsMade) {
     EXPECT_EQ(format[0], 44100u);
     EXPECT_EQ(format[1], 2u);
     EXPECT_TRUE(samples == made.samples);
+    SDL_Quit();
+}
+
+// A later launch plays the music from its cache file as the device asks for it, rather than
+// reading it whole at the start: a file cut short under it is found out as the music gets there,
+// and said once. Closing on its own thread while the music streams stops the reader cleanly.
+TEST(SdlAudio, ALaterLaunchStreamsTheMusicFromTheCache) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const rpstest::TempDir folder;
+    const std::filesystem::path cache = folder.path() / "cache";
+    platform::AudioSource music;
+    music.group = "music";
+    {
+        platform::CapturingLog log;
+        const std::unique_ptr<app::SdlAudio> first = app::SdlAudio::Open(log, cache);
+        ASSERT_NE(first, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+        first->FinishMaking();
+    }
+    const std::filesystem::path file = app::DiskCache(cache).EntryPath("sounds/music-44100");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "closed while streaming");
+        platform::CapturingLog log;
+        std::unique_ptr<app::SdlAudio> audio = app::SdlAudio::Open(log, cache);
+        ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+        audio->Play(music);
+        audio->FinishMaking();
+        if (!cut) {
+            audio->BeginClosing();
+            audio.reset();
+            EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+            continue;
+        }
+        // A second and a bit of the music is left, past the blocks read before it was cut.
+        std::filesystem::resize_file(file, 200000);
+        // The device plays in real time: a few seconds at most. The bound only keeps a music
+        // that never fails from hanging the suite.
+        for (int wait = 0; wait < 400 && log.lines.empty(); ++wait) {
+            SDL_Delay(50);
+            audio->FinishMaking();
+        }
+        audio.reset();
+        EXPECT_EQ(log.lines, std::vector<std::string>{"the music could not be read from " +
+                                                      file.string() + "; it stops"});
+    }
     SDL_Quit();
 }
 
