@@ -93,23 +93,65 @@ Button* TopButtonAt(const std::vector<Button*>& buttons, float x, float y) {
 } // namespace
 
 void PressableButtonsInto(const Engine& engine, std::vector<LayeredButton>& layered,
-                          std::vector<Button*>& buttons) {
+                          std::vector<Button*>& buttons, bool reachable) {
     // WidgetDrawOrder's order kept to the buttons: the layer first, then the objects' creation
     // order, which orders them as the full stable sort of every widget does, without the layer
     // of every text and picture each frame. Each object counts with its first live button only.
+    // This runs every frame: IsPressable's opacity, WidgetLayer and ModalOf come from one walk
+    // up the parents, and the cheap tests go first.
     layered.clear();
+    bool ordered = true;
     for (Button* button : engine.buttons()) {
+        // Hidden buttons (a question not asked, a pause not taken) are the most: that test first.
+        if (!button->isActiveAndEnabled()) {
+            continue;
+        }
         const Object& object = button->object();
-        if (object.rect && IsPressable(*button) && object.button() == button) {
-            layered.push_back({WidgetLayer(object), object.creationIndex(), button});
+        if (object.button() != button || !object.rect || !button->interactable ||
+            object.pendingDestroy()) {
+            continue;
+        }
+        float alpha = 1;
+        int layer = 0;
+        const platform::WidgetGroup* modal = nullptr;
+        for (const Object* o = &object; o != nullptr; o = o->parent()) {
+            if (const auto* group = o->widgetGroup()) {
+                alpha *= group->alpha;
+                layer = std::max(layer, group->sortOrder);
+                if (modal == nullptr && group->modal && group->isActiveAndEnabled()) {
+                    modal = group;
+                }
+            }
+        }
+        if (!(std::clamp(alpha, 0.0f, 1.0f) > 0)) {
+            continue;
+        }
+        // Mostly in order already (the engine lists buttons as they were added): then the sort
+        // has nothing to do.
+        ordered =
+            ordered &&
+            (layered.empty() || layered.back().layer < layer ||
+             (layered.back().layer == layer && layered.back().created < object.creationIndex()));
+        layered.push_back({layer, object.creationIndex(), button, modal});
+    }
+    if (!ordered) {
+        std::sort(layered.begin(), layered.end(),
+                  [](const LayeredButton& a, const LayeredButton& b) {
+                      return a.layer != b.layer ? a.layer < b.layer : a.created < b.created;
+                  });
+    }
+    // While modal groups are shown, only the topmost one's buttons: it is drawn last.
+    const platform::WidgetGroup* top = nullptr;
+    if (reachable) {
+        for (const LayeredButton& entry : layered) {
+            top = entry.modal != nullptr ? entry.modal : top;
         }
     }
-    std::sort(layered.begin(), layered.end(), [](const LayeredButton& a, const LayeredButton& b) {
-        return a.layer != b.layer ? a.layer < b.layer : a.created < b.created;
-    });
     buttons.clear();
     for (const LayeredButton& entry : layered) {
-        buttons.push_back(entry.button);
+        if (top == nullptr || entry.modal == top) {
+            buttons.push_back(entry.button);
+        }
     }
 }
 
@@ -120,20 +162,10 @@ std::vector<Button*> PressableButtons(const Engine& engine) {
     return buttons;
 }
 
-namespace {
-
-// Keeps those of the topmost modal group while one is shown.
-void KeepReachable(std::vector<Button*>& buttons) {
-    if (const platform::WidgetGroup* modal = TopModal(buttons)) {
-        std::erase_if(buttons, [modal](const Button* b) { return ModalOf(b->object()) != modal; });
-    }
-}
-
-} // namespace
-
 std::vector<Button*> ReachableButtons(const Engine& engine) {
-    std::vector<Button*> buttons = PressableButtons(engine);
-    KeepReachable(buttons);
+    std::vector<LayeredButton> layered;
+    std::vector<Button*> buttons;
+    PressableButtonsInto(engine, layered, buttons, true);
     return buttons;
 }
 
@@ -155,8 +187,7 @@ void Input::Follow(const Engine& engine) {
 
 void Input::Update(const Engine& engine) {
     Follow(engine);
-    PressableButtonsInto(engine, layered_, reachable_);
-    KeepReachable(reachable_);
+    PressableButtonsInto(engine, layered_, reachable_, true);
     const std::vector<Button*>& buttons = reachable_;
     const auto reachable = [&](const Button* b) {
         return b != nullptr && std::find(buttons.begin(), buttons.end(), b) != buttons.end();

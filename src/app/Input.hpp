@@ -16,17 +16,20 @@ namespace app {
 // The buttons a player can press now: active, enabled and interactable, in creation order.
 std::vector<platform::Button*> PressableButtons(const platform::Engine& engine);
 
-// A pressable button with what PressableButtons orders it by.
+// A pressable button with what PressableButtons orders it by, and the shown modal group it
+// lies in (nullptr when none).
 struct LayeredButton {
     int layer = 0;
     std::uint64_t created = 0;
     platform::Button* button = nullptr;
+    const platform::WidgetGroup* modal = nullptr;
 };
 
 // PressableButtons written into BUTTONS, sorting in LAYERED; both are cleared first and keep
-// their storage, for a caller that asks every frame.
+// their storage, for a caller that asks every frame. With REACHABLE, only those
+// ReachableButtons gives.
 void PressableButtonsInto(const platform::Engine& engine, std::vector<LayeredButton>& layered,
-                          std::vector<platform::Button*>& buttons);
+                          std::vector<platform::Button*>& buttons, bool reachable = false);
 
 // The buttons a player can reach now: those of the topmost modal group while one is shown,
 // otherwise every pressable button; in draw order.

@@ -10,8 +10,11 @@
 #include "platform/TestAds.hpp"
 #include "stats/Stats.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -231,7 +234,7 @@ ordered_json DumpObject(const platform::Object& o) {
         j["sprite"] = image->sprite;
         j["color"] = Rgba(image->color);
     }
-    if (const auto* group = o.GetComponent<platform::WidgetGroup>()) {
+    if (const auto* group = o.widgetGroup()) {
         j["alpha"] = Num(group->alpha);
     }
     if (!o.rect || o.node.position != platform::Vec3{}) {
@@ -239,8 +242,7 @@ ordered_json DumpObject(const platform::Object& o) {
         j["rotation"] = Vec(o.node.EulerAngles());
     }
     // Where a player sees a button, so that a script can click there.
-    if (o.rect && o.GetComponent<platform::Button>() != nullptr && o.activeInHierarchy() &&
-        platform::GroupAlpha(o) > 0) {
+    if (o.rect && o.button() != nullptr && o.activeInHierarchy() && platform::GroupAlpha(o) > 0) {
         const platform::Rect r = CanvasRect(o);
         j["rect"] = ordered_json::array({Num(r.x), Num(r.y), Num(r.w), Num(r.h)});
     }
@@ -280,7 +282,7 @@ ordered_json DumpState(const platform::Engine& engine) {
             mixer[name] = Num(value);
         }
     }
-    j["mixer"] = mixer;
+    j["mixer"] = std::move(mixer);
     // Every key of the store is new here, so each is appended without the ordered map's search
     // for an equal key, which would make a large store quadratic.
     const auto& values = engine.preferences().values();
@@ -291,20 +293,31 @@ ordered_json DumpState(const platform::Engine& engine) {
     }
     j["prefs"] = std::move(prefs);
     j["cues"] = ordered_json::array();
-    ordered_json objects = ordered_json::object();
+    // Each object's key is new (a repeated name takes the first free "#2", "#3"...), so it is
+    // appended without the ordered map's search for an equal key, which made a dump quadratic
+    // in the objects. The keys so far are kept sorted beside it for that test; they stay put,
+    // since the storage is reserved for every object at once.
+    const std::vector<platform::Object*> all = engine.Objects();
+    ordered_json::object_t objects;
+    objects.reserve(all.size());
+    std::vector<std::string_view> taken;
+    taken.reserve(all.size());
     ordered_json animators = ordered_json::object();
-    for (const platform::Object* o : engine.Objects()) {
+    for (const platform::Object* o : all) {
         std::string name = o->name();
-        for (int n = 2; objects.contains(name); ++n) {
+        for (int n = 2; std::binary_search(taken.begin(), taken.end(), std::string_view(name));
+             ++n) {
             name = o->name() + "#" + std::to_string(n);
         }
-        objects[name] = DumpObject(*o);
+        objects.Container::emplace_back(name, DumpObject(*o));
+        const std::string_view key = objects.back().first;
+        taken.insert(std::upper_bound(taken.begin(), taken.end(), key), key);
         if (const auto* animator = o->GetComponent<platform::Animator>()) {
             animators[name] = DumpAnimator(*animator);
         }
     }
-    j["objects"] = objects;
-    j["animators"] = animators;
+    j["objects"] = std::move(objects);
+    j["animators"] = std::move(animators);
     j["ads"] = DumpAds(engine.ads());
     j["online"] = DumpOnline();
     j["notice"] = online::OnlineService::notice;

@@ -27,6 +27,11 @@ void Sound::OnFrame() {
 
 void Sound::ReadVolumes() {
     const auto& prefs = engine().preferences();
+    // This runs every frame; the store only changes through SetFloat.
+    if (volumesRead_ == prefs.changes()) {
+        return;
+    }
+    volumesRead_ = prefs.changes();
     master = prefs.GetFloat(kMasterKey);
     sfx = prefs.GetFloat(kSfxKey);
     music = prefs.GetFloat(kMusicKey);

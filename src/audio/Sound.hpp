@@ -4,6 +4,8 @@
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
 
+#include <cstdint>
+
 namespace rps {
 
 // The game's mixer and its exposed parameters, in decibels.
@@ -59,11 +61,14 @@ private:
     void Set(const char* parameter, const char* key, float value);
     void ReadVolumes();
     void SavePreferences();
+
+    // The preferences' change count when the fields above were last read; none yet.
+    std::uint64_t volumesRead_ = UINT64_MAX;
 };
 
 // The background music's holder: registers on creation so that a duplicate music object is
 // gone in the frame it appears, and the music plays on across scene loads.
-class MusicPlay : public platform::Component {
+class MusicPlay : public platform::PassiveComponent {
 public:
     static inline platform::Ref<MusicPlay> instance;
 

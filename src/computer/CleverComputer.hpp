@@ -14,7 +14,7 @@ namespace rps {
 // rounds live in "SoloHistory.dat"; what it has learnt is rebuilt from them at start-up.
 // Persistent: registers when enabled, then loads the history; a later duplicate destroys its
 // object and loads nothing.
-class CleverComputer : public platform::Component {
+class CleverComputer : public platform::PassiveComponent {
 public:
     static inline platform::Ref<CleverComputer> instance;
 

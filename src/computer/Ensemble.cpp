@@ -97,6 +97,9 @@ template <class T> int MostFrequent(const std::array<T, 3>& counts) {
 } // namespace
 
 void Ensemble::Table::Add(std::size_t context, int next, float decay) {
+    if (counts.empty()) {
+        counts.assign(contexts * 3, 0.0f);
+    }
     float* row = &counts[context * 3];
     for (int h = 0; h < 3; ++h) {
         row[h] *= decay;
@@ -105,6 +108,9 @@ void Ensemble::Table::Add(std::size_t context, int next, float decay) {
 }
 
 int Ensemble::Table::Predict(std::size_t context) const {
+    if (counts.empty()) {
+        return -1; // as all three counts at zero would say
+    }
     const float* row = &counts[context * 3];
     return MostFrequent(std::array<float, 3>{row[0], row[1], row[2]});
 }

@@ -51,9 +51,12 @@ private:
         float longLosses = 0;
     };
 
-    // Decayed counts of what followed each context, for one side.
+    // Decayed counts of what followed each context, for one side. The counts are made at the
+    // first round learnt: until then every count is zero, and a game that plays no solo round
+    // never pays for them.
     struct Table {
-        explicit Table(std::size_t contexts) : counts(contexts * 3, 0.0f) {}
+        explicit Table(std::size_t contextCount) : contexts(contextCount) {}
+        std::size_t contexts;
         std::vector<float> counts;
         void Add(std::size_t context, int next, float decay);
         // The most frequent next hand, or -1 for a context never seen.

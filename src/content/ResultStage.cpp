@@ -81,7 +81,7 @@ struct Hand {
     std::vector<AnimatorCondition> conditions;
 };
 
-std::shared_ptr<const platform::AnimatorController> FighterController() {
+std::shared_ptr<const platform::AnimatorController> MakeFighterController() {
     auto c = std::make_shared<platform::AnimatorController>();
     c->intParameters = {"choose"};
     c->boolParameters = {"startAnim", "hitMat",  "isDraw",  "didWin",
@@ -127,6 +127,13 @@ std::shared_ptr<const platform::AnimatorController> FighterController() {
     return c;
 }
 
+// Made once and shared by every result screen's fighters: it never changes.
+const std::shared_ptr<const platform::AnimatorController>& FighterController() {
+    static const std::shared_ptr<const platform::AnimatorController> controller =
+        MakeFighterController();
+    return controller;
+}
+
 platform::Object& MakeBody(platform::Engine& engine, const std::string& name, Vec3 at,
                            const platform::Sprite& sprite, platform::Color color, float width,
                            float height, int order) {
@@ -155,7 +162,7 @@ void BuildResultStage(platform::Engine& engine) {
     auto& flight = engine.CreateObject("FlightManager").AddComponent<rps::FlightManager>();
     flight.flySpeed = kFlySpeed;
 
-    const auto controller = FighterController();
+    const auto& controller = FighterController();
     auto fighter = [&](const std::string& name, Vec3 at, platform::Color color) -> auto& {
         auto& object = MakeBody(engine, name, at, "fighter_body", color, 0.9f, 0.9f, 2);
         object.AddComponent<platform::Animator>().SetController(controller);

@@ -9,7 +9,7 @@ namespace rps {
 
 // The one match in progress and the commands that move it. Persistent: registers each time it
 // is enabled, survives scene loads, and a later duplicate destroys its own component.
-class GameManager : public platform::Component {
+class GameManager : public platform::PassiveComponent {
 public:
     // The hands, as the choice slots hold them; -1 marks an empty slot.
     enum class Elements : std::int32_t { Scissor = 1, Paper = 2, Rock = 3 };

@@ -17,8 +17,9 @@ Engine& Component::engine() const {
     return object_->engine();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && lifecycle_ != Lifecycle::Destroying && object_->activeInHierarchy();
+void Component::FollowActiveAndEnabled() {
+    activeAndEnabled_ = enabled_ && lifecycle_ != Lifecycle::Destroying && object_ != nullptr &&
+                        object_->activeInHierarchy();
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -26,6 +27,7 @@ void Component::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
+    FollowActiveAndEnabled();
     if (lifecycle_ == Lifecycle::Attached || !object_->activeInHierarchy()) {
         return;
     }

@@ -34,7 +34,7 @@ public:
     // Enables or disables this component alone; runs OnEnable or OnDisable as needed.
     void SetEnabled(bool enabled);
     // True while enabled on an object that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return activeAndEnabled_; }
 
     // Runs the task's first step now, then lets the engine resume it after each wait. The task
     // ends when this component's object is deactivated or destroyed.
@@ -44,7 +44,17 @@ public:
     std::string TypeName() const;
 
 protected:
+    // What the engine and objects keep lists or shortcuts of, known without a dynamic_cast
+    // (which compares type names) each time a component comes or goes. Set once, by the
+    // constructors of those classes.
+    enum class Kind : unsigned char {
+        Acting,     // has frame hooks
+        Passive,    // a PassiveComponent
+        Button,     // a Button, which is passive too
+        WidgetGroup // a WidgetGroup, which is passive too
+    };
     Component() = default;
+    explicit Component(Kind kind) : kind_(kind) {}
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -69,12 +79,20 @@ private:
     bool enabled_ = true;
     bool enableSignalled_ = false; // OnEnable ran and OnDisable has not matched it yet
     Lifecycle lifecycle_ = Lifecycle::Attached;
+    Kind kind_ = Kind::Acting;
+    // isActiveAndEnabled, kept up to date wherever one of its parts changes (SetEnabled,
+    // Engine::Advance, the object's active flags, Object::Attach): the engine and the input
+    // layer ask it of many components every frame.
+    bool activeAndEnabled_ = false;
+    void FollowActiveAndEnabled();
 };
 
-// A component with nothing to do in a frame of its own (a widget, a sound source): the engine's
-// per-frame phases pass it by.
+// A component with nothing to do in a frame of its own (a widget, a sound source, a service that
+// only answers calls): the engine's per-frame phases pass it by.
 class PassiveComponent : public Component {
 protected:
+    PassiveComponent() : Component(Kind::Passive) {}
+    explicit PassiveComponent(Kind kind) : Component(kind) {}
     void OnFirstFrame() final {}
     void OnFrame() final {}
 };

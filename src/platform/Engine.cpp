@@ -7,6 +7,20 @@ namespace platform {
 namespace {
 
 constexpr const char* kPersistentScene = "DontDestroyOnLoad";
+constexpr std::size_t kExpectedObjects = 128;
+constexpr std::size_t kExpectedComponents = 128;
+
+// The scene names objects point at beside the scene table's own: none yet, and the one kept
+// across loads.
+const std::string& NoScene() {
+    static const std::string none;
+    return none;
+}
+
+const std::string& PersistentScene() {
+    static const std::string persistent = kPersistentScene;
+    return persistent;
+}
 
 void Collect(Object& object, std::vector<Object*>& out) {
     out.push_back(&object);
@@ -18,7 +32,13 @@ void Collect(Object& object, std::vector<Object*>& out) {
 } // namespace
 
 Engine::Engine(SceneTable scenes, EngineServices services)
-    : scenes_(std::move(scenes)), services_(std::move(services)) {
+    : scenes_(std::move(scenes)), services_(std::move(services)), activeSceneKey_(&NoScene()) {
+    // Room for the game's biggest screens, so that building the first ones does not regrow these
+    // lists over and over (a headless run or a fuzzer starts many engines).
+    objects_.reserve(kExpectedObjects);
+    components_.reserve(kExpectedComponents);
+    acting_.reserve(kExpectedComponents / 4);
+    buttons_.reserve(kExpectedComponents / 4);
     if (!services_.log) {
         services_.log = std::make_unique<Log>();
     }
@@ -94,18 +114,15 @@ void Engine::BuildScene(const std::string& name) {
         throw Error("there is no scene named \"" + name + "\"");
     }
     activeScene_ = name;
-    buildingScene_ = name;
+    activeSceneKey_ = &it->first;
     ++sceneLoads_;
     sceneLoadedAt_ = clock_;
     Batch([&] { it->second(*this); });
-    buildingScene_.clear();
 }
 
 Object& Engine::CreateObject(std::string name, Object* parent) {
-    std::string scene = parent != nullptr        ? parent->scene()
-                        : buildingScene_.empty() ? activeScene_
-                                                 : buildingScene_;
-    objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent, std::move(scene)));
+    const std::string& scene = parent != nullptr ? parent->scene() : *activeSceneKey_;
+    objects_.push_back(std::make_unique<Object>(*this, std::move(name), parent, scene));
     objects_.back()->creationIndex_ = objectsCreated_++;
     return *objects_.back();
 }
@@ -144,10 +161,10 @@ void Engine::FlushBatch() {
 
 void Engine::Adopt(Object& object, Component& component) {
     components_.push_back(&component);
-    if (dynamic_cast<PassiveComponent*>(&component) == nullptr) {
+    if (component.kind_ == Component::Kind::Acting) {
         acting_.push_back(&component);
-    } else if (auto* button = dynamic_cast<Button*>(&component)) {
-        buttons_.push_back(button);
+    } else if (component.kind_ == Component::Kind::Button) {
+        buttons_.push_back(static_cast<Button*>(&component));
     }
     if (!object.activeInHierarchy()) {
         return; // created once its object is first activated
@@ -256,6 +273,7 @@ void Engine::Advance(Component& c, Component::Lifecycle next) {
         ++awaitingFirstFrame_;
     }
     c.lifecycle_ = next;
+    c.FollowActiveAndEnabled();
     Object& owner = c.object();
     if (next == Component::Lifecycle::Destroying &&
         (&c == static_cast<Component*>(owner.widgetGroup_) ||
@@ -267,8 +285,8 @@ void Engine::Advance(Component& c, Component::Lifecycle next) {
 void Engine::Unlist(Component& c) {
     std::erase(components_, &c);
     std::erase(acting_, &c);
-    if (auto* button = dynamic_cast<Button*>(&c)) {
-        std::erase(buttons_, button);
+    if (c.kind_ == Component::Kind::Button) {
+        std::erase(buttons_, static_cast<Button*>(&c));
     }
 }
 
@@ -292,7 +310,7 @@ void Engine::DontDestroyOnLoad(Object& object) {
     std::vector<Object*> tree;
     Collect(*root, tree);
     for (Object* o : tree) {
-        o->scene_ = kPersistentScene;
+        o->scene_ = &PersistentScene();
     }
 }
 

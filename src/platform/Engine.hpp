@@ -174,8 +174,10 @@ private:
     SceneTable scenes_;
     EngineServices services_;
     std::string activeScene_;
+    // The active scene's name as the scene table keeps it: objects point at it rather than each
+    // holding a copy.
+    const std::string* activeSceneKey_;
     std::string pendingScene_;
-    std::string buildingScene_;
     double clock_ = 0;
     float deltaTime_ = 0;
     std::uint64_t frameCount_ = 0;

@@ -32,8 +32,8 @@ Vec3 Node::TransformDirection(Vec3 v) const {
     return {v.x * cy + v.z * sy, v.y, -v.x * sy + v.z * cy};
 }
 
-Object::Object(Engine& engine, std::string name, Object* parent, std::string scene)
-    : engine_(&engine), name_(std::move(name)), parent_(parent), scene_(std::move(scene)) {
+Object::Object(Engine& engine, std::string name, Object* parent, const std::string& scene)
+    : engine_(&engine), name_(std::move(name)), parent_(parent), scene_(&scene) {
     node.object_ = this;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
@@ -49,6 +49,9 @@ void Object::FollowActive() {
         return; // nothing below changes either
     }
     activeInHierarchy_ = now;
+    for (const auto& component : components_) {
+        component->FollowActiveAndEnabled();
+    }
     for (Object* child : children_) {
         child->FollowActive();
     }
@@ -68,19 +71,32 @@ void Object::SetActive(bool active) {
 }
 
 void Object::FollowComponents() {
-    widgetGroup_ = GetComponent<WidgetGroup>();
-    button_ = GetComponent<Button>();
+    // GetComponent<WidgetGroup>() and GetComponent<Button>(), by the kind each component
+    // carries rather than by dynamic_cast: every object's teardown asks.
+    widgetGroup_ = nullptr;
+    button_ = nullptr;
+    for (const auto& c : components_) {
+        if (c->lifecycle_ == Component::Lifecycle::Destroying) {
+            continue;
+        }
+        if (widgetGroup_ == nullptr && c->kind_ == Component::Kind::WidgetGroup) {
+            widgetGroup_ = static_cast<WidgetGroup*>(c.get());
+        } else if (button_ == nullptr && c->kind_ == Component::Kind::Button) {
+            button_ = static_cast<Button*>(c.get());
+        }
+    }
 }
 
 void Object::Attach(std::unique_ptr<Component> component) {
     component->object_ = this;
+    component->FollowActiveAndEnabled();
     Component& ref = *component;
     // The new one comes last, so it is the first of its kind only if there was none.
-    if (widgetGroup_ == nullptr) {
-        widgetGroup_ = dynamic_cast<WidgetGroup*>(&ref);
+    if (widgetGroup_ == nullptr && ref.kind_ == Component::Kind::WidgetGroup) {
+        widgetGroup_ = static_cast<WidgetGroup*>(&ref);
     }
-    if (button_ == nullptr) {
-        button_ = dynamic_cast<Button*>(&ref);
+    if (button_ == nullptr && ref.kind_ == Component::Kind::Button) {
+        button_ = static_cast<Button*>(&ref);
     }
     components_.push_back(std::move(component));
     engine_->Adopt(*this, ref);

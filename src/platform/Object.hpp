@@ -40,7 +40,8 @@ private:
 // The engine owns objects; everyone else holds Ref<Object>.
 class Object : public Tracked {
 public:
-    Object(Engine& engine, std::string name, Object* parent, std::string scene);
+    // SCENE is the engine's own string for the scene's name, which outlives the object.
+    Object(Engine& engine, std::string name, Object* parent, const std::string& scene);
     ~Object() override;
 
     const std::string& name() const { return name_; }
@@ -62,7 +63,7 @@ public:
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
     // The name of the scene the object belongs to; "DontDestroyOnLoad" once it survives loads.
-    const std::string& scene() const { return scene_; }
+    const std::string& scene() const { return *scene_; }
     bool pendingDestroy() const { return pendingDestroy_; }
 
     template <class T, class... Args> T& AddComponent(Args&&... args) {
@@ -101,7 +102,7 @@ private:
     std::string name_;
     Object* parent_;
     std::vector<Object*> children_;
-    std::string scene_;
+    const std::string* scene_; // the engine's own copy of the name
     std::vector<std::unique_ptr<Component>> components_;
     WidgetGroup* widgetGroup_ = nullptr;
     Button* button_ = nullptr;

@@ -88,6 +88,7 @@ float Preferences::GetFloat(const std::string& key) const {
 
 void Preferences::SetFloat(const std::string& key, float value) {
     values_[key] = value;
+    ++changes_;
 }
 
 bool Preferences::HoldsAlready(std::span<const std::uint8_t> bytes) const {

@@ -23,6 +23,9 @@ public:
 
     float GetFloat(const std::string& key) const;
     void SetFloat(const std::string& key, float value);
+    // How many times SetFloat has been called: a reader that copies values each frame need
+    // only read them again once this has moved.
+    std::uint64_t changes() const { return changes_; }
     bool HasKey(const std::string& key) const { return values_.contains(key); }
     // Writes the store to disk, unless the file already holds exactly that; throws
     // platform::Error when it cannot.
@@ -39,6 +42,7 @@ private:
     Log& log_;
     std::string path_;
     std::map<std::string, float> values_;
+    std::uint64_t changes_ = 0;
     // The damaged store could not be moved aside at start-up; Save tries again before it
     // writes, so the damaged file is never overwritten.
     bool damaged_ = false;

@@ -16,10 +16,17 @@ public:
     virtual ~Tracked() = default;
 
     // The token a Ref watches; expires when this object is destroyed.
-    std::weak_ptr<const void> LifeToken() const { return life_; }
+    std::weak_ptr<const void> LifeToken() const {
+        if (!life_) {
+            life_ = std::make_shared<char>();
+        }
+        return life_;
+    }
 
 private:
-    std::shared_ptr<const void> life_ = std::make_shared<char>();
+    // Made when the first Ref is taken: most objects, nodes and components never have one, and
+    // a scene makes hundreds of them. Only the game's thread takes Refs.
+    mutable std::shared_ptr<const void> life_;
 };
 
 // A weak, checked reference: reads as absent when empty or once its target is destroyed.

@@ -37,6 +37,7 @@ public:
 // Widgets under this object are drawn with one shared opacity.
 class WidgetGroup : public PassiveComponent {
 public:
+    WidgetGroup() : PassiveComponent(Kind::WidgetGroup) {}
     float alpha = 1;
     // Groups with a higher order are drawn over the rest and take the pointer first, whatever
     // the creation order (a splash kept across loads must lie over the next scene).
@@ -52,6 +53,7 @@ float GroupAlpha(const Object& object);
 // the command gets the wired argument, or the one the press brings.
 class Button : public PassiveComponent {
 public:
+    Button() : PassiveComponent(Kind::Button) {}
     std::function<void(const std::string& argument)> onClick;
     std::string argument;
     // What the button calls, for people reading dumps: "TurnHandler.Turn1(3)".

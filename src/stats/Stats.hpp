@@ -12,7 +12,7 @@ namespace rps {
 
 // The statistics: outcome counters of both modes, the solo player's choice counts and their
 // shares, and the two files they are kept in. Persistent: registers when enabled, then loads.
-class Stats : public platform::Component {
+class Stats : public platform::PassiveComponent {
 public:
     static inline platform::Ref<Stats> instance;
 

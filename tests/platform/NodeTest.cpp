@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
@@ -139,6 +140,42 @@ TEST_F(ObjectTest, DeactivatingAParentDisablesTheTreeAndReactivatingEnablesIt) {
     h.Frames(1);
     EXPECT_THAT(journal, ElementsAre("parent.OnEnable", "child.OnEnable", "grandchild.OnEnable",
                                      "parent.OnFrame", "child.OnFrame", "grandchild.OnFrame"));
+}
+
+// isActiveAndEnabled is kept, not worked out when asked: every change of one of its parts must
+// reach it, down the tree and on components added late.
+TEST_F(ObjectTest, ActiveAndEnabledFollowsEachOfItsParts) {
+    Recorder& p = *parent->GetComponent<Recorder>();
+    Recorder& c = *child->GetComponent<Recorder>();
+    Recorder& g = *grandchild->GetComponent<Recorder>();
+    Recorder* late = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool parent, child, grandchild;
+    };
+    const Step steps[] = {
+        {"child disabled", [&] { c.SetEnabled(false); }, true, false, true},
+        {"parent deactivated", [&] { parent->SetActive(false); }, false, false, false},
+        {"a component added to the inactive grandchild",
+         [&] { late = &grandchild->AddComponent<Recorder>(journal, "late"); }, false, false, false},
+        {"parent reactivated", [&] { parent->SetActive(true); }, true, false, true},
+        {"child enabled", [&] { c.SetEnabled(true); }, true, true, true},
+        {"child deactivated", [&] { child->SetActive(false); }, true, false, false},
+        {"child reactivated", [&] { child->SetActive(true); }, true, true, true},
+        {"grandchild's first component destroyed", [&] { h.engine->Destroy(g); }, true, true,
+         false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(p.isActiveAndEnabled(), step.parent);
+        EXPECT_EQ(c.isActiveAndEnabled(), step.child);
+        EXPECT_EQ(g.isActiveAndEnabled(), step.grandchild);
+        if (late != nullptr) {
+            EXPECT_EQ(late->isActiveAndEnabled(), grandchild->activeInHierarchy());
+        }
+    }
 }
 
 TEST_F(ObjectTest, AChildThatIsInactiveItselfStaysUntouched) {
