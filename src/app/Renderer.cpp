@@ -49,6 +49,14 @@ constexpr Color kClearColor{0.07f, 0.08f, 0.11f, 1};
 constexpr float kPressedDrop = 3;
 constexpr Color kFocusColor{1.0f, 0.84f, 0.2f, 1};
 
+// A sprite's texture at one size step, the same name wherever it is made, held or looked up.
+std::string SpriteKey(const std::string& sprite, int step) {
+    return "svg\x1f" + sprite + "\x1f" + std::to_string(step);
+}
+
+// The largest side a texture is made with; art asked for bigger is not drawn.
+constexpr int kLargestSide = 8192;
+
 SDL_Surface* RasteriseSvg(const std::string& bytes, int width, int height) {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
@@ -694,7 +702,7 @@ bool Renderer::DrawSprite(const std::string& sprite, const SDL_FRect& dst, Color
 
 Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, const SvgSource& source,
                                                  int step, bool& tooLarge) {
-    const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(step);
+    const std::string key = SpriteKey(sprite, step);
     if (auto it = textures_.find(key); it != textures_.end()) {
         return &it->second;
     }
@@ -712,7 +720,7 @@ Renderer::CachedTexture* Renderer::SpriteTexture(const std::string& sprite, cons
     int w = 0;
     int h = 0;
     StepSize(source, step, w, h);
-    if (w > 8192 || h > 8192) {
+    if (w > kLargestSide || h > kLargestSide) {
         tooLarge = true;
         return nullptr;
     }
@@ -891,7 +899,7 @@ void Renderer::HoldScreenArt(const std::string& scene) {
     };
     if (const auto art = art_.find(scene); art != art_.end()) {
         for (const auto& [sprite, step] : art->second) {
-            hold("svg\x1f" + sprite + "\x1f" + std::to_string(step));
+            hold(SpriteKey(sprite, step));
         }
     }
     if (const auto texts = texts_.find(scene); texts != texts_.end()) {
@@ -958,7 +966,7 @@ bool Renderer::StartNextPicture() {
             if (!source.ok) {
                 continue;
             }
-            const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(step);
+            const std::string key = SpriteKey(sprite, step);
             if (auto it = textures_.find(key); it != textures_.end()) {
                 // Counted as drawn now, so it stays until that screen has come and gone.
                 it->second.lastUsed = frame_;
@@ -968,7 +976,7 @@ bool Renderer::StartNextPicture() {
             int w = 0;
             int h = 0;
             StepSize(source, step, w, h);
-            if (w <= 8192 && h <= 8192) {
+            if (w <= kLargestSide && h <= kLargestSide) {
                 StartPending(key, source, w, h, false);
                 return true;
             }
@@ -990,14 +998,14 @@ bool Renderer::StartNextPicture() {
             }
             for (const auto& [sprite, step] : art->second) {
                 const SvgSource& source = Source(sprite);
-                const std::string key = "svg\x1f" + sprite + "\x1f" + std::to_string(step);
+                const std::string key = SpriteKey(sprite, step);
                 if (!source.ok || textures_.contains(key) || !onDisk_.insert(key).second) {
                     continue;
                 }
                 int w = 0;
                 int h = 0;
                 StepSize(source, step, w, h);
-                if (w <= 8192 && h <= 8192) {
+                if (w <= kLargestSide && h <= kLargestSide) {
                     StartPending(key, source, w, h, true);
                     return true;
                 }
