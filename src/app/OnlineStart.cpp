@@ -2,6 +2,7 @@
 
 #include "online/OnlineService.hpp"
 
+#include <algorithm>
 #include <ostream>
 
 namespace app {
@@ -17,6 +18,12 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
     if (options.host) {
         setup.role = online::Role::Host;
         setup.port = options.port;
+        // What the host view would show about the router, on one line.
+        setup.onRouterAnswer = [&err](const std::string& line) {
+            std::string flat = line;
+            std::replace(flat.begin(), flat.end(), '\n', ' ');
+            err << "rps-duel: " << flat << '\n';
+        };
     } else {
         const auto address = online::ParseAddress(options.join);
         if (!address) {

@@ -196,6 +196,19 @@ const char* CommitmentName(online::Commitment c) {
     return "revealed";
 }
 
+ordered_json DumpRouter(const online::RouterAnswer& a) {
+    using State = online::RouterAnswer::State;
+    static constexpr const char* kStates[] = {"off", "asking", "forwarded", "noRouter",
+                                              "refused"};
+    ordered_json j;
+    j["state"] = kStates[static_cast<int>(a.state)];
+    j["method"] = a.method;
+    j["external"] = a.state == State::Forwarded ? a.externalIp + ":" +
+                                                      std::to_string(a.externalPort)
+                                                : "";
+    return j;
+}
+
 ordered_json DumpOnline() {
     const online::OnlineService* s = online::OnlineService::instance.get();
     if (s == nullptr) {
@@ -220,6 +233,9 @@ ordered_json DumpOnline() {
                     {"offRound", duel != nullptr ? duel->offRound() : 0}};
     j["timing"] = {{"bothRevealedAt", s->bothRevealedAt()},
                    {"resultLoadedAt", s->resultLoadedAt()}};
+    if (const online::PortMapping* mapping = s->portMapping()) {
+        j["router"] = DumpRouter(mapping->answer());
+    }
     return j;
 }
 

@@ -1,7 +1,9 @@
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "online/JoinCode.hpp"
+#include "online/MatchList.hpp"
 #include "online/OnlineScreen.hpp"
+#include "online/RouterStatus.hpp"
 
 #include <charconv>
 
@@ -60,7 +62,10 @@ void BuildOnline(platform::Engine& engine) {
 
     auto& host = engine.CreateObject("HostView");
     screen.AddressesText =
-        MakeText(engine, "AddressesText", {140, 160, 1000, 180}, "", 36, kWhite, &host);
+        MakeText(engine, "AddressesText", {140, 150, 1000, 140}, "", 36, kWhite, &host);
+    auto& router = host.AddComponent<online::RouterStatus>();
+    router.RouterText =
+        MakeText(engine, "RouterText", {90, 284, 1100, 60}, "", 26, kKeyHint, &host);
     MakeText(engine, "CodeLabel", {140, 345, 1000, 44}, "JOIN CODE", 34, kYellow, &host);
     screen.CodeText = MakeText(engine, "CodeText", {140, 390, 1000, 100}, "", 84, kWhite, &host);
     screen.WaitingText =
@@ -91,6 +96,27 @@ void BuildOnline(platform::Engine& engine) {
     MakeButton(engine, "Back", {280, 570, 320, 84}, "BACK", "OnlineScreen.Cancel",
                Call(screen, [](S& s, const std::string&) { s.Cancel(); }), "", &join);
     screen.JoinView = join;
+
+    // Matches heard on this network, each a button that fills the address.
+    auto& list = join.AddComponent<online::MatchList>();
+    list.JoinView = join;
+    list.Screen = screen;
+    list.Heading =
+        MakeText(engine, "MatchesHeading", {60, 664, 420, 44}, "", 26, kKeyHint, &join);
+    for (int i = 0; i < 2; ++i) {
+        auto& pick = MakeButton(engine, "Match" + std::to_string(i + 1),
+                                {500.0f + 380.0f * static_cast<float>(i), 660, 360, 52}, "",
+                                "MatchList.Pick", Call(list, [](online::MatchList& l,
+                                                                const std::string& a) {
+                                    l.Pick(std::stoi(a));
+                                }),
+                                std::to_string(i), &join);
+        auto& caption = CaptionOf(pick);
+        caption.fontSize = 28;
+        pick.object().SetActive(false);
+        list.Picks.emplace_back(pick);
+        list.PickCaptions.emplace_back(caption);
+    }
 }
 
 } // namespace content

@@ -3,6 +3,7 @@
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
+#include "online/LocalAddresses.hpp"
 #include "platform/Engine.hpp"
 #include "screens/TurnHandler.hpp"
 
@@ -56,6 +57,10 @@ OnlineService& OnlineService::Start(platform::Engine& engine, const OnlineSetup&
     // The session keeps the code as long as it needs it and wipes it after; no other copy stays.
     service.setup_.code.clear();
     service.session_ = std::move(session);
+    if (setup.role == Role::Host) {
+        service.mapping_ = std::make_unique<PortMapping>(setup.port);
+        service.announcer_ = std::make_unique<Announcer>(setup.port);
+    }
     instance = &service;
     notice.clear();
     return service;
@@ -161,6 +166,7 @@ void OnlineService::OnFrame() {
     }
     const double now = Now();
     session_->Poll(now, WaitingForPeer() ? setup_.waitMs : 0);
+    ReportReach(now);
     if (session_->link() == Link::Connected && !duel_) {
         duel_ = std::make_unique<Duel>(session_->commitKey(), setup_.settings.revealLimit,
                                        session_->role() == Role::Host ? Side::Host : Side::Joiner);
@@ -208,6 +214,26 @@ void OnlineService::OnFrame() {
         return;
     }
     Play();
+}
+
+void OnlineService::ReportReach(double now) {
+    // Announced only until the match has its second player.
+    const Link link = session_->link();
+    if (link == Link::Connected || link == Link::Ended) {
+        announcer_.reset();
+    } else if (announcer_) {
+        announcer_->Tick(now);
+    }
+    if (!mapping_ || routerReported_ || !setup_.onRouterAnswer) {
+        return;
+    }
+    const RouterAnswer answer = mapping_->answer();
+    if (answer.state != RouterAnswer::State::Asking) {
+        routerReported_ = true;
+        if (answer.state != RouterAnswer::State::Off) {
+            setup_.onRouterAnswer(RouterLine(answer, setup_.port, LocalAddresses()));
+        }
+    }
 }
 
 void OnlineService::Play() {

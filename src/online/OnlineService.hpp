@@ -1,11 +1,14 @@
 #pragma once
 
+#include "online/Discovery.hpp"
 #include "online/Duel.hpp"
 #include "online/EnetTransport.hpp"
+#include "online/PortMapping.hpp"
 #include "online/Session.hpp"
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +29,9 @@ struct OnlineSetup {
     // 0 in the window, whose frames are paced by the display. The headless runner waits a little
     // so that its fast frames do not run a whole time limit out before the peer could answer.
     int waitMs = 0;
+    // Told once, in the host view's words, what the router said about forwarding the port (a
+    // command-line host prints it); not told when this run sends nothing beyond this computer.
+    std::function<void(const std::string&)> onRouterAnswer;
 };
 
 // The online duel as the game sees it: a persistent service that keeps the connection, plays
@@ -68,6 +74,8 @@ public:
     // when its result screen had been loaded; 0 before. For measuring, not for play.
     double bothRevealedAt() const { return bothRevealedAt_; }
     double resultLoadedAt() const { return resultLoadedAt_; }
+    // The host's request to the router to forward its port; null for a joiner.
+    const PortMapping* portMapping() const { return mapping_.get(); }
     // The words for how a session ended.
     std::string EndingText(Ending ending) const;
 
@@ -77,6 +85,8 @@ protected:
 
 private:
     void Play();
+    // Announces the match on the network while it waits, and tells what the router answered.
+    void ReportReach(double now);
     void Finish();
     bool WaitingForPeer() const;
     static double Now();
@@ -93,6 +103,10 @@ private:
     double bothRevealedAt_ = 0;
     double resultLoadedAt_ = 0;
     std::uint32_t timedRound_ = 0;
+    // Both live as long as the hosting: the mapping is removed when the service goes.
+    std::unique_ptr<PortMapping> mapping_;
+    std::unique_ptr<Announcer> announcer_;
+    bool routerReported_ = false;
 };
 
 } // namespace online

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/LocalOnly.hpp"
 #include "../support/TempDir.hpp"
 
 #include <arpa/inet.h>
