@@ -198,14 +198,12 @@ const char* CommitmentName(online::Commitment c) {
 
 ordered_json DumpRouter(const online::RouterAnswer& a) {
     using State = online::RouterAnswer::State;
-    static constexpr const char* kStates[] = {"off", "asking", "forwarded", "noRouter",
-                                              "refused"};
+    static constexpr const char* kStates[] = {"off", "asking", "forwarded", "noRouter", "refused"};
     ordered_json j;
     j["state"] = kStates[static_cast<int>(a.state)];
     j["method"] = a.method;
-    j["external"] = a.state == State::Forwarded ? a.externalIp + ":" +
-                                                      std::to_string(a.externalPort)
-                                                : "";
+    j["external"] =
+        a.state == State::Forwarded ? a.externalIp + ":" + std::to_string(a.externalPort) : "";
     return j;
 }
 

@@ -101,16 +101,13 @@ void BuildOnline(platform::Engine& engine) {
     auto& list = join.AddComponent<online::MatchList>();
     list.JoinView = join;
     list.Screen = screen;
-    list.Heading =
-        MakeText(engine, "MatchesHeading", {60, 664, 420, 44}, "", 26, kKeyHint, &join);
+    list.Heading = MakeText(engine, "MatchesHeading", {60, 664, 420, 44}, "", 26, kKeyHint, &join);
     for (int i = 0; i < 2; ++i) {
-        auto& pick = MakeButton(engine, "Match" + std::to_string(i + 1),
-                                {500.0f + 380.0f * static_cast<float>(i), 660, 360, 52}, "",
-                                "MatchList.Pick", Call(list, [](online::MatchList& l,
-                                                                const std::string& a) {
-                                    l.Pick(std::stoi(a));
-                                }),
-                                std::to_string(i), &join);
+        auto& pick = MakeButton(
+            engine, "Match" + std::to_string(i + 1),
+            {500.0f + 380.0f * static_cast<float>(i), 660, 360, 52}, "", "MatchList.Pick",
+            Call(list, [](online::MatchList& l, const std::string& a) { l.Pick(std::stoi(a)); }),
+            std::to_string(i), &join);
         auto& caption = CaptionOf(pick);
         caption.fontSize = 28;
         pick.object().SetActive(false);

@@ -85,12 +85,17 @@ void Announcer::Tick(double now) {
     }
     for (const ifaddrs* i = list; i != nullptr; i = i->ifa_next) {
         if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET ||
-            i->ifa_broadaddr == nullptr || (i->ifa_flags & IFF_UP) == 0 ||
+            i->ifa_netmask == nullptr || (i->ifa_flags & IFF_UP) == 0 ||
             (i->ifa_flags & IFF_BROADCAST) == 0 || (i->ifa_flags & IFF_LOOPBACK) != 0) {
             continue;
         }
+        // The network's broadcast address from its own address and mask: an address added
+        // without one ("ip addr add" without "brd") reports none.
         sockaddr_in to{};
-        std::memcpy(&to, i->ifa_broadaddr, sizeof to);
+        std::memcpy(&to, i->ifa_addr, sizeof to);
+        sockaddr_in mask{};
+        std::memcpy(&mask, i->ifa_netmask, sizeof mask);
+        to.sin_addr.s_addr |= ~mask.sin_addr.s_addr;
         to.sin_port = htons(discoveryPort_);
         // A network that refuses it (no route, a full queue) hears the next one.
         ::sendto(socket_, announcement_.data(), announcement_.size(), 0,

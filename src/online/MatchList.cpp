@@ -57,5 +57,4 @@ void MatchList::OnFrame() {
     }
 }
 
-
 } // namespace online

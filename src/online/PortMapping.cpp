@@ -6,15 +6,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
-#include <mutex>
-#include <optional>
-#include <sys/select.h>
-#include <thread>
-#include <utility>
-
 #include <miniupnpc/miniupnpc.h>
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <sys/select.h>
+#include <thread>
+#include <utility>
 // Last: it defines in_addr_t as a macro.
 #include <natpmp.h>
 
@@ -67,9 +67,9 @@ std::string UpnpWords(int code) {
 int AddUpnp(const Held& held, std::uint16_t port) {
     const std::string p = std::to_string(port);
     const std::string lease = std::to_string(kLeaseSeconds);
-    int r = UPNP_AddPortMapping(held.controlUrl.c_str(), held.serviceType.c_str(), p.c_str(),
-                                p.c_str(), held.lanIp.c_str(), kDescription, "UDP", nullptr,
-                                lease.c_str());
+    int r =
+        UPNP_AddPortMapping(held.controlUrl.c_str(), held.serviceType.c_str(), p.c_str(), p.c_str(),
+                            held.lanIp.c_str(), kDescription, "UDP", nullptr, lease.c_str());
     if (r == kOnlyPermanentLeases) {
         r = UPNP_AddPortMapping(held.controlUrl.c_str(), held.serviceType.c_str(), p.c_str(),
                                 p.c_str(), held.lanIp.c_str(), kDescription, "UDP", nullptr, "0");
@@ -80,8 +80,11 @@ int AddUpnp(const Held& held, std::uint16_t port) {
 Asked AskUpnp(std::uint16_t port) {
     Asked out{NoRouter(), std::nullopt};
     int error = 0;
-    UPNPDev* devices =
-        upnpDiscover(kDiscoverMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY, 0, 2, &error);
+    // Routers of either version answer a search for the first, so one search is enough; each
+    // further kind searched would wait as long again when no router answers.
+    const char* const kinds[] = {"urn:schemas-upnp-org:device:InternetGatewayDevice:1", nullptr};
+    UPNPDev* devices = upnpDiscoverDevices(kinds, kDiscoverMs, nullptr, nullptr,
+                                           UPNP_LOCAL_PORT_ANY, 0, 2, &error, 0);
     if (devices == nullptr) {
         return out;
     }
@@ -99,17 +102,19 @@ Asked AskUpnp(std::uint16_t port) {
     }
     out.answer.method = "UPnP";
     out.answer.lanIp = lan;
-    if (found == 2) {
-        out.answer.state = RouterAnswer::State::Refused;
-        out.answer.detail = "it says it is not connected to the internet";
-        FreeUPNPUrls(&urls);
-        return out;
-    }
     Held held{Held::Way::Upnp, urls.controlURL, data.first.servicetype, lan};
     char external[40] = {};
     if (UPNP_GetExternalIPAddress(urls.controlURL, data.first.servicetype, external) !=
         UPNPCOMMAND_SUCCESS) {
         external[0] = '\0';
+    }
+    // 2 is also a router whose own address outside is a private one (behind a second router
+    // or the provider's): it forwards all the same, and the host view says what that means.
+    if (found == 2 && (external[0] == '\0' || std::string_view(external) == "0.0.0.0")) {
+        out.answer.state = RouterAnswer::State::Refused;
+        out.answer.detail = "it says it is not connected to the internet";
+        FreeUPNPUrls(&urls);
+        return out;
     }
     FreeUPNPUrls(&urls);
     if (const int r = AddUpnp(held, port); r != UPNPCOMMAND_SUCCESS) {
@@ -171,7 +176,7 @@ Asked AskNatPmp(std::uint16_t port) {
     closenatpmp(&n);
     if (r != 0) {
         out.answer.state = RouterAnswer::State::Refused;
-        out.answer.detail = r == NATPMP_ERR_NOTAUTHORIZED     ? "it does not allow it"
+        out.answer.detail = r == NATPMP_ERR_NOTAUTHORIZED    ? "it does not allow it"
                             : r == NATPMP_ERR_OUTOFRESOURCES ? "it has no room for it"
                             : r == NATPMP_TRYAGAIN           ? "it did not answer the request"
                                                              : "error " + std::to_string(r);
@@ -195,8 +200,8 @@ Asked Ask(std::uint16_t port) {
 void Remove(std::uint16_t port, const Held& held) {
     if (held.way == Held::Way::Upnp) {
         const std::string p = std::to_string(port);
-        UPNP_DeletePortMapping(held.controlUrl.c_str(), held.serviceType.c_str(), p.c_str(),
-                               "UDP", nullptr);
+        UPNP_DeletePortMapping(held.controlUrl.c_str(), held.serviceType.c_str(), p.c_str(), "UDP",
+                               nullptr);
         return;
     }
     natpmp_t n{};
@@ -361,11 +366,11 @@ constexpr std::uint32_t Ip(std::uint32_t a, std::uint32_t b, std::uint32_t c, st
 
 // Every IPv4 range the internet does not route to a home.
 constexpr Range kNotPublic[] = {
-    {Ip(0, 0, 0, 0), 8},       {Ip(10, 0, 0, 0), 8},     {Ip(100, 64, 0, 0), 10},
-    {Ip(127, 0, 0, 0), 8},     {Ip(169, 254, 0, 0), 16}, {Ip(172, 16, 0, 0), 12},
-    {Ip(192, 0, 0, 0), 24},    {Ip(192, 0, 2, 0), 24},   {Ip(192, 88, 99, 0), 24},
-    {Ip(192, 168, 0, 0), 16},  {Ip(198, 18, 0, 0), 15},  {Ip(198, 51, 100, 0), 24},
-    {Ip(203, 0, 113, 0), 24},  {Ip(224, 0, 0, 0), 4},    {Ip(240, 0, 0, 0), 4},
+    {Ip(0, 0, 0, 0), 8},      {Ip(10, 0, 0, 0), 8},     {Ip(100, 64, 0, 0), 10},
+    {Ip(127, 0, 0, 0), 8},    {Ip(169, 254, 0, 0), 16}, {Ip(172, 16, 0, 0), 12},
+    {Ip(192, 0, 0, 0), 24},   {Ip(192, 0, 2, 0), 24},   {Ip(192, 88, 99, 0), 24},
+    {Ip(192, 168, 0, 0), 16}, {Ip(198, 18, 0, 0), 15},  {Ip(198, 51, 100, 0), 24},
+    {Ip(203, 0, 113, 0), 24}, {Ip(224, 0, 0, 0), 4},    {Ip(240, 0, 0, 0), 4},
 };
 
 std::string PickLanAddress(const RouterAnswer& answer, const std::vector<std::string>& lan) {
@@ -420,8 +425,8 @@ bool IsPublicIPv4(const std::string& ip) {
 std::string RouterLine(const RouterAnswer& answer, std::uint16_t port,
                        const std::vector<std::string>& lanAddresses) {
     const std::string p = std::to_string(port);
-    const std::string ask = "Ask your router to forward UDP port " + p + " to " +
-                            PickLanAddress(answer, lanAddresses);
+    const std::string ask =
+        "Ask your router to forward UDP port " + p + " to " + PickLanAddress(answer, lanAddresses);
     switch (answer.state) {
     case RouterAnswer::State::Asking:
         return "Asking the router to forward UDP port " + p + "\u2026";
@@ -439,8 +444,7 @@ std::string RouterLine(const RouterAnswer& answer, std::uint16_t port,
                    "port " +
                    p + " too";
         }
-        return "Over the internet: " + outside + " (the router forwards it, " + answer.method +
-               ")";
+        return "Over the internet: " + outside + " (the router forwards it, " + answer.method + ")";
     }
     case RouterAnswer::State::Refused:
         return "The router would not forward UDP port " + p + ": " + answer.detail + ".\n" + ask;

@@ -16,11 +16,11 @@ struct RouterAnswer {
         Refused,   // a router answered but would not forward the port; detail says why
     };
     State state = State::Asking;
-    std::string externalIp; // Forwarded: the router's own address outside, as it reports it
+    std::string externalIp;         // Forwarded: the router's own address outside, as it reports it
     std::uint16_t externalPort = 0; // Forwarded: the port outside (NAT-PMP may give another)
-    std::string lanIp;      // the address it forwards to, when the router said; else empty
-    std::string method;     // "UPnP" or "NAT-PMP", once a router answered
-    std::string detail;     // Refused: the router's words
+    std::string lanIp;              // the address it forwards to, when the router said; else empty
+    std::string method;             // "UPnP" or "NAT-PMP", once a router answered
+    std::string detail;             // Refused: the router's words
 };
 
 // Asks the router, off the frame's thread, to forward a UDP port to this computer (UPnP IGD

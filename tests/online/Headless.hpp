@@ -103,6 +103,8 @@ public:
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
+    // Sends the running game a signal (SIGTERM: as a desktop ends it); false when it has ended.
+    bool Stop(int signal) const { return pid_ > 0 && ::kill(pid_, signal) == 0; }
     // The dumps printed so far, while the game runs.
     std::size_t DumpsSoFar() const {
         std::ifstream lines(dir.path() / "out.txt");
