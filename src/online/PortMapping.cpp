@@ -377,8 +377,15 @@ std::string PickLanAddress(const RouterAnswer& answer, const std::vector<std::st
     if (!answer.lanIp.empty()) {
         return answer.lanIp;
     }
+    // A home network's own addresses: what a router forwards to.
     for (const std::string& a : lan) {
-        if (!IsPublicIPv4(a)) {
+        in_addr address{};
+        if (inet_pton(AF_INET, a.c_str(), &address) != 1) {
+            continue;
+        }
+        const std::uint32_t ip = ntohl(address.s_addr);
+        if (ip >> 24 == 10 || ip >> 20 == (Ip(172, 16, 0, 0) >> 20) ||
+            ip >> 16 == (Ip(192, 168, 0, 0) >> 16)) {
             return a;
         }
     }

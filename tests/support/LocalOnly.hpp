@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <string_view>
 
 namespace rpstest {
 
@@ -11,7 +12,12 @@ namespace {
 // the machine is on. The tests that play behind a router run their games in network namespaces
 // of their own and lift it there ("env -u RPS_LOCAL_ONLY"). A run given RPS_LOCAL_ONLY=0 keeps
 // it: for a person taking pictures of a screen inside such a namespace.
-[[maybe_unused]] const bool kLocalOnly = ::setenv("RPS_LOCAL_ONLY", "1", 0) == 0;
+[[maybe_unused]] const bool kLocalOnly = [] {
+    const char* given = std::getenv("RPS_LOCAL_ONLY");
+    return given != nullptr && std::string_view(given) == "0"
+               ? false
+               : ::setenv("RPS_LOCAL_ONLY", "1", 1) == 0;
+}();
 
 } // namespace
 
