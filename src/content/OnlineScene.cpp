@@ -99,7 +99,6 @@ void BuildOnline(platform::Engine& engine) {
 
     // Matches heard on this network, each a button that fills the address.
     auto& list = join.AddComponent<online::MatchList>();
-    list.JoinView = join;
     list.Screen = screen;
     list.Heading = MakeText(engine, "MatchesHeading", {60, 664, 420, 44}, "", 26, kKeyHint, &join);
     for (int i = 0; i < 2; ++i) {

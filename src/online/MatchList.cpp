@@ -28,21 +28,19 @@ void MatchList::Pick(int index) {
     Screen->Focus(*Screen->CodeField);
 }
 
+void MatchList::OnDisable() {
+    finder_.reset();
+}
+
 void MatchList::OnFrame() {
-    const bool shown = JoinView && JoinView->activeSelf();
-    if (!shown) {
-        // Listening only while the player looks: the port is free for other games otherwise.
-        finder_.reset();
-    } else if (!finder_) {
+    // Frames come only while the join view shows (this lives on it): listening only then.
+    if (!finder_) {
         finder_ = std::make_unique<MatchFinder>(port);
     }
-    std::size_t heard = 0;
-    if (finder_) {
-        finder_->Poll(Now());
-        heard = finder_->matches().size();
-    }
+    finder_->Poll(Now());
+    const std::size_t heard = finder_->matches().size();
     if (Heading) {
-        Heading->text = !finder_ || !finder_->listening() ? ""
+        Heading->text = !finder_->listening() ? ""
                         : heard == 0 ? "Matches on this network: none heard yet"
                                      : "Matches on this network:";
     }

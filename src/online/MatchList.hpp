@@ -17,7 +17,6 @@ class OnlineScreen;
 // moves the typing to the code.
 class MatchList : public platform::Component {
 public:
-    platform::Ref<platform::Object> JoinView;
     platform::Ref<OnlineScreen> Screen;
     platform::Ref<platform::Text> Heading;
     std::vector<platform::Ref<platform::Button>> Picks;
@@ -30,6 +29,8 @@ public:
 
 protected:
     void OnFrame() override;
+    // The view hidden: stops listening, so the port is free for other games.
+    void OnDisable() override;
 
 private:
     std::unique_ptr<MatchFinder> finder_;
