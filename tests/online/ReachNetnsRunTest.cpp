@@ -380,6 +380,10 @@ struct RouterCase {
     const char* method;
 };
 
+void PrintTo(const RouterCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class ReachNetns : public testing::TestWithParam<RouterCase> {};
 
 // The host asks the router; a joiner on the internet side reaches it through the router's
