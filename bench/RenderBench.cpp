@@ -1,7 +1,7 @@
 #include "BusyScene.hpp"
 #include "OffscreenWindow.hpp"
-#include "app/Assets.hpp"
-#include "app/Renderer.hpp"
+#include "render/Assets.hpp"
+#include "render/Renderer.hpp"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>

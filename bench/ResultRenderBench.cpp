@@ -1,11 +1,11 @@
 #include "OffscreenWindow.hpp"
-#include "app/Assets.hpp"
-#include "app/Game.hpp"
-#include "app/Pressable.hpp"
-#include "app/Renderer.hpp"
 #include "content/Scenes.hpp"
+#include "input/Pressable.hpp"
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
+#include "program/Wiring.hpp"
+#include "render/Assets.hpp"
+#include "render/Renderer.hpp"
 
 #include <SDL2/SDL.h>
 #include <algorithm>

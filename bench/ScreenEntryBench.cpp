@@ -1,9 +1,9 @@
 #include "OffscreenWindow.hpp"
-#include "app/Assets.hpp"
-#include "app/Game.hpp"
-#include "app/Renderer.hpp"
-#include "app/ScreenTour.hpp"
 #include "content/Scenes.hpp"
+#include "program/ScreenTour.hpp"
+#include "program/Wiring.hpp"
+#include "render/Assets.hpp"
+#include "render/Renderer.hpp"
 
 #include <SDL2/SDL.h>
 #include <algorithm>

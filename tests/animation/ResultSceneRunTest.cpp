@@ -1,7 +1,7 @@
-#include "app/Game.hpp"
-#include "app/Runner.hpp"
-#include "app/StateDump.hpp"
 #include "content/Scenes.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Runner.hpp"
+#include "runner/StateDump.hpp"
 
 #include <algorithm>
 #include <filesystem>

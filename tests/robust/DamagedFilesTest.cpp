@@ -2,11 +2,11 @@
 // and after later saves the damaged bytes are still there under another name, beside the good
 // data of the other files.
 #include "Robust.hpp"
-#include "app/Game.hpp"
-#include "app/Runner.hpp"
 #include "audio/Sound.hpp"
 #include "content/Scenes.hpp"
 #include "platform/Preferences.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Runner.hpp"
 #include "stats/Stats.hpp"
 
 #include <gmock/gmock.h>

@@ -2,13 +2,13 @@
 // filled up. The player is never stuck on a screen, nothing on disk changes, each problem is one
 // line, and once the folder is writable again the next save lands.
 #include "Robust.hpp"
-#include "app/Game.hpp"
-#include "app/Input.hpp"
-#include "app/Runner.hpp"
-#include "audio/Options.hpp"
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
 #include "content/Scenes.hpp"
+#include "input/Input.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Runner.hpp"
+#include "screens/Options.hpp"
 #include "stats/Stats.hpp"
 
 #include <gmock/gmock.h>
