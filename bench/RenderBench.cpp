@@ -1,5 +1,6 @@
 #include "BusyScene.hpp"
 #include "OffscreenWindow.hpp"
+#include "program/GameHooks.hpp"
 #include "render/Assets.hpp"
 #include "render/Renderer.hpp"
 
@@ -21,6 +22,7 @@ void BM_RenderFrame(benchmark::State& state) {
         platform::Engine engine(BusyScene());
         engine.Start();
         app::Renderer renderer(sdl, log, app::AssetsDir(), "");
+        renderer.SetHooks(app::GameRendererHooks());
         for (auto _ : state) {
             engine.Frame(1.0f / 60);
             renderer.Draw(engine, {});

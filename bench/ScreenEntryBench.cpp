@@ -1,5 +1,6 @@
 #include "OffscreenWindow.hpp"
 #include "content/Scenes.hpp"
+#include "program/GameHooks.hpp"
 #include "program/ScreenTour.hpp"
 #include "program/Wiring.hpp"
 #include "render/Assets.hpp"
@@ -46,6 +47,7 @@ void BM_FirstLaunchScreenFrames(benchmark::State& state) {
         engine.Start();
         platform::Log log;
         app::Renderer renderer(sdl, log, app::AssetsDir(), "", dataDir / "cache");
+        renderer.SetHooks(app::GameRendererHooks());
         app::ScreenTour tour;
         std::string visiting;
         bool firstVisit = true;

@@ -230,7 +230,8 @@ void Input::Update(const Engine& engine) {
 
 bool Input::FastForwarding(const Engine& engine) {
     Follow(engine);
-    if (engine.activeScene() != rps::scene::kResult || overlayUp_ || engine.heldByAdvertisement()) {
+    if (names_.fastForwardScene.empty() || engine.activeScene() != names_.fastForwardScene ||
+        overlayUp_ || engine.heldByAdvertisement()) {
         return false;
     }
     const bool held =

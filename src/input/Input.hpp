@@ -3,12 +3,12 @@
 #include "input/PressGate.hpp"
 #include "look/Layout.hpp"
 #include "look/Overlay.hpp"
-#include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 
 #include <SDL2/SDL.h>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -39,6 +39,14 @@ std::vector<platform::Button*> ReachableButtons(const platform::Engine& engine);
 // screen's question before leaving the match, the menu button, the menu's QUIT.
 inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "Quit"};
 
+// The game's names the input needs, handed in by the wiring: the screen whose fast-forward the
+// player can hold, and the preference that remembers it was once used. Without them there is no
+// fast-forward.
+struct InputNames {
+    std::string fastForwardScene;
+    std::string speedUpUsedKey;
+};
+
 // Turns mouse, touch, keyboard and gamepad events into button presses (Engine::Click):
 //  - mouse/touch: a press is a release inside the button the pointer went down on; the topmost
 //    (last drawn) button wins;
@@ -57,7 +65,7 @@ inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "Qui
 // after a keyboard or gamepad use. While an overlay is up every press goes to its Close button.
 class Input {
 public:
-    Input() = default;
+    explicit Input(InputNames names = {}) : names_(std::move(names)) {}
     ~Input();
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
@@ -74,6 +82,7 @@ public:
     const platform::Button* focus() const { return focus_.get(); }
     // True while the active screen is too new to take a press.
     bool HoldingBack(const platform::Engine& engine) const { return gate_.HoldingBack(engine); }
+    const InputNames& names() const { return names_; }
     // True while the player holds the result screen's fast-forward: the pointer held down away
     // from the buttons, F, or the gamepad's right shoulder.
     bool FastForwarding(const platform::Engine& engine);
@@ -96,6 +105,7 @@ private:
     static platform::TextField* TypingField(const platform::Engine& engine);
     platform::Button* HitTest(const platform::Engine& engine, float x, float y) const;
 
+    InputNames names_;
     platform::Ref<platform::Button> focus_;
     platform::Ref<platform::Button> pressed_;
     platform::Ref<platform::Button> hovered_;

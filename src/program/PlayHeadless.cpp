@@ -55,7 +55,7 @@ int PlayHeadless(const CommandLine& options, std::ostream& out, std::ostream& er
         out << player.rounds() << " rounds, " << player.matches() << " matches in " << played
             << " frames" << std::endl;
     } else {
-        Runner runner(engine, recorded, out, stopped);
+        Runner runner(engine, recorded, out, GameInputNames(), stopped);
         try {
             runner.Run(*script);
         } catch (const ScriptError& e) {

@@ -1,6 +1,7 @@
 #include "program/PlayWindowed.hpp"
 
 #include "content/Scenes.hpp"
+#include "program/GameHooks.hpp"
 #include "program/OnlineStart.hpp"
 #include "program/Wiring.hpp"
 #include "runner/Autoplay.hpp"
@@ -28,7 +29,7 @@ int PlayWindowed(const CommandLine& options) {
             player->BeforeFrame(engine);
         }
     };
-    return RunWindowed(options, content::Scenes(),
+    return RunWindowed(WindowOptionsFor(options), content::Scenes(),
                        MakeServices(options, nullptr, {}, Saves::Background), beforeFrame);
 }
 

@@ -6,6 +6,7 @@
 #include "match/SceneNames.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Log.hpp"
+#include "program/GameHooks.hpp"
 #include "program/Wiring.hpp"
 #include "render/Renderer.hpp"
 
@@ -104,6 +105,7 @@ std::string SurveyScreens(const std::filesystem::path& assetsDir) {
         engine.Start();
         platform::Log log;
         Renderer renderer(sdl, log, assetsDir, "");
+        renderer.SetHooks(GameRendererHooks());
         renderer.SetSurveying(true);
         ScreenTour tour;
         for (int frame = 0; frame < kMostFrames && tour.BeforeFrame(engine); ++frame) {

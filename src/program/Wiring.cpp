@@ -2,9 +2,11 @@
 
 #include "ads/BannerAdsInitialize.hpp"
 #include "look/Overlay.hpp"
+#include "match/SceneNames.hpp"
 #include "platform/BackgroundFiles.hpp"
 #include "platform/Error.hpp"
 #include "platform/TestAds.hpp"
+#include "screens/SpeedUpHint.hpp"
 
 namespace app {
 
@@ -53,6 +55,10 @@ platform::EngineServices MakeServices(const CommandLine& options,
         s.settings[rps::BannerAdsInitialize::kGameIdSetting] = *options.adGameId;
     }
     return s;
+}
+
+InputNames GameInputNames() {
+    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey};
 }
 
 } // namespace app

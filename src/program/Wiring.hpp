@@ -1,5 +1,6 @@
 #pragma once
 
+#include "input/Input.hpp"
 #include "platform/Engine.hpp"
 #include "program/CommandLine.hpp"
 
@@ -29,5 +30,9 @@ platform::EngineServices MakeServices(const CommandLine& options,
                                       std::unique_ptr<platform::AudioBackend> audio,
                                       std::unique_ptr<platform::Log> log = {},
                                       Saves saves = Saves::InTheFrame);
+
+// The input's names for this game: the result screen's fast-forward and the preference that
+// remembers its use.
+InputNames GameInputNames();
 
 } // namespace app

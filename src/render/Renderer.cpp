@@ -1,8 +1,6 @@
 #include "render/Renderer.hpp"
 
-#include "content/Scenes.hpp"
 #include "platform/Animator.hpp"
-#include "screens/ResultEffects.hpp"
 
 #include <SDL2/SDL_image.h>
 #include <algorithm>
@@ -201,13 +199,13 @@ bool MotionAt(std::string_view motion, float seconds, MotionPose& pose) {
     return true;
 }
 
-std::optional<Rect> BodyCanvasRect(const platform::Engine& engine, const Object& body) {
+std::optional<Rect> BodyCanvasRect(const platform::Engine& engine, const Object& body,
+                                   const StageEffects& effects) {
     const platform::Node* camera = engine.MainCamera();
     const auto* sprite = body.GetComponent<platform::SpriteRenderer>();
     if (camera == nullptr || sprite == nullptr) {
         return std::nullopt;
     }
-    const StageEffects effects = ComputeStageEffects(engine);
     const platform::Vec3 eye = camera->position + effects.cameraShift;
     const platform::Vec3 at = body.node.position + effects.ShiftOf(body.node);
     const float depth = at.z - eye.z;
@@ -414,7 +412,7 @@ void Renderer::DrawBodies(const platform::Engine& engine) {
         return (a.sprite ? a.sprite->order : 0) < (b.sprite ? b.sprite->order : 0);
     });
 
-    const StageEffects effects = ComputeStageEffects(engine);
+    const StageEffects effects = hooks_.stageEffects ? hooks_.stageEffects(engine) : StageEffects{};
     const SceneView view{camera->position + effects.cameraShift,
                          (kCanvasHeight / 2) /
                              std::tan(kFovYDegrees / 2 * std::numbers::pi_v<float> / 180)};
@@ -553,7 +551,8 @@ constexpr int kWaysOfDrawing = 5;
 } // namespace
 
 bool Renderer::WarmingUp() const {
-    return warmedUp_ < kWaysOfDrawing && frame_ > 0 && drawingScene_ == content::kFirstScene;
+    return warmedUp_ < kWaysOfDrawing && frame_ > 0 && !hooks_.warmUpScene.empty() &&
+           drawingScene_ == hooks_.warmUpScene;
 }
 
 void Renderer::WarmUpStep() {

@@ -2,6 +2,7 @@
 
 #include "look/Layout.hpp"
 #include "look/Overlay.hpp"
+#include "look/StageEffects.hpp"
 #include "platform/Engine.hpp"
 #include "render/RasterCache.hpp"
 
@@ -26,7 +27,13 @@
 
 namespace app {
 
-struct StageEffects;
+// What the renderer needs of the game, handed in by the wiring: the first screen shown, on which
+// the ways of drawing are warmed up, and the result screen's effects for a frame. Without them
+// nothing is warmed up and no effects are drawn.
+struct RendererHooks {
+    std::string warmUpScene;
+    std::function<StageEffects(const platform::Engine&)> stageEffects;
+};
 
 // Drawing conventions, all on the 1280 x 720 logical canvas:
 //  - Widgets (objects with a rect) are drawn at their rect moved by the sum of node.position.x/y
@@ -54,7 +61,8 @@ bool MotionAt(std::string_view motion, float seconds, MotionPose& pose);
 // The box a scene body's sprite is drawn in this frame, before its animator's motion; nothing
 // when the scene has no camera or the body is not in front of it.
 std::optional<platform::Rect> BodyCanvasRect(const platform::Engine& engine,
-                                             const platform::Object& body);
+                                             const platform::Object& body,
+                                             const StageEffects& effects);
 
 // The font file fontconfig picks for a pattern such as "DejaVu Sans:bold"; empty if none.
 std::string FindFontFile(const std::string& pattern);
@@ -121,6 +129,7 @@ public:
     // smaller textures' coordinates differently (up to one level off in a few pixels). Off
     // unless the build is configured with RPS_TRIM_ART. Rasters already kept stay as they are.
     void SetTrimming(bool on) { trimming_ = on; }
+    void SetHooks(RendererHooks hooks) { hooks_ = std::move(hooks); }
 
     // Pictures rasterised from their SVG so far (not those taken from the disk cache).
     int rasterised() const { return rasterised_; }
@@ -312,6 +321,7 @@ private:
     bool surveying_ = false;
     bool keepsOnDisk_ = false;
     bool trimming_ = false;
+    RendererHooks hooks_;
     // While set, the texts made are made ahead, not for the frame being drawn.
     bool preparing_ = false;
     int putOff_ = 0;

@@ -1,5 +1,4 @@
 #include "render/Renderer.hpp"
-#include "screens/ResultEffects.hpp"
 
 // The result screen's effects, drawn through the same camera as the bodies so that they shake
 // and move with them.

@@ -1,9 +1,9 @@
 #include "runner/Runner.hpp"
 
+#include "input/DisplayedFrame.hpp"
 #include "input/Pressable.hpp"
 #include "look/Layout.hpp"
 #include "runner/StateDump.hpp"
-#include "window/DisplayedFrame.hpp"
 
 #include <charconv>
 #include <chrono>
@@ -15,9 +15,9 @@
 namespace app {
 
 Runner::Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out,
-               std::function<bool()> stop)
+               InputNames names, std::function<bool()> stop)
     : engine_(engine), audio_(audio), out_(out), stop_(std::move(stop)),
-      overlay_(dynamic_cast<OverlayProvider*>(&engine.ads())) {}
+      overlay_(dynamic_cast<OverlayProvider*>(&engine.ads())), input_(std::move(names)) {}
 
 bool Runner::Frame(float dt) {
     stopped_ = stopped_ || (stop_ && stop_());

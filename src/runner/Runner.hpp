@@ -39,10 +39,11 @@ public:
 // waits behind it unawares. A quit asked for by the game ends the script.
 class Runner {
 public:
-    // `stop`, when given, is asked before every frame; once it says yes, no more frames or
-    // lines run and Run returns.
+    // `names` are the game's for the input (the wiring's GameInputNames). `stop`, when given,
+    // is asked before every frame; once it says yes, no more frames or lines run and Run
+    // returns.
     Runner(platform::Engine& engine, platform::HeadlessAudio& audio, std::ostream& out,
-           std::function<bool()> stop = {});
+           InputNames names, std::function<bool()> stop = {});
 
     // Runs every line; throws ScriptError at the first that fails.
     void Run(std::istream& script);

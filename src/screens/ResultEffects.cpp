@@ -141,15 +141,6 @@ void AddRing(StageEffects& fx, Vec3 at, float since, Color color) {
 
 } // namespace
 
-Vec3 StageEffects::ShiftOf(const platform::Node& node) const {
-    for (const auto& [shifted, by] : bodyShift) {
-        if (shifted == &node) {
-            return by;
-        }
-    }
-    return {};
-}
-
 StageEffects ComputeStageEffects(const platform::Engine& engine) {
     StageEffects fx;
     const rps::FlightManager* flight = rps::FlightManager::instance.get();

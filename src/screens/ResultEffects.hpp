@@ -6,6 +6,7 @@
 // time they have spent in them, which follow the game's cues, so it keeps in step with the
 // timeline at any frame rate; none of it touches an object, so dumps never see it.
 
+#include "look/StageEffects.hpp"
 #include "platform/Engine.hpp"
 
 #include <vector>
@@ -19,32 +20,6 @@ namespace app {
 // Seconds into the clash (the fighters' Win, Lose or Draw state) at which each thing happens:
 // the explosion cue sounds 0.04-0.07 s in, the outcome cue 0.5 s in (0.6 s for player one).
 inline constexpr float kImpactAt = 0.05f;
-
-struct Spark {
-    platform::Vec3 at;
-    float size = 0; // scene units
-    float degrees = 0;
-    platform::Color color;
-};
-
-struct StageEffects {
-    // Drawn-only moves: the camera's shake, and the settle of a track that stopped short.
-    platform::Vec3 cameraShift;
-    // How far each body is drawn from its node.
-    std::vector<std::pair<const platform::Node*, platform::Vec3>> bodyShift;
-    float flash = 0; // white over the scene, 0-1
-    std::vector<Spark> sparks;
-    // Rings round the winner (both fighters after a draw): centre, radius and opacity.
-    struct Ring {
-        platform::Vec3 at;
-        float radius = 0;
-        float alpha = 0;
-        platform::Color color;
-    };
-    std::vector<Ring> rings;
-
-    [[nodiscard]] platform::Vec3 ShiftOf(const platform::Node& node) const;
-};
 
 // The effects for this frame; empty away from the result screen.
 StageEffects ComputeStageEffects(const platform::Engine& engine);

@@ -1,8 +1,7 @@
 #include "sound/SdlAudio.hpp"
 
-#include "audio/Sound.hpp"
+#include "diskcache/DiskCache.hpp"
 #include "platform/Engine.hpp"
-#include "render/RasterCache.hpp"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -303,14 +302,14 @@ void SdlAudio::SetInBackground(bool background) {
     paused_.store(heldByGame_ || inBackground_);
 }
 
-void SdlAudio::ApplyMixer(const platform::Engine& engine) {
+void SdlAudio::ApplyMixer(const platform::Engine& engine, const MixerNames& names) {
     float master = 0;
     float sfx = 0;
     float music = 0;
-    if (const platform::AudioMixer* mixer = engine.FindMixer(rps::kMasterMixer)) {
-        mixer->GetFloat(rps::kMasterVolume, master);
-        mixer->GetFloat(rps::kEffectsVolume, sfx);
-        mixer->GetFloat(rps::kMusicVolume, music);
+    if (const platform::AudioMixer* mixer = engine.FindMixer(names.mixer)) {
+        mixer->GetFloat(names.master, master);
+        mixer->GetFloat(names.effects, sfx);
+        mixer->GetFloat(names.music, music);
     }
     const float m = GainFromDecibels(master);
     effectsGain_.store(m * GainFromDecibels(sfx));

@@ -59,9 +59,16 @@ public:
     // the one ending does not release the other.
     void SetInBackground(bool background);
     bool paused() const { return paused_.load(); }
-    // Follows the game mixer's three volumes (audio/Sound.hpp); call once a frame. Also where
-    // a sound that could not be made is reported, on the caller's thread.
-    void ApplyMixer(const platform::Engine& engine);
+    // The game's mixer and its three volumes (in decibels), handed in by the wiring.
+    struct MixerNames {
+        std::string mixer;
+        std::string master;
+        std::string effects;
+        std::string music;
+    };
+    // Follows the game mixer's three volumes; call once a frame. Also where a sound that could
+    // not be made is reported, on the caller's thread.
+    void ApplyMixer(const platform::Engine& engine, const MixerNames& names);
     // Waits until every sound is made or has failed, and reports the failures.
     void FinishMaking();
     // Starts closing the device on a thread of its own: SDL lets the last buffers play out

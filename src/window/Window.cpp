@@ -1,15 +1,13 @@
 #include "window/Window.hpp"
 
-#include "content/Scenes.hpp"
+#include "input/DisplayedFrame.hpp"
 #include "input/Input.hpp"
 #include "look/Overlay.hpp"
 #include "render/Assets.hpp"
 #include "render/Png.hpp"
 #include "render/RasterCache.hpp"
 #include "render/Renderer.hpp"
-#include "screens/ResultEffects.hpp"
 #include "sound/SdlAudio.hpp"
-#include "window/DisplayedFrame.hpp"
 #include "window/FirstFrame.hpp"
 
 #include <SDL2/SDL.h>
@@ -127,7 +125,7 @@ bool SaveCanvas(SDL_Renderer* renderer, const std::string& file, platform::Log& 
 // drawing and the frame pacing. Runs until the window is closed, the game quits or the
 // screenshot is taken; returns the exit code.
 struct FrameLoop {
-    const CommandLine& options;
+    const WindowOptions& options;
     SDL_Window* window;
     SDL_Renderer* sdl;
     bool vsync;
@@ -139,7 +137,6 @@ struct FrameLoop {
     OverlayProvider* overlay;
     const std::function<void(platform::Engine&)>& beforeFrame;
     platform::Log& log;
-    MatchStingWatch matchSting;
     // Sound goes on while the player is away from the window (the SoundInBackground setting).
     bool soundInBackground = false;
     bool minimised = false;
@@ -223,12 +220,12 @@ struct FrameLoop {
             last = now;
             RunDisplayedFrame(engine, input, dt);
             if (sound != nullptr) {
-                sound->ApplyMixer(engine);
+                sound->ApplyMixer(engine, options.hooks.mixer);
             }
             if (engine.quitRequested()) {
                 return 0;
             }
-            if (matchSting.Update(engine) && sound != nullptr) {
+            if (options.hooks.matchSting && options.hooks.matchSting(engine) && sound != nullptr) {
                 sound->PlayOwn(kMatchSting);
             }
 
@@ -299,7 +296,8 @@ WindowState FitToDisplay(WindowState state, int usableWidth, int usableHeight) {
     return state;
 }
 
-WindowState LoadWindowState(const platform::Preferences& preferences, const CommandLine& options) {
+WindowState LoadWindowState(const platform::Preferences& preferences,
+                            const WindowOptions& options) {
     WindowState state;
     const auto side = [&](const char* key, int fallback, int least) {
         if (!preferences.HasKey(key)) {
@@ -323,7 +321,7 @@ void SaveWindowState(platform::Preferences& preferences, const WindowState& stat
     preferences.SetFloat("WindowFullscreen", state.fullscreen ? 1.0f : 0.0f);
 }
 
-int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
+int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
                 platform::EngineServices services,
                 const std::function<void(platform::Engine&)>& beforeFrame) {
     if (!services.log) {
@@ -355,8 +353,10 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
     // The splash invites what the player can do: tap a touch screen, or click or press a key.
-    services.settings[content::kPointerSetting] =
-        SDL_GetNumTouchDevices() > 0 ? content::kTouchDevice : content::kMouseDevice;
+    if (const WindowHooks& hooks = options.hooks; !hooks.pointerSetting.empty()) {
+        services.settings[hooks.pointerSetting] =
+            SDL_GetNumTouchDevices() > 0 ? hooks.touchDevice : hooks.mouseDevice;
+    }
 
     SdlAudio* sound = nullptr;
     if (auto audio = SdlAudio::Open(log, DefaultCacheDir())) {
@@ -413,7 +413,8 @@ int RunWindowed(const CommandLine& options, platform::SceneTable scenes,
     }
 
     Renderer renderer(sdl.get(), log, AssetsDir(), options.font, DefaultCacheDir());
-    Input input;
+    renderer.SetHooks(options.hooks.renderer);
+    Input input(options.hooks.input);
     engine.Start();
 
     FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,

@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Engine engine(content::Scenes(), std::move(services));
     engine.Start();
     std::ostringstream out;
-    app::Runner runner(engine, played, out);
+    app::Runner runner(engine, played, out, app::GameInputNames());
     std::istringstream in(script);
     try {
         runner.Run(in);

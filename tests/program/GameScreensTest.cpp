@@ -6,8 +6,10 @@
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Files.hpp"
+#include "program/GameHooks.hpp"
 #include "program/Wiring.hpp"
 #include "render/Renderer.hpp"
+#include "screens/ResultEffects.hpp"
 #include "stats/Stats.hpp"
 #include "window/Window.hpp"
 
@@ -117,8 +119,9 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
     };
     Shot shot;
     auto services = app::MakeServices(options, nullptr, std::make_unique<platform::CapturingLog>());
-    const int code =
-        app::RunWindowed(options, std::move(scenes), std::move(services), [&](Engine& engine) {
+    const int code = app::RunWindowed(
+        app::WindowOptionsFor(options), std::move(scenes), std::move(services),
+        [&](Engine& engine) {
             for (const auto& [frame, event] : events) {
                 if (engine.frameCount() == frame) {
                     SDL_Event copy = event;
@@ -128,7 +131,9 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepa
             shot.scene = engine.activeScene();
             shot.texts.clear();
             const platform::Object* track = engine.Find("wrestlerTrack");
-            shot.track = track != nullptr ? app::BodyCanvasRect(engine, *track) : std::nullopt;
+            shot.track = track != nullptr
+                             ? app::BodyCanvasRect(engine, *track, app::ComputeStageEffects(engine))
+                             : std::nullopt;
             shot.boxes.clear();
             for (const platform::Object* o : engine.Objects()) {
                 if (o->rect && o->activeInHierarchy()) {
@@ -445,7 +450,7 @@ TEST(GameScreens, TheSplashInvitesTheInputTheDeviceHas) {
     options.dataDir = dir.path().string();
     std::string invite;
     ASSERT_EQ(app::RunWindowed(
-                  options, content::Scenes(),
+                  app::WindowOptionsFor(options), content::Scenes(),
                   app::MakeServices(options, nullptr, std::make_unique<platform::CapturingLog>()),
                   [&](Engine& engine) {
                       if (const auto* o = engine.Find("text")) {

@@ -373,6 +373,7 @@ TEST_F(RendererTest, TheSplashDrawsEachWayOfDrawingOnceAfterItsFirstFrameAndShow
         return canvas;
     };
     app::Renderer renderer(sdl, log, app::AssetsDir(), "", cache.path());
+    renderer.SetHooks({content::kFirstScene, {}});
     // The first frame waits for nothing.
     EXPECT_FALSE(renderer.WarmingUp());
     renderer.Draw(splash, {});
@@ -389,6 +390,7 @@ TEST_F(RendererTest, TheSplashDrawsEachWayOfDrawingOnceAfterItsFirstFrameAndShow
 
     // Only the splash warms up: another first screen draws as it always did.
     app::Renderer elsewhere(sdl, log, app::AssetsDir(), "", cache.path());
+    elsewhere.SetHooks({content::kFirstScene, {}});
     elsewhere.Draw(*engine, {});
     EXPECT_FALSE(elsewhere.WarmingUp());
 }

@@ -49,7 +49,7 @@ float SoloRounds(const rps::Stats& s) {
 struct Game {
     explicit Game(const robust::TinyFolder& folder)
         : s(robust::MakeServices(folder.path())), engine(content::Scenes(), std::move(s.services)),
-          runner(engine, *s.audio, out) {
+          runner(engine, *s.audio, out, app::GameInputNames()) {
         engine.Start();
     }
     void Run(const std::string& script) {
@@ -74,7 +74,7 @@ TEST(UnwritableFolder, EveryWayOffTheResultScreenStillLeavesIt) {
         {"MENU", "Menu", [](Game& g) { g.Run("press Menu\n"); }},
         {"Esc", "Menu",
          [](Game& g) {
-             app::Input input;
+             app::Input input(app::GameInputNames());
              input.Update(g.engine);
              SDL_Event e{};
              e.type = SDL_KEYDOWN;

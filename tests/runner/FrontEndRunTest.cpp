@@ -24,7 +24,7 @@ std::vector<json> Launch(const std::filesystem::path& dataDir, const std::string
         app::MakeServices(options, std::move(audio), std::make_unique<platform::CapturingLog>()));
     engine.Start();
     std::ostringstream out;
-    app::Runner runner(engine, recorded, out);
+    app::Runner runner(engine, recorded, out, app::GameInputNames());
     std::istringstream in(script);
     runner.Run(in);
     std::vector<json> dumps;

@@ -1,8 +1,8 @@
 #include "sound/SdlAudio.hpp"
 
 #include "../support/TempDir.hpp"
+#include "diskcache/DiskCache.hpp"
 #include "platform/Engine.hpp"
-#include "render/RasterCache.hpp"
 #include "sound/Synth.hpp"
 
 #include <SDL2/SDL.h>
@@ -43,7 +43,7 @@ TEST(SdlAudio, FollowsTheMasterMixerAndWarnsOnceForUnknownClips) {
                mixer.SetFloat("musicVol", -80);
            }}}});
     engine.Start();
-    audio->ApplyMixer(engine);
+    audio->ApplyMixer(engine, {"Master", "masterVol", "sfxVol", "musicVol"});
     EXPECT_NEAR(audio->effectsGain(), 0.25f, 1e-3f);
     EXPECT_EQ(audio->musicGain(), 0.0f);
 

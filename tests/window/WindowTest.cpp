@@ -95,7 +95,7 @@ Shot RunScene(platform::SceneTable scenes,
     const std::string file = (std::filesystem::temp_directory_path() /
                               ("rps_window_test_" + std::to_string(getpid()) + ".png"))
                                  .string();
-    app::CommandLine options;
+    app::WindowOptions options;
     options.screenshot = file;
     options.frames = frames;
     auto log = std::make_unique<platform::CapturingLog>();
@@ -284,7 +284,7 @@ TEST(WindowState, ReadsKeptValuesAndFallsBack) {
         for (const auto& [key, value] : c.kept) {
             preferences.SetFloat(key, value);
         }
-        app::CommandLine options;
+        app::WindowOptions options;
         options.fullscreen = c.option;
         const app::WindowState state = app::LoadWindowState(preferences, options);
         EXPECT_EQ(state.width, c.expected.width);
@@ -333,7 +333,7 @@ TEST(WindowState, KeptAcrossRunsThroughThePreferencesFile) {
     }
     UseHeadlessDrivers();
     std::vector<std::string> presses;
-    app::CommandLine options;
+    app::WindowOptions options;
     options.screenshot = (dir / "shot.png").string();
     options.frames = 2;
     options.fullscreen = true;

@@ -1,13 +1,12 @@
-#include "window/DisplayedFrame.hpp"
-
-#include "screens/SpeedUpHint.hpp"
+#include "input/DisplayedFrame.hpp"
 
 namespace app {
 
 int RunDisplayedFrame(platform::Engine& engine, Input& input, float dt) {
     const bool fast = input.FastForwarding(engine);
-    if (fast && engine.preferences().GetFloat(rps::SpeedUpHint::kUsedKey) == 0) {
-        engine.preferences().SetFloat(rps::SpeedUpHint::kUsedKey, 1);
+    const std::string& used = input.names().speedUpUsedKey;
+    if (fast && engine.preferences().GetFloat(used) == 0) {
+        engine.preferences().SetFloat(used, 1);
     }
     int ran = 0;
     for (int i = 0; i < (fast ? kFastForwardFrames : 1); ++i) {

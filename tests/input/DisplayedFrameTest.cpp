@@ -1,7 +1,8 @@
-#include "window/DisplayedFrame.hpp"
+#include "input/DisplayedFrame.hpp"
 
 #include "../support/World.hpp"
 #include "content/Scenes.hpp"
+#include "program/Wiring.hpp"
 #include "runner/StateDump.hpp"
 #include "screens/SpeedUpHint.hpp"
 
@@ -79,7 +80,7 @@ TEST(DisplayedFrame, HoldingFPlaysTheResultScreenAtFourFramesADisplayedFrameAndC
     {
         auto world = ResultScreen(true);
         TakeCues(*world);
-        app::Input input;
+        app::Input input(app::GameInputNames());
         input.Update(world->engine());
         input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_f), world->engine(), nullptr);
         for (int i = 0; i < kDisplayed; ++i) {
@@ -106,7 +107,7 @@ TEST(DisplayedFrame, HoldingFPlaysTheResultScreenAtFourFramesADisplayedFrameAndC
 TEST(DisplayedFrame, TheHintShowsUntilFastForwardIsUsedOnce) {
     auto world = ResultScreen(false);
     platform::Engine& engine = world->engine();
-    app::Input input;
+    app::Input input(app::GameInputNames());
     input.Update(engine);
     EXPECT_TRUE(world->Active("SpeedUpHint"));
     EXPECT_EQ(app::RunDisplayedFrame(engine, input, rpstest::kFrame), 1);
