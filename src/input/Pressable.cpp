@@ -1,7 +1,5 @@
 #include "input/Pressable.hpp"
 
-#include "platform/TestAds.hpp"
-
 namespace app {
 
 bool IsPressable(const platform::Button& button) {
@@ -21,15 +19,6 @@ platform::Button* PressableButton(const platform::Engine& engine, std::string_vi
         }
     }
     return nullptr;
-}
-
-bool CloseAdvertisement(platform::Engine& engine) {
-    auto* ads = dynamic_cast<platform::TestAds*>(&engine.ads());
-    if (ads == nullptr || !ads->showing()) {
-        return false;
-    }
-    ads->Close();
-    return true;
 }
 
 } // namespace app

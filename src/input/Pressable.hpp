@@ -15,8 +15,4 @@ bool IsPressable(const platform::Button& button);
 // all press buttons by name through this.
 platform::Button* PressableButton(const platform::Engine& engine, std::string_view name);
 
-// Closes the test advertisement if one is showing, as its Close control does; false when none
-// is up.
-bool CloseAdvertisement(platform::Engine& engine);
-
 } // namespace app

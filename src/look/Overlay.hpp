@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/Math.hpp"
-#include "platform/TestAds.hpp"
 
 #include <string>
 
@@ -21,15 +20,6 @@ public:
     virtual std::string OverlayTitle() const = 0;
     // The player pressed Close (mouse, Enter, Space, Esc or gamepad A/B): take the overlay down.
     virtual void CloseOverlay() = 0;
-};
-
-// The local test advertisement provider, with its full-screen advertisement drawn by the window.
-class TestAdsWithOverlay : public platform::TestAds, public OverlayProvider {
-public:
-    using platform::TestAds::TestAds;
-    bool OverlayShowing() const override { return showing(); }
-    std::string OverlayTitle() const override { return title(); }
-    void CloseOverlay() override { Close(); }
 };
 
 // Where the overlay's Close button sits on the 1280 x 720 canvas.

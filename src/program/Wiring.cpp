@@ -1,7 +1,7 @@
 #include "program/Wiring.hpp"
 
 #include "ads/BannerAdsInitialize.hpp"
-#include "look/Overlay.hpp"
+#include "look/TestAdsWithOverlay.hpp"
 #include "match/SceneNames.hpp"
 #include "platform/BackgroundFiles.hpp"
 #include "platform/Error.hpp"

@@ -1,5 +1,6 @@
 #include "runner/Autoplay.hpp"
 
+#include "input/CloseAdvertisement.hpp"
 #include "input/Pressable.hpp"
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"

@@ -1,5 +1,6 @@
 #include "runner/Runner.hpp"
 
+#include "input/CloseAdvertisement.hpp"
 #include "input/DisplayedFrame.hpp"
 #include "input/Pressable.hpp"
 #include "look/Layout.hpp"
