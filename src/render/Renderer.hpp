@@ -186,7 +186,7 @@ private:
     };
 
     void DrawBodies(const platform::Engine& engine);
-    // The result screen's sparks, rings and flash over its bodies (ResultEffectsDraw.cpp).
+    // The result screen's sparks, rings and flash over its bodies (StageEffectsDraw.cpp).
     void DrawStageEffects(const StageEffects& effects, const SceneView& view);
     void DrawWidget(const platform::Object& object, const ButtonStates& buttons);
     void DrawButton(const std::string& sprite, platform::Color color, bool interactable,
