@@ -75,7 +75,7 @@ void GameManager::Player2Choose(int choose) {
 }
 
 void GameManager::BotChoose() {
-    const auto& clever = engine().Service<CleverComputer>();
+    const auto clever = engine().Service<CleverComputer>();
     const int draw =
         clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
     if (botChoose == -1) {
