@@ -32,7 +32,6 @@ platform::Vec3 DrawnCamera(const platform::Engine& engine) {
 // A drawn round stops the drop short of the mat; the picture lands the track and holds the
 // camera where a won round's rests.
 TEST(ResultEffects, ADrawnRoundShowsTheRingWhereAWonRoundDoes) {
-    // The game's services are class-wide, so one world at a time.
     auto won = RoundAgainst(1);
     won->Seconds(4);
     const platform::Vec3 a = DrawnCamera(won->engine());
