@@ -376,7 +376,7 @@ TEST(EngineGameServices, TwoEnginesKeepTheirOwnServicesAndValues) {
     Harness second(OneScene(build));
     first->engine->Start();
     second.engine->Start();
-    Keeper* firstKeeper = first->engine->Find("keeper")->GetComponent<Keeper>();
+    auto* firstKeeper = first->engine->Find("keeper")->GetComponent<Keeper>();
     EXPECT_EQ(first->engine->Service<Keeper>().get(), firstKeeper);
     EXPECT_EQ(second.engine->Service<Keeper>().get(),
               second.engine->Find("keeper")->GetComponent<Keeper>());
