@@ -1,8 +1,8 @@
 #include "../support/TempDir.hpp"
 #include "../support/World.hpp"
-#include "app/Autoplay.hpp"
-#include "app/Game.hpp"
-#include "app/StateDump.hpp"
+#include "runner/Autoplay.hpp"
+#include "program/Wiring.hpp"
+#include "runner/StateDump.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 
