@@ -269,7 +269,7 @@ ordered_json DumpAnimator(const platform::Animator& a) {
 ordered_json DumpState(const platform::Engine& engine) {
     ordered_json j;
     j["frame"] = engine.frameCount();
-    j["time"] = Num(engine.time());
+    j["time"] = Num(static_cast<float>(engine.time()));
     j["scene"] = engine.activeScene();
     j["GameManager"] = DumpGameManager();
     j["Stats"] = DumpStats();

@@ -332,10 +332,11 @@ TEST(EngineRef, AnUnsetReferenceThrowsInsteadOfCrashing) {
     EXPECT_THROW((void)unset->name(), Error);
 }
 
-TEST(EngineClock, DeltaTimeAndTimeFollowTheFramesInSinglePrecision) {
+TEST(EngineClock, DeltaTimeInSinglePrecisionAndTimeInDoubleFollowTheFrames) {
     static_assert(std::is_same_v<decltype(std::declval<Engine>().deltaTime()), float>);
-    static_assert(std::is_same_v<decltype(std::declval<Engine>().time()), float>);
-    std::vector<std::pair<float, float>> seen; // (deltaTime, time) inside OnFrame
+    static_assert(std::is_same_v<decltype(std::declval<Engine>().time()), double>);
+    static_assert(std::is_same_v<decltype(std::declval<Engine>().sceneLoadedAt()), double>);
+    std::vector<std::pair<float, double>> seen; // (deltaTime, time) inside OnFrame
     Journal journal;
     Harness h(OneScene([&](Engine& e) {
         e.CreateObject("clock").AddComponent<Recorder>(
@@ -348,8 +349,8 @@ TEST(EngineClock, DeltaTimeAndTimeFollowTheFramesInSinglePrecision) {
     for (float dt : {0.5f, 0.25f, 0.125f}) {
         h.engine->Frame(dt);
     }
-    EXPECT_THAT(seen, ElementsAre(std::pair{0.5f, 0.5f}, std::pair{0.25f, 0.75f},
-                                  std::pair{0.125f, 0.875f}));
+    EXPECT_THAT(
+        seen, ElementsAre(std::pair{0.5f, 0.5}, std::pair{0.25f, 0.75}, std::pair{0.125f, 0.875}));
 }
 
 // An hour at 60 frames a second: a clock summed in single precision would be seconds off.
@@ -410,7 +411,7 @@ TEST(EngineButtons, PressesAfterOneThatLeavesTheSceneAreDropped) {
     EXPECT_THAT(journal, ElementsAre("stay", "leave"));
     EXPECT_EQ(h.engine->activeScene(), "Next");
     EXPECT_EQ(h.engine->sceneLoads(), loads + 1);
-    EXPECT_FLOAT_EQ(h.engine->sceneLoadedAt(), h.engine->time());
+    EXPECT_EQ(h.engine->sceneLoadedAt(), h.engine->time());
 }
 
 // The test advertisement's overlay, switched by the test.
@@ -447,7 +448,7 @@ TEST(EngineAdvertisement, HoldsEveryPartOfTheFrameAndResumesWhereItWas) {
               }),
               std::move(services));
     h.Frames(30);
-    const float time = h.engine->time();
+    const double time = h.engine->time();
     const std::uint64_t frame = h.engine->frameCount();
     const float ticked = shown.ticked;
     shown.up = true;
@@ -464,7 +465,7 @@ TEST(EngineAdvertisement, HoldsEveryPartOfTheFrameAndResumesWhereItWas) {
     h.Frames(30);
     EXPECT_FALSE(sound.paused);
     EXPECT_EQ(h.engine->frameCount(), frame + 30);
-    EXPECT_FLOAT_EQ(h.engine->time(), time + 0.5f);
+    EXPECT_NEAR(h.engine->time(), time + 0.5, 1e-6);
     // The press waited behind the advertisement; the task's second comes half a second on.
     EXPECT_EQ(journal.at(0), "click");
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "task"), 1);
