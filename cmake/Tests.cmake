@@ -19,3 +19,8 @@ include(GoogleTest)
 # The game run by the tests keeps its rasters in the build folder, not in the home folder.
 gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
     "SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+# A case printed as raw bytes would name the test differently in every build, which breaks
+# `ctest -R`, `--rerun-failed` and ctest's cost history: give its struct a PrintTo.
+add_test(NAME TestNamesAreReadable COMMAND sh -c
+    "! \"$0\" --gtest_list_tests | grep -E 'byte object|[0-9A-F]{2}-[0-9A-F]{2} '"
+    $<TARGET_FILE:rps_tests>)

@@ -476,6 +476,11 @@ struct DroppedClickCase {
     void (*block)(Button& button, bool blocked);
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const DroppedClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EngineDroppedClick : public ::testing::TestWithParam<DroppedClickCase> {};
 
 // The button is usable again before the next frame: a dropped click must not come back.
@@ -544,6 +549,11 @@ struct FailureCase {
     const char* type;    // the component type it names
     const char* message; // the exception's message
 };
+
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.hook;
+}
 
 class EngineFailure : public ::testing::TestWithParam<FailureCase> {};
 
