@@ -206,6 +206,9 @@ ordered_json DumpOnline() {
     const online::DropCounts& d = session.dropped();
     ordered_json j;
     j["role"] = s->role() == online::Role::Host ? "host" : "join";
+    if (s->role() == online::Role::Host) {
+        j["port"] = s->setup().port;
+    }
     j["link"] = LinkName(session.link());
     j["round"] = duel != nullptr ? duel->round() : 0;
     j["local"] = duel != nullptr ? CommitmentName(duel->local()) : "none";
