@@ -24,3 +24,5 @@ gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
 add_test(NAME TestNamesAreReadable COMMAND sh -c
     "! \"$0\" --gtest_list_tests | grep -E 'byte object|[0-9A-F]{2}-[0-9A-F]{2} '"
     $<TARGET_FILE:rps_tests>)
+add_test(NAME SetupReconfiguresWhenItsArgumentsChange
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tooling/setup-reconfigures.sh)
