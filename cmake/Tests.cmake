@@ -36,3 +36,11 @@ set_tests_properties(Layers.RefusesA_circle_Tree PROPERTIES PASS_REGULAR_EXPRESS
     "folders include each other in a circle: match -> stats -> match")
 set_tests_properties(Layers.RefusesA_stray_Tree PROPERTIES PASS_REGULAR_EXPRESSION
     "src/newroom/ belongs to no layer")
+
+# A case printed as raw bytes would name the test differently in every build, which breaks
+# `ctest -R`, `--rerun-failed` and ctest's cost history: give its struct a PrintTo.
+add_test(NAME TestNamesAreReadable COMMAND sh -c
+    "! \"$0\" --gtest_list_tests | grep -E 'byte object|[0-9A-F]{2}-[0-9A-F]{2} '"
+    $<TARGET_FILE:rps_tests>)
+add_test(NAME SetupReconfiguresWhenItsArgumentsChange
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tooling/setup-reconfigures.sh)

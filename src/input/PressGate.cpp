@@ -1,5 +1,7 @@
 #include "input/PressGate.hpp"
 
+#include "platform/FloatClock.hpp"
+
 namespace app {
 
 void PressGate::Follow(const platform::Engine& engine) {
@@ -11,7 +13,13 @@ void PressGate::Follow(const platform::Engine& engine) {
 }
 
 bool PressGate::HoldingBack(const platform::Engine& engine) const {
-    return engine.sceneLoads() > 1 && engine.time() - engine.sceneLoadedAt() < kSettleSeconds;
+    if (engine.sceneLoads() <= 1) {
+        return false;
+    }
+    const double epoch = platform::FloatClockEpoch(engine.sceneLoadedAt());
+    return platform::FloatClock(engine.time(), epoch) -
+               platform::FloatClock(engine.sceneLoadedAt(), epoch) <
+           kSettleSeconds;
 }
 
 bool PressGate::Down(Control control, const platform::Engine& engine) {

@@ -83,8 +83,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (a == "--port") {
             const int port = Number<int>(a, value());
-            if (port < 1 || port > 65535) {
-                throw std::invalid_argument("--port takes a UDP port from 1 to 65535");
+            if (port < 0 || port > 65535) {
+                throw std::invalid_argument(
+                    "--port takes a UDP port from 0 to 65535 (0: one the system picks)");
             }
             o.port = static_cast<std::uint16_t>(port);
             portGiven = true;

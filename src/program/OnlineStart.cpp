@@ -7,7 +7,7 @@
 namespace app {
 
 bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitMs,
-                 std::ostream& err) {
+                 std::ostream& out, std::ostream& err) {
     if (!options.host && options.join.empty()) {
         return true;
     }
@@ -28,7 +28,10 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
         setup.address = *address;
     }
     try {
-        online::OnlineService::Start(engine, setup);
+        const online::OnlineService& started = online::OnlineService::Start(engine, setup);
+        if (options.host) {
+            out << "Hosting on UDP port " << started.setup().port << std::endl;
+        }
     } catch (const std::exception& e) {
         err << "rps-duel: " << e.what() << '\n';
         return false;

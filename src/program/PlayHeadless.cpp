@@ -41,7 +41,7 @@ int PlayHeadless(const CommandLine& options, std::ostream& out, std::ostream& er
     engine.Start();
     // Headless frames take no time; waiting a little for the peer on each keeps a script's time
     // limits from running out before the other computer could answer.
-    if (!StartOnline(engine, options, 2, err)) {
+    if (!StartOnline(engine, options, 2, out, err)) {
         return 2;
     }
     if (options.autoplay && options.script.empty()) {

@@ -23,7 +23,7 @@ int PlayWindowed(const CommandLine& options) {
                                                           &options](platform::Engine& engine) {
         if (*online) {
             *online = false;
-            StartOnline(engine, options, 0, std::cerr);
+            StartOnline(engine, options, 0, std::cout, std::cerr);
         }
         if (player) {
             player->BeforeFrame(engine);

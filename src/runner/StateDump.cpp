@@ -206,6 +206,9 @@ ordered_json DumpOnline(const platform::Engine& engine) {
     const online::DropCounts& d = session.dropped();
     ordered_json j;
     j["role"] = s->role() == online::Role::Host ? "host" : "join";
+    if (s->role() == online::Role::Host) {
+        j["port"] = s->setup().port;
+    }
     j["link"] = LinkName(session.link());
     j["round"] = duel != nullptr ? duel->round() : 0;
     j["local"] = duel != nullptr ? CommitmentName(duel->local()) : "none";
@@ -269,7 +272,7 @@ ordered_json DumpAnimator(const platform::Animator& a) {
 ordered_json DumpState(const platform::Engine& engine) {
     ordered_json j;
     j["frame"] = engine.frameCount();
-    j["time"] = Num(engine.time());
+    j["time"] = Num(static_cast<float>(engine.time()));
     j["scene"] = engine.activeScene();
     j["GameManager"] = DumpGameManager(engine);
     j["Stats"] = DumpStats(engine);

@@ -60,7 +60,8 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
         {{"--join", "a", "--code", "ACDE3467", "--host"}, "--host and --join cannot go together"},
         {{"--code", "ACDE3467"}, "--code goes with --host or --join"},
         {{"--code", "ACDE346O"}, "--code takes a join code of 8 letters and digits"},
-        {{"--port", "0"}, "--port takes a UDP port from 1 to 65535"},
+        {{"--port", "-1"}, "--port takes a UDP port from 0 to 65535 (0: one the system picks)"},
+        {{"--port", "65536"}, "--port takes a UDP port from 0 to 65535"},
         {{"--join", "a", "--code", "ACDE3467", "--port", "9"}, "--port goes with --host"},
     };
     for (const auto& c : cases) {

@@ -108,7 +108,7 @@ Shot RunScreen(const std::string& scene, int frames, std::function<void(Engine&)
     options.frames = frames;
     options.dataDir = dir.path().string();
     options.seed = 3;
-    options.port = rpstest::FreeUdpPort(); // the online screen may host
+    options.port = 0; // the online screen may host: on a port nobody else has
     platform::SceneTable scenes = content::Scenes();
     scenes.firstScene = "Boot";
     scenes.builders["Boot"] = [scene, prepare](Engine& engine) {

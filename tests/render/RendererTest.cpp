@@ -267,11 +267,15 @@ protected:
 // Trimmed, a picture lands where the whole one does, turned and mirrored alike; only the
 // rounding of the smaller textures' coordinates differs, a level in a few pixels.
 TEST_F(RendererTrimming, ATrimmedPictureDrawsWhereTheWholeOneDoesInLessMemory) {
-    if (std::getenv("RPS_TEST_TRIMMING") == nullptr) {
-        // Trimming is off in the game. Once, in the sanitised suite under a full parallel run,
-        // the turned hands came out far from the whole ones (88,316 pixels, up to 229 levels);
-        // it has not been seen again and is not understood, so this runs only when asked for.
-        GTEST_SKIP() << "set RPS_TEST_TRIMMING=1 to compare trimmed pictures with whole ones";
+    SDL_RendererInfo info{};
+    ASSERT_EQ(SDL_GetRendererInfo(sdl, &info), 0) << SDL_GetError();
+    if ((info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        // SDL's software renderer (the dummy video driver's, which the sanitised suite uses)
+        // rounds every destination rectangle to whole pixels and samples the nearest texel, so
+        // a trimmed part, which starts a fraction of a pixel into the whole picture's box,
+        // samples other texels: 88,316 pixels differ, by up to 229 levels, every time. Trimming
+        // is off in the game; the comparison holds where rectangles stay fractional (GL).
+        GTEST_SKIP() << "the software renderer rounds rectangles to whole pixels";
     }
     std::size_t wholeBytes = 0;
     std::size_t trimmedBytes = 0;

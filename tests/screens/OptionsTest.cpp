@@ -44,6 +44,11 @@ struct DisplayCase {
     bool sfxShown, musicShown;
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << "sfx=" << c.sfx << ",music=" << c.music;
+}
+
 class MenuDisplay : public Menu, public ::testing::WithParamInterface<DisplayCase> {};
 
 // Only -80 exactly is muted; each pair shows exactly one of its controls.
@@ -71,6 +76,11 @@ struct SwitchCase {
     float stored;
     std::vector<std::string> cues;
 };
+
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const SwitchCase& c, std::ostream* os) {
+    *os << c.press << ",sfx=" << c.sfxBefore << ",music=" << c.musicBefore;
+}
 
 class MenuSwitch : public Menu, public ::testing::WithParamInterface<SwitchCase> {};
 
@@ -104,6 +114,11 @@ struct NavigationCase {
     const char* press;
     const char* scene;
 };
+
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+    *os << c.press;
+}
 
 class MenuNavigation : public Menu, public ::testing::WithParamInterface<NavigationCase> {};
 

@@ -103,6 +103,11 @@ struct ShareCase {
     std::string rockText, paperText, scissorsText;
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const ShareCase& c, std::ostream* os) {
+    *os << "rock=" << c.rock << ",paper=" << c.paper << ",scissors=" << c.scissors;
+}
+
 class StatsScreenShares : public StatsScreen, public ::testing::WithParamInterface<ShareCase> {};
 
 // The shares come from the counts; the file's own percentages (99 here) are never shown.
