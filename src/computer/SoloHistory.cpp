@@ -1,7 +1,7 @@
 #include "computer/SoloHistory.hpp"
 
-#include "match/GameManager.hpp"
 #include "platform/Error.hpp"
+#include "rules/Judges.hpp"
 
 #include <algorithm>
 
@@ -33,10 +33,14 @@ std::uint32_t GetUInt(std::span<const std::uint8_t> bytes, std::size_t at, int c
 } // namespace
 
 SoloOutcome OutcomeOf(std::int32_t player, std::int32_t computer) {
-    if (player == computer) {
+    switch (rules::JudgeRound({.playerOne = player, .computer = computer})) {
+    case rules::RoundOutcome::Draw:
         return SoloOutcome::Drawn;
+    case rules::RoundOutcome::PlayerOneBeatsComputer:
+        return SoloOutcome::PlayerWon;
+    default:
+        return SoloOutcome::ComputerWon;
     }
-    return Beats(player, computer) ? SoloOutcome::PlayerWon : SoloOutcome::ComputerWon;
 }
 
 void SoloHistory::Add(const SoloRound& round, bool byClever) {

@@ -25,9 +25,9 @@ bool AnyHolds(const GameManager& g, std::int32_t value) {
     return g.player1Choose == value || g.player1Choose2 == value || g.player1Choose3 == value;
 }
 
-constexpr auto kScissor = static_cast<std::int32_t>(GameManager::Elements::Scissor);
-constexpr auto kPaper = static_cast<std::int32_t>(GameManager::Elements::Paper);
-constexpr auto kRock = static_cast<std::int32_t>(GameManager::Elements::Rock);
+constexpr auto kScissor = rules::ValueOf(rules::Hand::Scissor);
+constexpr auto kPaper = rules::ValueOf(rules::Hand::Paper);
+constexpr auto kRock = rules::ValueOf(rules::Hand::Rock);
 
 } // namespace
 
@@ -77,54 +77,37 @@ void GameManager::BotChoose() {
     const auto& clever = CleverComputer::instance;
     const int draw =
         clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
-    if (botChoose == -1) {
-        botChoose = draw;
-    } else if (botChoose2 == -1) {
-        botChoose2 = draw;
-    } else {
-        botChoose3 = draw;
-    }
+    NextSlot(botChoose, botChoose2, botChoose3) = draw;
     player2Turn = false;
     engine().LoadScene(scene::kResult);
 }
 
 void GameManager::RoundOracle() {
-    std::int32_t a = 0;
-    std::int32_t p = 0;
-    std::int32_t c = 0;
-    bool judged = true;
-    if (player1Choose != -1) {
-        if (player1Choose2 == -1) {
-            a = player1Choose, p = player2Choose, c = botChoose;
-        } else if (player1Choose3 == -1) {
-            a = player1Choose2, p = player2Choose2, c = botChoose2;
-        } else {
-            a = player1Choose3, p = player2Choose3, c = botChoose3;
-        }
-    } else if (player1Choose3 != -1) {
-        a = player1Choose3, p = player2Choose3, c = botChoose3;
-    } else {
-        judged = false;
-    }
-
-    if (judged) {
-        if (a == p || a == c) {
+    const rules::Board slots = board();
+    if (const int round = rules::RoundToJudge(slots.playerOne); round != 0) {
+        const rules::RoundHands hands = rules::HandsIn(slots, round);
+        if (rules::IsDraw(hands)) {
             ++totalRounds;
         }
-        // Independent of the draw test above: both slots filled can add twice. The order of the
-        // tests is the rule, so two branches doing the same thing stay apart.
-        if (Beats(a, p)) { // NOLINT(bugprone-branch-clone)
+        // Independent of the draw above: a draw against one opponent slot and a win against the
+        // other count twice.
+        switch (rules::WinnerOf(hands)) {
+        case rules::RoundOutcome::PlayerOneBeatsPlayerTwo:
+        case rules::RoundOutcome::PlayerOneBeatsComputer:
             ++player1Rounds, ++totalRounds;
-        } else if (Beats(p, a)) {
+            break;
+        case rules::RoundOutcome::PlayerTwoBeatsPlayerOne:
             ++player2Rounds, ++totalRounds;
-        } else if (Beats(a, c)) {
-            ++player1Rounds, ++totalRounds;
-        } else if (Beats(c, a)) {
+            break;
+        case rules::RoundOutcome::ComputerBeatsPlayerOne:
             ++botRounds, ++totalRounds;
+            break;
+        case rules::RoundOutcome::Draw:
+        case rules::RoundOutcome::None:
+            break;
         }
     }
-
-    if (player1Rounds == 2 || player2Rounds == 2 || botRounds == 2 || totalRounds == 3) {
+    if (rules::IsDecided(score())) {
         hasWon = true;
     }
 }

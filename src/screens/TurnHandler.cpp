@@ -5,6 +5,7 @@
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
+#include "rules/Judges.hpp"
 #include "screens/RoundTracker.hpp"
 #include "stats/Stats.hpp"
 
@@ -30,15 +31,9 @@ void TurnHandler::OnEnable() {
         Hide(Rock), Hide(Paper), Hide(Scissors);
     }
     if (g.player1Turn || g.player2Turn) {
-        const bool second = g.player2Turn;
-        if (g.player1Choose == -1) {
-            RoundText->text = "Round One";
-        } else if (g.player1Choose2 == -1) {
-            RoundText->text = second ? "Round One" : "Round Two";
-        } else if (g.player1Choose3 == -1) {
-            RoundText->text = second ? "Round Two" : "Round Three";
-        } else if (second) {
-            RoundText->text = "Round Three";
+        static constexpr const char* kRoundNames[] = {"", "Round One", "Round Two", "Round Three"};
+        if (const int round = rules::TurnRound(g.board().playerOne, g.player2Turn); round != 0) {
+            RoundText->text = kRoundNames[round];
         }
         return;
     }
@@ -124,26 +119,31 @@ void TurnHandler::CheckWinner() {
         return;
     }
     const GameManager& g = *GameManager::instance;
-    if (const int round = CurrentRound(g); round != 0) {
+    const rules::Board slots = g.board();
+    if (const int round = rules::CurrentRound(slots.playerOne); round != 0) {
         static constexpr const char* kRoundNames[] = {"", "ROUND ONE", "ROUND TWO", "ROUND THREE"};
         RoundText->text = kRoundNames[round];
-        const auto [a, b, c] = HandsIn(g, round);
         const bool first = round == 1;
-        std::string text;
-        if (b == a || c == a) {
-            text = first ? "ROUND ONE IS A DRAW!" : "THIS ROUND IS A DRAW!";
-        } else if (Beats(a, b)) {
-            text = first ? "PLAYER ONE WINS ROUND ONE!" : "PLAYER ONE WINS THIS ROUND!";
-        } else if (Beats(b, a)) {
-            text = "PLAYER TWO WINS THIS ROUND!";
-        } else if (Beats(a, c)) {
-            text = "PLAYER WINS THIS ROUND!";
-        } else if (Beats(c, a)) {
-            text = "COMPUTER WINS THIS ROUND!";
-        } else {
-            text = "WE CANNOT KNOW WHO WON";
+        switch (rules::JudgeRound(rules::HandsIn(slots, round))) {
+        case rules::RoundOutcome::Draw:
+            WinnerText->text = first ? "ROUND ONE IS A DRAW!" : "THIS ROUND IS A DRAW!";
+            break;
+        case rules::RoundOutcome::PlayerOneBeatsPlayerTwo:
+            WinnerText->text = first ? "PLAYER ONE WINS ROUND ONE!" : "PLAYER ONE WINS THIS ROUND!";
+            break;
+        case rules::RoundOutcome::PlayerTwoBeatsPlayerOne:
+            WinnerText->text = "PLAYER TWO WINS THIS ROUND!";
+            break;
+        case rules::RoundOutcome::PlayerOneBeatsComputer:
+            WinnerText->text = "PLAYER WINS THIS ROUND!";
+            break;
+        case rules::RoundOutcome::ComputerBeatsPlayerOne:
+            WinnerText->text = "COMPUTER WINS THIS ROUND!";
+            break;
+        case rules::RoundOutcome::None:
+            WinnerText->text = "WE CANNOT KNOW WHO WON";
+            break;
         }
-        WinnerText->text = text;
     }
     if (!g.hasWon) {
         return;
@@ -153,19 +153,21 @@ void TurnHandler::CheckWinner() {
         return;
     }
     WinnerText->color = kAnnouncementBlue;
-    const int r1 = g.player1Rounds;
-    const int r2 = g.player2Rounds;
-    const int rc = g.botRounds;
-    const bool three = g.totalRounds == 3;
-    const bool duo = g.isTwoPlayer;
-    if ((duo && r1 == r2 && three) || (!duo && r1 == rc && three)) {
+    switch (rules::JudgeMatch(g.score(), g.isTwoPlayer)) {
+    case rules::MatchOutcome::Drawn:
         WinnerText->text = "THIS GAME IS A DRAW!";
-    } else if (r1 == 2 || (duo && r1 > r2 && three) || (!duo && r1 > rc && three)) {
-        WinnerText->text = duo ? "PLAYER ONE WINS THE GAME!" : "PLAYER WINS THE GAME!";
-    } else if (r2 == 2 || (r2 > r1 && three)) {
+        break;
+    case rules::MatchOutcome::PlayerOne:
+        WinnerText->text = g.isTwoPlayer ? "PLAYER ONE WINS THE GAME!" : "PLAYER WINS THE GAME!";
+        break;
+    case rules::MatchOutcome::PlayerTwo:
         WinnerText->text = "PLAYER TWO WINS THE GAME!";
-    } else if (rc == 2 || (rc > r1 && three)) {
+        break;
+    case rules::MatchOutcome::Computer:
         WinnerText->text = "COMPUTER WINS THE GAME!";
+        break;
+    case rules::MatchOutcome::None:
+        break;
     }
 }
 
@@ -259,8 +261,9 @@ void TurnHandler::RecordSoloRound() {
     if (g.isTwoPlayer || !CleverComputer::instance) {
         return;
     }
-    if (const int round = CurrentRound(g); round != 0) {
-        const RoundHands hands = HandsIn(g, round);
+    const rules::Board slots = g.board();
+    if (const int round = rules::CurrentRound(slots.playerOne); round != 0) {
+        const rules::RoundHands hands = rules::HandsIn(slots, round);
         CleverComputer::instance->Record(hands.playerOne, hands.computer);
     }
 }
@@ -269,37 +272,46 @@ void TurnHandler::UpdateStats() {
     const GameManager& g = *GameManager::instance;
     Stats& stats = *Stats::instance;
     const bool duo = g.isTwoPlayer;
-    if (const int round = CurrentRound(g); round != 0) {
-        const auto [a, p, c] = HandsIn(g, round);
-        if (p == a || c == a) {
+    const rules::Board slots = g.board();
+    if (const int round = rules::CurrentRound(slots.playerOne); round != 0) {
+        switch (rules::JudgeRound(rules::HandsIn(slots, round))) {
+        case rules::RoundOutcome::Draw:
             duo ? stats.DuoRoundDraw() : stats.SoloRoundDraw();
-        } else if (Beats(a, p)) {
+            break;
+        case rules::RoundOutcome::PlayerOneBeatsPlayerTwo:
             stats.PlayerOneRoundWin();
-        } else if (Beats(p, a)) {
+            break;
+        case rules::RoundOutcome::PlayerTwoBeatsPlayerOne:
             stats.PlayerTwoRoundWin();
-        } else if (Beats(a, c)) {
+            break;
+        case rules::RoundOutcome::PlayerOneBeatsComputer:
             stats.SoloRoundWin();
-        } else if (Beats(c, a)) {
+            break;
+        case rules::RoundOutcome::ComputerBeatsPlayerOne:
             stats.SoloRoundLose();
+            break;
+        case rules::RoundOutcome::None:
+            break;
         }
     }
     if (!g.hasWon) {
         return;
     }
-    const int r1 = g.player1Rounds;
-    const int r2 = g.player2Rounds;
-    const int rc = g.botRounds;
-    const bool three = g.totalRounds == 3;
-    if (duo && r2 == r1 && three) {
-        stats.DuoGameDraw();
-    } else if (!duo && rc == r1 && three) {
-        stats.SoloGameDraw();
-    } else if (r1 == 2 || (duo && r2 < r1 && three) || (!duo && rc < r1 && three)) {
+    switch (rules::JudgeMatch(g.score(), duo)) {
+    case rules::MatchOutcome::Drawn:
+        duo ? stats.DuoGameDraw() : stats.SoloGameDraw();
+        break;
+    case rules::MatchOutcome::PlayerOne:
         duo ? stats.PlayerOneGameWin() : stats.SoloGameWin();
-    } else if (r2 == 2 || (r1 < r2 && three)) {
+        break;
+    case rules::MatchOutcome::PlayerTwo:
         stats.PlayerTwoGameWin();
-    } else if (rc == 2 || (r1 < rc && three)) {
+        break;
+    case rules::MatchOutcome::Computer:
         stats.SoloGameLose();
+        break;
+    case rules::MatchOutcome::None:
+        break;
     }
 }
 
