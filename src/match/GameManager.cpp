@@ -21,13 +21,27 @@ std::int32_t& NextSlot(std::int32_t& first, std::int32_t& second, std::int32_t& 
     return third;
 }
 
-bool AnyHolds(const GameManager& g, std::int32_t value) {
-    return g.player1Choose == value || g.player1Choose2 == value || g.player1Choose3 == value;
+// Counts player one's choice in the statistics as the hand the match's slots make it, or
+// takes that count back.
+void CountChoice(const GameManager& g, Stats& stats, bool undo) {
+    using Step = void (Stats::*)();
+    struct Steps {
+        rules::Hand hand;
+        Step count;
+        Step uncount;
+    };
+    static constexpr Steps kSteps[] = {
+        {rules::Hand::Scissor, &Stats::ScissorCount, &Stats::MinusScissorCount},
+        {rules::Hand::Paper, &Stats::PaperCount, &Stats::MinusPaperCount},
+        {rules::Hand::Rock, &Stats::RockCount, &Stats::MinusRockCount},
+    };
+    const std::int32_t counted = rules::CountedChoice(g.board().playerOne);
+    for (const Steps& steps : kSteps) {
+        if (rules::ValueOf(steps.hand) == counted) {
+            (stats.*(undo ? steps.uncount : steps.count))();
+        }
+    }
 }
-
-constexpr auto kScissor = rules::ValueOf(rules::Hand::Scissor);
-constexpr auto kPaper = rules::ValueOf(rules::Hand::Paper);
-constexpr auto kRock = rules::ValueOf(rules::Hand::Rock);
 
 } // namespace
 
@@ -50,16 +64,8 @@ void GameManager::NumberOfPlayers(bool twoPlayer) {
 void GameManager::Player1Choose(int choose) {
     NextSlot(player1Choose, player1Choose2, player1Choose3) = choose;
     if (!isTwoPlayer) {
-        // The whole match is scanned, not the new choice alone: once Scissor has been chosen
-        // in this match every later choice counts as Scissor. Kept so for the stored counts.
-        Stats& stats = *Stats::instance;
-        if (AnyHolds(*this, kScissor)) {
-            stats.ScissorCount();
-        } else if (AnyHolds(*this, kPaper)) {
-            stats.PaperCount();
-        } else if (AnyHolds(*this, kRock)) {
-            stats.RockCount();
-        }
+        // The whole match is scanned, not the new choice alone. Kept so for the stored counts.
+        CountChoice(*this, *Stats::instance, false);
     }
     player1Turn = false;
     player2Turn = true;
@@ -133,14 +139,7 @@ void GameManager::NewMatch() {
 void GameManager::BackToMenu() {
     if (!player1Turn && player2Turn && !isTwoPlayer) {
         // The computer's turn: player one's choice has been counted but will never be played.
-        Stats& stats = *Stats::instance;
-        if (AnyHolds(*this, kScissor)) {
-            stats.MinusScissorCount();
-        } else if (AnyHolds(*this, kPaper)) {
-            stats.MinusPaperCount();
-        } else if (AnyHolds(*this, kRock)) {
-            stats.MinusRockCount();
-        }
+        CountChoice(*this, *Stats::instance, true);
     }
     ClearMatch();
     player1Turn = true;

@@ -19,6 +19,62 @@ constexpr platform::Color kClear{0, 0, 0, 0};
 constexpr platform::Color kAnnouncementBlue{0, 0.3f, 0.7f, 1};
 constexpr platform::Color kRoundYellow{1, 0.9f, 0, 1};
 
+// The result screen's announcement of a round; round one has texts of its own.
+const char* RoundAnnouncement(rules::RoundOutcome outcome, bool roundOne) {
+    using enum rules::RoundOutcome;
+    if (outcome == Draw) {
+        return roundOne ? "ROUND ONE IS A DRAW!" : "THIS ROUND IS A DRAW!";
+    }
+    if (outcome == PlayerOneBeatsPlayerTwo) {
+        return roundOne ? "PLAYER ONE WINS ROUND ONE!" : "PLAYER ONE WINS THIS ROUND!";
+    }
+    return outcome == PlayerTwoBeatsPlayerOne  ? "PLAYER TWO WINS THIS ROUND!"
+           : outcome == PlayerOneBeatsComputer ? "PLAYER WINS THIS ROUND!"
+           : outcome == ComputerBeatsPlayerOne ? "COMPUTER WINS THIS ROUND!"
+                                               : "WE CANNOT KNOW WHO WON";
+}
+
+// The announcement of a decided match; nullptr leaves the round's.
+const char* MatchAnnouncement(rules::MatchOutcome outcome, bool duo) {
+    using enum rules::MatchOutcome;
+    if (outcome == PlayerOne) {
+        return duo ? "PLAYER ONE WINS THE GAME!" : "PLAYER WINS THE GAME!";
+    }
+    return outcome == Drawn       ? "THIS GAME IS A DRAW!"
+           : outcome == PlayerTwo ? "PLAYER TWO WINS THE GAME!"
+           : outcome == Computer  ? "COMPUTER WINS THE GAME!"
+                                  : nullptr;
+}
+
+using StatsStep = void (Stats::*)();
+
+// The statistics' step for a round; a draw is counted in the mode's own counter.
+StatsStep RoundStep(rules::RoundOutcome outcome, bool duo) {
+    using enum rules::RoundOutcome;
+    if (outcome == Draw) {
+        return duo ? &Stats::DuoRoundDraw : &Stats::SoloRoundDraw;
+    }
+    return outcome == PlayerOneBeatsPlayerTwo   ? &Stats::PlayerOneRoundWin
+           : outcome == PlayerTwoBeatsPlayerOne ? &Stats::PlayerTwoRoundWin
+           : outcome == PlayerOneBeatsComputer  ? &Stats::SoloRoundWin
+           : outcome == ComputerBeatsPlayerOne  ? &Stats::SoloRoundLose
+                                                : nullptr;
+}
+
+// The statistics' step for a decided match; a draw and player one's win by the mode.
+StatsStep MatchStep(rules::MatchOutcome outcome, bool duo) {
+    using enum rules::MatchOutcome;
+    if (outcome == Drawn) {
+        return duo ? &Stats::DuoGameDraw : &Stats::SoloGameDraw;
+    }
+    if (outcome == PlayerOne) {
+        return duo ? &Stats::PlayerOneGameWin : &Stats::SoloGameWin;
+    }
+    return outcome == PlayerTwo  ? &Stats::PlayerTwoGameWin
+           : outcome == Computer ? &Stats::SoloGameLose
+                                 : nullptr;
+}
+
 } // namespace
 
 void TurnHandler::Hide(platform::Ref<platform::Button>& button) {
@@ -123,27 +179,8 @@ void TurnHandler::CheckWinner() {
     if (const int round = rules::CurrentRound(slots.playerOne); round != 0) {
         static constexpr const char* kRoundNames[] = {"", "ROUND ONE", "ROUND TWO", "ROUND THREE"};
         RoundText->text = kRoundNames[round];
-        const bool first = round == 1;
-        switch (rules::JudgeRound(rules::HandsIn(slots, round))) {
-        case rules::RoundOutcome::Draw:
-            WinnerText->text = first ? "ROUND ONE IS A DRAW!" : "THIS ROUND IS A DRAW!";
-            break;
-        case rules::RoundOutcome::PlayerOneBeatsPlayerTwo:
-            WinnerText->text = first ? "PLAYER ONE WINS ROUND ONE!" : "PLAYER ONE WINS THIS ROUND!";
-            break;
-        case rules::RoundOutcome::PlayerTwoBeatsPlayerOne:
-            WinnerText->text = "PLAYER TWO WINS THIS ROUND!";
-            break;
-        case rules::RoundOutcome::PlayerOneBeatsComputer:
-            WinnerText->text = "PLAYER WINS THIS ROUND!";
-            break;
-        case rules::RoundOutcome::ComputerBeatsPlayerOne:
-            WinnerText->text = "COMPUTER WINS THIS ROUND!";
-            break;
-        case rules::RoundOutcome::None:
-            WinnerText->text = "WE CANNOT KNOW WHO WON";
-            break;
-        }
+        WinnerText->text =
+            RoundAnnouncement(rules::JudgeRound(rules::HandsIn(slots, round)), round == 1);
     }
     if (!g.hasWon) {
         return;
@@ -153,21 +190,9 @@ void TurnHandler::CheckWinner() {
         return;
     }
     WinnerText->color = kAnnouncementBlue;
-    switch (rules::JudgeMatch(g.score(), g.isTwoPlayer)) {
-    case rules::MatchOutcome::Drawn:
-        WinnerText->text = "THIS GAME IS A DRAW!";
-        break;
-    case rules::MatchOutcome::PlayerOne:
-        WinnerText->text = g.isTwoPlayer ? "PLAYER ONE WINS THE GAME!" : "PLAYER WINS THE GAME!";
-        break;
-    case rules::MatchOutcome::PlayerTwo:
-        WinnerText->text = "PLAYER TWO WINS THE GAME!";
-        break;
-    case rules::MatchOutcome::Computer:
-        WinnerText->text = "COMPUTER WINS THE GAME!";
-        break;
-    case rules::MatchOutcome::None:
-        break;
+    if (const char* text =
+            MatchAnnouncement(rules::JudgeMatch(g.score(), g.isTwoPlayer), g.isTwoPlayer)) {
+        WinnerText->text = text;
     }
 }
 
@@ -274,44 +299,16 @@ void TurnHandler::UpdateStats() {
     const bool duo = g.isTwoPlayer;
     const rules::Board slots = g.board();
     if (const int round = rules::CurrentRound(slots.playerOne); round != 0) {
-        switch (rules::JudgeRound(rules::HandsIn(slots, round))) {
-        case rules::RoundOutcome::Draw:
-            duo ? stats.DuoRoundDraw() : stats.SoloRoundDraw();
-            break;
-        case rules::RoundOutcome::PlayerOneBeatsPlayerTwo:
-            stats.PlayerOneRoundWin();
-            break;
-        case rules::RoundOutcome::PlayerTwoBeatsPlayerOne:
-            stats.PlayerTwoRoundWin();
-            break;
-        case rules::RoundOutcome::PlayerOneBeatsComputer:
-            stats.SoloRoundWin();
-            break;
-        case rules::RoundOutcome::ComputerBeatsPlayerOne:
-            stats.SoloRoundLose();
-            break;
-        case rules::RoundOutcome::None:
-            break;
+        if (const StatsStep step =
+                RoundStep(rules::JudgeRound(rules::HandsIn(slots, round)), duo)) {
+            (stats.*step)();
         }
     }
     if (!g.hasWon) {
         return;
     }
-    switch (rules::JudgeMatch(g.score(), duo)) {
-    case rules::MatchOutcome::Drawn:
-        duo ? stats.DuoGameDraw() : stats.SoloGameDraw();
-        break;
-    case rules::MatchOutcome::PlayerOne:
-        duo ? stats.PlayerOneGameWin() : stats.SoloGameWin();
-        break;
-    case rules::MatchOutcome::PlayerTwo:
-        stats.PlayerTwoGameWin();
-        break;
-    case rules::MatchOutcome::Computer:
-        stats.SoloGameLose();
-        break;
-    case rules::MatchOutcome::None:
-        break;
+    if (const StatsStep step = MatchStep(rules::JudgeMatch(g.score(), duo), duo)) {
+        (stats.*step)();
     }
 }
 

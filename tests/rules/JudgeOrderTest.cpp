@@ -2,6 +2,7 @@
 // each judge used to test its cases in its own order, and the statistics files, the solo history
 // and the screens depend on what it decides when the slots hold something odd.
 
+#include "../support/StatsCounters.hpp"
 #include "../support/World.hpp"
 #include "animation/FlightManager.hpp"
 #include "computer/SoloHistory.hpp"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -326,6 +328,23 @@ std::string HandsLine(std::int32_t playerOne, std::int32_t other) {
     return std::string(oneWins ? a : b) + verb + (oneWins ? b : a);
 }
 
+// GameManager's scan of player one's slots when it counts a solo choice, or takes it back.
+std::string CountedChoice(const Nine& s) {
+    auto anyHolds = [&s](std::int32_t value) {
+        return s[0] == value || s[1] == value || s[2] == value;
+    };
+    if (anyHolds(1)) {
+        return "scissors";
+    }
+    if (anyHolds(2)) {
+        return "paper";
+    }
+    if (anyHolds(3)) {
+        return "rock";
+    }
+    return "";
+}
+
 // OutcomeOf, for the solo history.
 rps::SoloOutcome Outcome(std::int32_t player, std::int32_t computer) {
     if (player == computer) {
@@ -336,32 +355,12 @@ rps::SoloOutcome Outcome(std::int32_t player, std::int32_t computer) {
 
 } // namespace before
 
-// Every counter of the statistics service, by name.
-const std::pair<const char*, float Stats::*> kCounters[] = {
-    {"soloGameWins", &Stats::soloGameWins},
-    {"soloRoundWins", &Stats::soloRoundWins},
-    {"soloGameLosses", &Stats::soloGameLosses},
-    {"soloRoundLosses", &Stats::soloRoundLosses},
-    {"soloGameDraws", &Stats::soloGameDraws},
-    {"soloRoundDraws", &Stats::soloRoundDraws},
-    {"rockCount", &Stats::rockCount},
-    {"paperCount", &Stats::paperCount},
-    {"scissorsCount", &Stats::scissorsCount},
-    {"totalCount", &Stats::totalCount},
-    {"playerOneGameWins", &Stats::playerOneGameWins},
-    {"playerOneRoundWins", &Stats::playerOneRoundWins},
-    {"playerTwoGameWins", &Stats::playerTwoGameWins},
-    {"playerTwoRoundWins", &Stats::playerTwoRoundWins},
-    {"duoGameDraws", &Stats::duoGameDraws},
-    {"duoRoundDraws", &Stats::duoRoundDraws},
-};
-
 // The names of the counters that moved, which are then put back to 0.
 std::string TakeMoved(Stats& stats) {
     std::string moved;
-    for (const auto& [name, field] : kCounters) {
+    for (const auto& [name, field] : rpstest::kStatsCounters) {
         if (stats.*field != 0) {
-            moved += moved.empty() ? name : std::string(" ") + name;
+            moved += moved.empty() ? name : " " + name;
             stats.*field = 0;
         }
     }
@@ -439,10 +438,10 @@ TEST(JudgeOrder, TheSoloHistoryAndTheHandsLineJudgeEveryPairAsBefore) {
     }
 }
 
-TEST(JudgeOrder, TheTurnLabelAndTheFightersHandsFollowTheSlotsAsBefore) {
-    for (const std::int32_t a : kSlotValues) {
-        for (const std::int32_t b : kSlotValues) {
-            for (const std::int32_t c : kSlotValues) {
+TEST(JudgeOrder, TheTurnLabelTheFightersHandsAndTheChoiceCountFollowTheSlotsAsBefore) {
+    for (const std::int32_t a : kHandValues) {
+        for (const std::int32_t b : kHandValues) {
+            for (const std::int32_t c : kHandValues) {
                 SCOPED_TRACE(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
                 const Nine s{a, b, c, -1, -1, -1, -1, -1, -1};
                 static constexpr const char* kLabels[] = {"", "Round One", "Round Two",
@@ -453,6 +452,9 @@ TEST(JudgeOrder, TheTurnLabelAndTheFightersHandsFollowTheSlotsAsBefore) {
                 }
                 EXPECT_EQ(rules::CurrentHand({a, b, c}), before::CurrentHand(a, b, c));
                 EXPECT_EQ(rules::CurrentRound({a, b, c}), before::RoundOf(a, b, c));
+                static const std::map<std::int32_t, std::string> kCounted = {
+                    {rules::kEmpty, ""}, {1, "scissors"}, {2, "paper"}, {3, "rock"}};
+                EXPECT_EQ(kCounted.at(rules::CountedChoice({a, b, c})), before::CountedChoice(s));
             }
         }
     }
