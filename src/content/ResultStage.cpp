@@ -85,6 +85,7 @@ struct Hand {
 // A look for each hand the "choose" parameter can hold, and one for any other value.
 std::vector<Hand> FighterHands() {
     std::vector<Hand> hands;
+    hands.reserve(rules::kHands.size() + 1);
     for (const rules::HandNames& names : rules::kHands) {
         hands.push_back({std::string(names.object),
                          std::string(names.picture),

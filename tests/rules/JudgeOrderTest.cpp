@@ -128,7 +128,7 @@ void RoundOracle(const Nine& s, Score& k, bool& hasWon) {
         if (a == p || a == c) {
             ++k.total;
         }
-        if (Beats(a, p)) {
+        if (Beats(a, p)) { // NOLINT(bugprone-branch-clone): the order is the reference
             ++k.r1, ++k.total;
         } else if (Beats(p, a)) {
             ++k.r2, ++k.total;
@@ -250,9 +250,9 @@ std::array<std::string, 6> Board(const Nine& s, const std::string& win, const st
         }
         if (b == a || c == a) {
             p = draw, q = draw;
-        } else if (Beats(a, b)) {
+        } else if (Beats(a, b)) { // NOLINT(bugprone-branch-clone)
             p = win, q = lose;
-        } else if (Beats(b, a)) {
+        } else if (Beats(b, a)) { // NOLINT(bugprone-branch-clone)
             p = lose, q = win;
         } else if (Beats(c, a)) {
             p = lose, q = win;
