@@ -74,7 +74,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
             }
             // A second on each screen before its press, so its entrance has settled.
             if (++framesInScene >= 60 && !pressed) {
-                const auto* match = rps::GameManager::instance.get();
+                const auto* match = engine.Service<rps::GameManager>().get();
                 const bool won = match != nullptr && match->hasWon;
                 const char* press = scene == content::kFirstScene         ? "Splash"
                                     : scene == rps::scene::kMenu          ? "OnePlayer"

@@ -33,17 +33,16 @@ void SetBoth(platform::Animator& a, platform::Animator& b, const char* parameter
 } // namespace
 
 void FlightManager::OnFirstFrame() {
-    if (instance && instance != this) {
+    if (!engine().RegisterService(*this)) {
         engine().Destroy(object());
         return;
     }
-    instance = this;
     wrestler1->position = wrestler1Origin->position;
     wrestler2->position = wrestler2Origin->position;
     wrestlerTrack->position = wrestlerTrackOrigin->position;
     wrestler1Angle = wrestler1->EulerAngles().z;
     wrestler2Angle = wrestler2->EulerAngles().z;
-    Sound::instance->HitHurt3->Play();
+    engine().Service<Sound>()->HitHurt3->Play();
     adplayed = false;
     StartFlight();
 }
@@ -62,7 +61,7 @@ void FlightManager::StartFlight() {
 void FlightManager::OnFrame() {
     // A duplicate still gets this frame before its destruction is carried out; it must not
     // drive the scene's bodies with its unstarted state.
-    if (instance != this) {
+    if (engine().Service<FlightManager>() != this) {
         return;
     }
     Animate();
@@ -105,7 +104,7 @@ void FlightManager::FlyWrestler1(float t) {
     }
     if (Within(body, *wrestler1Destination)) {
         wrestler1Done = true;
-        Sound::instance->HitHurt3->Play();
+        engine().Service<Sound>()->HitHurt3->Play();
         ignitionTime = engine().time();
         distanceToCover =
             platform::Distance(wrestler2Origin->position, wrestler2Destination->position);
@@ -121,7 +120,7 @@ void FlightManager::FlyWrestler2(float t) {
         wrestler2->SetEulerAngles({0, 0, 0});
         playAnim = true;
         started = false;
-        Sound::instance->sword01->Play();
+        engine().Service<Sound>()->sword01->Play();
         ignitionTime = engine().time();
         distanceToCover =
             platform::Distance(wrestlerTrackOrigin->position, wrestlerTrackDestination->position);
@@ -166,7 +165,7 @@ void FlightManager::Animate() {
     if (playAnim) {
         SetBoth(*anim, *anim2, "startAnim", true);
     }
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     const rules::Board slots = g.board();
     // Each fighter shows its own side's hand, by that side's own slots.
     if (started && !wrestler1Done) {
@@ -189,7 +188,7 @@ void FlightManager::Impact() {
     // how often.
     const auto countdown = static_cast<double>(timeToExplosion1);
     if (countdown > 0.93 && countdown < 0.96) {
-        Sound::instance->explosion1->Play();
+        engine().Service<Sound>()->explosion1->Play();
     }
     // The drop's clock and path still drive the knock-off.
     const float k = (engine().time() - timeForAnim - ignitionTime) * flySpeed / distanceToCover;
@@ -198,7 +197,7 @@ void FlightManager::Impact() {
             wrestler2->position =
                 platform::Lerp(wrestler2Loose->position, wrestler2LooseEnd->position, k);
         } else if (static_cast<double>(timeToExplosion1) < 0.4) {
-            Sound::instance->RPSPlayerOneWinsBit->Play();
+            engine().Service<Sound>()->RPSPlayerOneWinsBit->Play();
             hasSoundPlayed = true;
             return;
         }
@@ -212,10 +211,10 @@ void FlightManager::Impact() {
             wrestler1->position =
                 platform::Lerp(wrestler1Loose->position, wrestler1LooseEnd->position, k);
         } else if (timeToExplosion1 < 0.5f) {
-            if (GameManager::instance->isTwoPlayer) {
-                Sound::instance->RPSPlayerTwoWinsBit->Play();
+            if (engine().Service<GameManager>()->isTwoPlayer) {
+                engine().Service<Sound>()->RPSPlayerTwoWinsBit->Play();
             } else {
-                Sound::instance->RPSComputerWinsBit->Play();
+                engine().Service<Sound>()->RPSComputerWinsBit->Play();
             }
             hasSoundPlayed = true;
             return;
@@ -227,7 +226,7 @@ void FlightManager::Impact() {
         }
     } else if (results == 3) {
         if (!hasSoundPlayed && timeToExplosion1 < 0.5f) {
-            Sound::instance->RPSDrawBit->Play();
+            engine().Service<Sound>()->RPSDrawBit->Play();
             hasSoundPlayed = true;
         } else {
             endMove = true;
@@ -237,13 +236,13 @@ void FlightManager::Impact() {
 
 void FlightManager::CheckWinner() {
     JudgeRound();
-    if (GameManager::instance->hasWon && hasSoundPlayed) {
+    if (engine().Service<GameManager>()->hasWon && hasSoundPlayed) {
         EndMatch();
     }
 }
 
 void FlightManager::JudgeRound() {
-    const rules::Board slots = GameManager::instance->board();
+    const rules::Board slots = engine().Service<GameManager>()->board();
     const int round = rules::CurrentRound(slots.playerOne);
     if (round == 0) {
         return;
@@ -265,7 +264,7 @@ void FlightManager::JudgeRound() {
 }
 
 void FlightManager::EndMatch() {
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     timeDelay -= engine().deltaTime();
     if (timeDelay > 0 && timeDelay < 1) {
         SetBoth(*anim, *anim2, "hasWon", true);
@@ -319,7 +318,7 @@ void FlightManager::RequestVideo() {
     }
     adplayed = true;
     // Without a registered ad service there is nothing to show: the request is skipped.
-    if (BannerAdsInitialize* ads = BannerAdsInitialize::instance.get()) {
+    if (BannerAdsInitialize* ads = engine().Service<BannerAdsInitialize>().get()) {
         ads->StartTask(ads->CallAD());
     }
 }

@@ -13,9 +13,6 @@ namespace rps {
 // moving body. Lives with the result scene; registers on its first frame.
 class FlightManager : public platform::Component {
 public:
-    // The registered controller, or an absent reference.
-    static inline platform::Ref<FlightManager> instance;
-
     platform::Ref<platform::Node> wrestler1;
     platform::Ref<platform::Node> wrestler2;
     platform::Ref<platform::Node> wrestlerTrack;

@@ -43,7 +43,7 @@ void Autoplayer::OnResult(platform::Engine& engine) {
     }
     reported_ = true;
     ++rounds_;
-    const auto* match = rps::GameManager::instance.get();
+    const auto* match = engine.Service<rps::GameManager>().get();
     const std::string round = TextOf(engine, "RoundText");
     out_ << "round " << rounds_ << ": " << round << ": " << TextOf(engine, "WinnerText") << '\n';
     if (match != nullptr && match->hasWon) {
@@ -76,7 +76,7 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
         return;
     }
     // Online, the service opens the match from the menu and both sides go on together.
-    const bool online = online::OnlineService::instance.get() != nullptr;
+    const bool online = engine.Service<online::OnlineService>().get() != nullptr;
     if (scene_ == rps::scene::kMenu && online) {
         return;
     }
@@ -92,7 +92,7 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
     } else if (scene_ == rps::scene::kResult) {
         if (PressableButton(engine, "Reset") != nullptr) {
             OnResult(engine);
-            const auto* match = rps::GameManager::instance.get();
+            const auto* match = engine.Service<rps::GameManager>().get();
             const bool decided = match != nullptr && match->hasWon;
             Press(engine, decided && !online && chance(30) ? "Menu" : "Reset");
         }

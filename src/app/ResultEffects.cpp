@@ -153,7 +153,7 @@ Vec3 StageEffects::ShiftOf(const platform::Node& node) const {
 
 StageEffects ComputeStageEffects(const platform::Engine& engine) {
     StageEffects fx;
-    const rps::FlightManager* flight = rps::FlightManager::instance.get();
+    const rps::FlightManager* flight = engine.Service<rps::FlightManager>().get();
     if (flight == nullptr || engine.activeScene() != rps::scene::kResult) {
         return fx;
     }
@@ -210,7 +210,7 @@ StageEffects ComputeStageEffects(const platform::Engine& engine) {
 }
 
 bool MatchStingWatch::Update(const platform::Engine& engine) {
-    const rps::GameManager* match = rps::GameManager::instance.get();
+    const rps::GameManager* match = engine.Service<rps::GameManager>().get();
     if (match == nullptr || !match->hasWon || engine.activeScene() != rps::scene::kResult) {
         return false;
     }

@@ -71,7 +71,7 @@ bool ScreenTour::BeforeFrame(platform::Engine& engine) {
         }
     } else if (scene_ == rps::scene::kResult) {
         if (PressableButton(engine, "Reset") != nullptr) {
-            const auto* match = rps::GameManager::instance.get();
+            const auto* match = engine.Service<rps::GameManager>().get();
             Press(engine, match != nullptr && match->hasWon ? "Menu" : "Reset");
         }
     } else {

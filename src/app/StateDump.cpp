@@ -55,9 +55,9 @@ ordered_json Rgba(platform::Color c) {
     return ordered_json::array({Num(c.r), Num(c.g), Num(c.b), Num(c.a)});
 }
 
-ordered_json DumpGameManager() {
+ordered_json DumpGameManager(const platform::Engine& engine) {
     ordered_json j;
-    const rps::GameManager* g = rps::GameManager::instance.get();
+    const rps::GameManager* g = engine.Service<rps::GameManager>().get();
     if (g == nullptr) {
         return nullptr;
     }
@@ -81,8 +81,8 @@ ordered_json DumpGameManager() {
     return j;
 }
 
-ordered_json DumpStats() {
-    const rps::Stats* s = rps::Stats::instance.get();
+ordered_json DumpStats(const platform::Engine& engine) {
+    const rps::Stats* s = engine.Service<rps::Stats>().get();
     if (s == nullptr) {
         return nullptr;
     }
@@ -110,8 +110,8 @@ ordered_json DumpStats() {
 }
 
 // The computer's style and what the clever computer keeps: its rounds and its record.
-ordered_json DumpCleverComputer() {
-    const rps::CleverComputer* c = rps::CleverComputer::instance.get();
+ordered_json DumpCleverComputer(const platform::Engine& engine) {
+    const rps::CleverComputer* c = engine.Service<rps::CleverComputer>().get();
     if (c == nullptr) {
         return nullptr;
     }
@@ -123,16 +123,16 @@ ordered_json DumpCleverComputer() {
             {"drawn", h.cleverDrawn}};
 }
 
-ordered_json DumpSound() {
-    const rps::Sound* s = rps::Sound::instance.get();
+ordered_json DumpSound(const platform::Engine& engine) {
+    const rps::Sound* s = engine.Service<rps::Sound>().get();
     if (s == nullptr) {
         return nullptr;
     }
     return {{"master", Num(s->master)}, {"sfx", Num(s->sfx)}, {"music", Num(s->music)}};
 }
 
-ordered_json DumpFlightManager() {
-    const rps::FlightManager* f = rps::FlightManager::instance.get();
+ordered_json DumpFlightManager(const platform::Engine& engine) {
+    const rps::FlightManager* f = engine.Service<rps::FlightManager>().get();
     if (f == nullptr) {
         return nullptr;
     }
@@ -196,8 +196,8 @@ const char* CommitmentName(online::Commitment c) {
     return "revealed";
 }
 
-ordered_json DumpOnline() {
-    const online::OnlineService* s = online::OnlineService::instance.get();
+ordered_json DumpOnline(const platform::Engine& engine) {
+    const online::OnlineService* s = engine.Service<online::OnlineService>().get();
     if (s == nullptr) {
         return nullptr;
     }
@@ -271,11 +271,11 @@ ordered_json DumpState(const platform::Engine& engine) {
     j["frame"] = engine.frameCount();
     j["time"] = Num(engine.time());
     j["scene"] = engine.activeScene();
-    j["GameManager"] = DumpGameManager();
-    j["Stats"] = DumpStats();
-    j["CleverComputer"] = DumpCleverComputer();
-    j["Sound"] = DumpSound();
-    j["FlightManager"] = DumpFlightManager();
+    j["GameManager"] = DumpGameManager(engine);
+    j["Stats"] = DumpStats(engine);
+    j["CleverComputer"] = DumpCleverComputer(engine);
+    j["Sound"] = DumpSound(engine);
+    j["FlightManager"] = DumpFlightManager(engine);
     ordered_json mixer = ordered_json::object();
     if (const auto* m = engine.FindMixer(rps::kMasterMixer)) {
         for (const auto& [name, value] : m->parameters()) {
@@ -319,8 +319,8 @@ ordered_json DumpState(const platform::Engine& engine) {
     j["objects"] = std::move(objects);
     j["animators"] = std::move(animators);
     j["ads"] = DumpAds(engine.ads());
-    j["online"] = DumpOnline();
-    j["notice"] = online::OnlineService::notice;
+    j["online"] = DumpOnline(engine);
+    j["notice"] = online::OnlineService::Notice(engine);
     return j;
 }
 

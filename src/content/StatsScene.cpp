@@ -118,7 +118,7 @@ void BuildStats(platform::Engine& engine) {
                 text->text = "PRESS AGAIN TO CLEAR";
                 return;
             }
-            ((*rps::Stats::instance).*reset)();
+            ((*engine.Service<rps::Stats>()).*reset)();
             engine.LoadScene(rps::scene::kStats);
         };
     };

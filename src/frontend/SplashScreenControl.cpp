@@ -33,10 +33,9 @@ platform::Task Fade(platform::Ref<SplashScreenControl> owner,
 } // namespace
 
 void SplashScreenControl::OnFirstFrame() {
-    if (!instance) {
+    if (engine().RegisterService(*this)) {
         engine().DontDestroyOnLoad(object());
-        instance = this;
-    } else if (instance != this) {
+    } else {
         engine().Destroy(object());
     }
     text->object().SetActive(false);

@@ -46,17 +46,18 @@ void CountChoice(const GameManager& g, Stats& stats, bool undo) {
 } // namespace
 
 void GameManager::OnEnable() {
-    if (!instance) {
-        instance = this;
-        engine().DontDestroyOnLoad(object());
+    if (engine().Service<GameManager>() == this) {
+        return;
     }
-    if (instance != this) {
+    if (engine().RegisterService(*this)) {
+        engine().DontDestroyOnLoad(object());
+    } else {
         engine().Destroy(*this);
     }
 }
 
 void GameManager::NumberOfPlayers(bool twoPlayer) {
-    Sound::instance->UI2->Play();
+    engine().Service<Sound>()->UI2->Play();
     isTwoPlayer = twoPlayer;
     engine().LoadScene(scene::kPlayerOneTurn);
 }
@@ -65,7 +66,7 @@ void GameManager::Player1Choose(int choose) {
     NextSlot(player1Choose, player1Choose2, player1Choose3) = choose;
     if (!isTwoPlayer) {
         // The whole match is scanned, not the new choice alone. Kept so for the stored counts.
-        CountChoice(*this, *Stats::instance, false);
+        CountChoice(*this, *engine().Service<Stats>(), false);
     }
     player1Turn = false;
     player2Turn = true;
@@ -80,7 +81,7 @@ void GameManager::Player2Choose(int choose) {
 }
 
 void GameManager::BotChoose() {
-    const auto& clever = CleverComputer::instance;
+    const auto clever = engine().Service<CleverComputer>();
     const int draw =
         clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
     NextSlot(botChoose, botChoose2, botChoose3) = draw;
@@ -127,7 +128,7 @@ void GameManager::ClearMatch() {
 }
 
 void GameManager::NewMatch() {
-    Sound::instance->UI2->Play();
+    engine().Service<Sound>()->UI2->Play();
     if (hasWon) {
         ClearMatch();
     }
@@ -139,7 +140,7 @@ void GameManager::NewMatch() {
 void GameManager::BackToMenu() {
     if (!player1Turn && player2Turn && !isTwoPlayer) {
         // The computer's turn: player one's choice has been counted but will never be played.
-        CountChoice(*this, *Stats::instance, true);
+        CountChoice(*this, *engine().Service<Stats>(), true);
     }
     ClearMatch();
     player1Turn = true;
@@ -148,14 +149,14 @@ void GameManager::BackToMenu() {
 }
 
 void GameManager::ToStats() {
-    Sound::instance->UI2->Play();
+    engine().Service<Sound>()->UI2->Play();
     engine().LoadScene(scene::kStats);
-    Stats::instance->LoadDuo();
-    Stats::instance->LoadSolo();
+    engine().Service<Stats>()->LoadDuo();
+    engine().Service<Stats>()->LoadSolo();
 }
 
 void GameManager::ToCredtis() {
-    Sound::instance->UI2->Play();
+    engine().Service<Sound>()->UI2->Play();
     engine().LoadScene(scene::kCredits);
 }
 

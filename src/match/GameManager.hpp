@@ -16,8 +16,6 @@ public:
     // The hands, as the choice slots hold them; -1 marks an empty slot.
     using Elements = rules::Hand;
 
-    static inline platform::Ref<GameManager> instance;
-
     std::int32_t player1Choose = -1;
     std::int32_t player1Choose2 = -1;
     std::int32_t player1Choose3 = -1;

@@ -34,10 +34,10 @@ struct OnlineSetup {
 // record the same duo match. The host is player one on both computers.
 class OnlineService : public platform::Component {
 public:
-    static inline platform::Ref<OnlineService> instance;
     // One line about how the last online match ended, for the menu and the online screen; empty
-    // when it ended as the player asked.
-    static inline std::string notice;
+    // when it ended as the player asked. The engine keeps it: it outlives the service.
+    static std::string& Notice(platform::Engine& engine);
+    static const std::string& Notice(const platform::Engine& engine);
 
     // Starts hosting or joining on a persistent object of its own, in place of any running one.
     // Throws std::runtime_error with one line when the port is taken or the name is unknown.

@@ -11,17 +11,15 @@ namespace rps {
 
 void RoundTracker::OnFirstFrame() {
     CheckWinner();
-    if (!instance) {
-        instance = this;
-    }
+    engine().RegisterService(*this);
     if (engine().activeScene() == scene::kResult) {
-        GameManager::instance->RoundOracle();
+        engine().Service<GameManager>()->RoundOracle();
         Invisible();
     }
 }
 
 void RoundTracker::CheckWinner() {
-    const rules::Board slots = GameManager::instance->board();
+    const rules::Board slots = engine().Service<GameManager>()->board();
     const std::pair<platform::Ref<platform::Image>*, platform::Ref<platform::Image>*> icons[] = {
         {&p1round1, &p2round1}, {&p1round2, &p2round2}, {&p1round3, &p2round3}};
     for (int round = 1; round <= 3; ++round) {

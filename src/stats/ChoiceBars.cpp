@@ -1,5 +1,6 @@
 #include "stats/ChoiceBars.hpp"
 
+#include "platform/Engine.hpp"
 #include "platform/Object.hpp"
 #include "stats/Stats.hpp"
 
@@ -9,8 +10,10 @@ namespace rps {
 
 void ChoiceBars::OnFirstFrame() {
     // A solo file that could not be read has no shares to show: its column says so instead.
-    const Stats* stats =
-        Stats::instance && !Stats::instance->SoloUnreadable() ? Stats::instance.get() : nullptr;
+    const Stats* stats = engine().Service<Stats>().get();
+    if (stats != nullptr && stats->SoloUnreadable()) {
+        stats = nullptr;
+    }
     // A count below zero (a file written by hand) chooses nothing.
     const float rock = stats != nullptr ? std::max(stats->rockCount, 0.0f) : 0;
     const float paper = stats != nullptr ? std::max(stats->paperCount, 0.0f) : 0;

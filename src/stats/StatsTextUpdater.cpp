@@ -28,7 +28,7 @@ void ShowUnreadable(std::initializer_list<platform::Ref<platform::Text>*> texts)
 } // namespace
 
 void StatsTextUpdater::OnFirstFrame() {
-    Stats& stats = *Stats::instance;
+    Stats& stats = *engine().Service<Stats>();
     // Each load reports its own failure; the half that did load is shown all the same.
     stats.LoadDuo();
     stats.LoadSolo();
@@ -59,8 +59,8 @@ void StatsTextUpdater::OnFirstFrame() {
         playerTwoRoundWin->text = "P2 Rounds Won: " + CounterText(stats.playerTwoRoundWins);
         duoRoundDraw->text = "Rounds Drawn: " + CounterText(stats.duoRoundDraws);
     }
-    if (cleverRecord && CleverComputer::instance) {
-        const SoloHistory& h = CleverComputer::instance->history();
+    if (cleverRecord && engine().Service<CleverComputer>()) {
+        const SoloHistory& h = engine().Service<CleverComputer>()->history();
         cleverRecord->text = "CLEVER COMPUTER: " + std::to_string(h.cleverWon) + " WON, " +
                              std::to_string(h.cleverLost) + " LOST, " +
                              std::to_string(h.cleverDrawn) + " DRAWN";
@@ -68,7 +68,7 @@ void StatsTextUpdater::OnFirstFrame() {
 }
 
 void StatsTextUpdater::Back() {
-    Sound::instance->UI4->Play();
+    engine().Service<Sound>()->UI4->Play();
     engine().LoadScene(rps::scene::kMenu);
 }
 

@@ -424,7 +424,7 @@ TEST_F(StageTest, ASecondControllerDestroysItsOwnObjectAndLeavesTheScene) {
     Start(layout);
     Frames(2);
     EXPECT_EQ(engine_->Find("FlightManager2"), nullptr);
-    EXPECT_EQ(FlightManager::instance.get(), &flight());
+    EXPECT_EQ(engine_->Service<FlightManager>().get(), &flight());
     EXPECT_EQ(CountOf("HitHurt3"), 1);
     EXPECT_TRUE(log_->lines.empty()) << log_->lines.front();
 }
@@ -437,7 +437,7 @@ TEST_F(StageTest, EveryVisitStartsFromTheConstructionValues) {
     engine_->LoadScene("ResultScene");
     Frames(2); // the load is carried out after the first, the new scene starts in the second
     ASSERT_FALSE(first) << "the previous visit's controller went with its scene";
-    EXPECT_EQ(FlightManager::instance.get(), &flight());
+    EXPECT_EQ(engine_->Service<FlightManager>().get(), &flight());
     EXPECT_EQ(flight().timeDelay, 2.9f);
     EXPECT_FALSE(flight().hitMat);
     EXPECT_FALSE(flight().wrestler1Done);

@@ -35,12 +35,12 @@ using platform::Engine;
 class GoTo : public platform::Component {
 public:
     std::string scene;
-    std::function<void()> prepare;
+    std::function<void(Engine&)> prepare;
 
 protected:
     void OnFirstFrame() override {
         if (prepare) {
-            prepare();
+            prepare(engine());
         }
         engine().LoadScene(scene);
     }
@@ -94,7 +94,7 @@ struct Shot {
 // Runs the real game in a window on the offscreen driver, starting on `scene`, for `frames`
 // frames; events are pushed before the frames given. The picture is kept as keepAs, or as the
 // scene's name.
-Shot RunScreen(const std::string& scene, int frames, std::function<void()> prepare = {},
+Shot RunScreen(const std::string& scene, int frames, std::function<void(Engine&)> prepare = {},
                std::vector<std::pair<std::uint64_t, SDL_Event>> events = {},
                const std::string& keepAs = "") {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
@@ -184,13 +184,12 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
         const bool duo = c.duo;
         const bool damaged = c.damagedDuoFile;
         const std::string scene = c.scene;
-        const auto prepare = [duo, damaged, scene] {
+        const auto prepare = [duo, damaged, scene](Engine& engine) {
             if (damaged) {
-                std::ofstream(rps::Stats::instance->engine().files().PersistentDataPath() +
-                              rps::Stats::kDuoFile)
+                std::ofstream(engine.files().PersistentDataPath() + rps::Stats::kDuoFile)
                     << "not a statistics file";
             }
-            auto& g = *rps::GameManager::instance;
+            auto& g = *engine.Service<rps::GameManager>();
             g.isTwoPlayer = duo;
             if (scene == "PlayerTwoTurn" || scene == "ResultScene") {
                 // Player one has chosen Rock in round one.
@@ -203,7 +202,7 @@ TEST(GameScreens, EachScreenDrawsItsTextsWhereTheLayoutPutsThem) {
             }
             if (scene == "Stats") {
                 // No files: the screen keeps these, and draws the hands' bars from them.
-                auto& stats = *rps::Stats::instance;
+                auto& stats = *engine.Service<rps::Stats>();
                 stats.rockCount = 3;
                 stats.paperCount = 1;
                 stats.scissorsCount = 2;
@@ -314,8 +313,8 @@ TEST(GameScreens, TheAnnouncementsTextsKeepClearAndReadable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moment);
         const bool decided = c.decided;
-        const Shot shot = RunScreen("ResultScene", c.frames, [decided] {
-            auto& g = *rps::GameManager::instance;
+        const Shot shot = RunScreen("ResultScene", c.frames, [decided](Engine& engine) {
+            auto& g = *engine.Service<rps::GameManager>();
             g.isTwoPlayer = false;
             g.player1Turn = false;
             // Rock against Scissor: player one wins the round, and with a round won before, the
@@ -405,8 +404,8 @@ TEST(GameScreens, QuestionsAndHintsAreDrawnOverTheirScreens) {
         }
         const Shot shot = RunScreen(
             c.scene, c.frames,
-            [scene] {
-                auto& g = *rps::GameManager::instance;
+            [scene](Engine& engine) {
+                auto& g = *engine.Service<rps::GameManager>();
                 if (scene == "ResultScene") {
                     g.player1Choose = 3;
                     g.botChoose = 1;
@@ -495,8 +494,8 @@ TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
 // Once picked, the clever computer shows in the menu in place of the fair one, and its record
 // against the player stands under the solo column of the statistics.
 TEST(GameScreens, TheCleverComputerShowsInTheMenuAndItsRecordOnTheStatistics) {
-    const auto pickAndPlay = [] {
-        auto& clever = *rps::CleverComputer::instance;
+    const auto pickAndPlay = [](Engine& engine) {
+        auto& clever = *engine.Service<rps::CleverComputer>();
         clever.Choose(true);
         // Scissor against Rock, Rock against Scissor, Paper against Paper.
         for (const auto& [player, computer, times] : {std::tuple{1, 3, 12}, {3, 1, 9}, {2, 2, 5}}) {
@@ -505,7 +504,7 @@ TEST(GameScreens, TheCleverComputerShowsInTheMenuAndItsRecordOnTheStatistics) {
             }
         }
         // The hands' shares and their bars stand just above the record.
-        rps::Stats& stats = *rps::Stats::instance;
+        rps::Stats& stats = *engine.Service<rps::Stats>();
         stats.ScissorCount(), stats.RockCount(), stats.PaperCount(), stats.RockCount();
     };
     const Shot menu = RunScreen("Menu", 3, pickAndPlay, {}, "MenuWithCleverComputer");
@@ -598,7 +597,7 @@ TEST(GameScreens, TheOnlineScreenHostsAndTakesTheJoinersTyping) {
     SDL_Event paste = Key(SDLK_v);
     paste.key.keysym.mod = KMOD_CTRL;
     const Shot joining = RunScreen(
-        "Online", 34, [] { SDL_SetClipboardText("3467"); },
+        "Online", 34, [](Engine&) { SDL_SetClipboardText("3467"); },
         {{21, Mouse(SDL_MOUSEBUTTONDOWN, 640, 366)},
          {22, Mouse(SDL_MOUSEBUTTONUP, 640, 366)},
          {24, Typed("192.168.1.5:47800x")},

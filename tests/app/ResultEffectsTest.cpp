@@ -34,7 +34,6 @@ platform::Vec3 DrawnCamera(const platform::Engine& engine) {
 // A drawn round stops the drop short of the mat; the picture lands the track and holds the
 // camera where a won round's rests.
 TEST(ResultEffects, ADrawnRoundShowsTheRingWhereAWonRoundDoes) {
-    // The game's services are class-wide, so one world at a time.
     auto won = RoundAgainst(1);
     won->Seconds(4);
     const platform::Vec3 a = DrawnCamera(won->engine());
@@ -45,7 +44,7 @@ TEST(ResultEffects, ADrawnRoundShowsTheRingWhereAWonRoundDoes) {
     const platform::Vec3 b = DrawnCamera(drawn->engine());
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
-    const rps::FlightManager& flight = *rps::FlightManager::instance.get();
+    const rps::FlightManager& flight = *drawn->engine().Service<rps::FlightManager>();
     const platform::Vec3 track =
         flight.wrestlerTrack->position +
         app::ComputeStageEffects(drawn->engine()).ShiftOf(*flight.wrestlerTrack);
@@ -59,7 +58,7 @@ TEST(ResultEffects, ADrawnRoundShowsTheRingWhereAWonRoundDoes) {
 TEST(ResultEffects, TheTrackSettlesInThePictureOnlyWhereTheGameJudgesItArrived) {
     auto world = RoundAgainst(3);
     world->Frames(1);
-    rps::FlightManager& flight = *rps::FlightManager::instance.get();
+    rps::FlightManager& flight = *world->engine().Service<rps::FlightManager>();
     platform::Node& track = *flight.wrestlerTrack;
     // At the origin, so that a gap of 0.2f is a distance of exactly 0.2f.
     flight.wrestlerTrackDestination->position = {};
@@ -106,7 +105,7 @@ TEST(ResultEffects, TheImpactFollowsTheExplosionCueAtAnyFrameRate) {
                                                              });
             }
             // The shake is the picture's: the camera's node still sits where the follow put it.
-            const rps::FlightManager& flight = *rps::FlightManager::instance.get();
+            const rps::FlightManager& flight = *engine.Service<rps::FlightManager>();
             if (fx.flash > 0 && !flight.endMove) {
                 const platform::Vec3 follow =
                     flight.wrestlerTrack->position + platform::Vec3{0, -1, -flight.cameraDistance};

@@ -19,7 +19,7 @@ using ::testing::IsEmpty;
 class RunnerInput : public ::testing::Test {
 protected:
     void Start(bool adverts = false, std::uint64_t seed = 1) {
-        TearDown(); // one game at a time: its services are the game's only instances
+        TearDown(); // one game at a time in the data folder
         app::CommandLine options;
         options.dataDir = dir_.path().string();
         options.seed = seed;

@@ -123,11 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuNavigation,
 TEST_F(Menu, ModeButtonsSetTheMode) {
     Open(0, 0);
     h.Press("TwoPlayers", 0.02f);
-    EXPECT_TRUE(rps::GameManager::instance->isTwoPlayer);
+    EXPECT_TRUE(h.engine().Service<rps::GameManager>()->isTwoPlayer);
     h.engine().LoadScene("Menu");
     h.Frames(2, 0.02f);
     h.Press("OnePlayer", 0.02f);
-    EXPECT_FALSE(rps::GameManager::instance->isTwoPlayer);
+    EXPECT_FALSE(h.engine().Service<rps::GameManager>()->isTwoPlayer);
 }
 
 // The computer's style: the fair computer shows until the player picks the clever one, which is

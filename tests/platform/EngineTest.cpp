@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -323,6 +325,70 @@ TEST(EngineDestroy, AChildMadeDuringTheTeardownGoesWithItsParent) {
         EXPECT_EQ(std::count(journal.begin(), journal.end(), name + ".OnDisable"), 1) << name;
         EXPECT_EQ(std::count(journal.begin(), journal.end(), name + ".OnDestroy"), 1) << name;
     }
+}
+
+// Two kinds of service, to see that the table keeps types apart.
+class Keeper : public PassiveComponent {};
+class Counter : public PassiveComponent {};
+
+// The rule for a second registration, and the two ways a place is freed.
+TEST(EngineGameServices, TheFirstLiveServiceHoldsItsPlaceUntilDestroyedOrWithdrawn) {
+    Harness h(OneScene([](Engine& e) {
+        e.CreateObject("a").AddComponent<Keeper>();
+        e.CreateObject("b").AddComponent<Keeper>();
+    }));
+    Engine& engine = *h.engine;
+    engine.Start();
+    Keeper& a = *engine.Find("a")->GetComponent<Keeper>();
+    Keeper& b = *engine.Find("b")->GetComponent<Keeper>();
+    EXPECT_FALSE(engine.Service<Keeper>()) << "none registered yet";
+
+    EXPECT_TRUE(engine.RegisterService(a));
+    EXPECT_TRUE(engine.RegisterService(a)) << "the holder again";
+    EXPECT_FALSE(engine.RegisterService(b)) << "a second while the first lives";
+    EXPECT_EQ(engine.Service<Keeper>().get(), &a);
+    EXPECT_FALSE(engine.Service<Counter>()) << "another type's place";
+
+    engine.WithdrawService(b);
+    EXPECT_EQ(engine.Service<Keeper>().get(), &a) << "only the holder frees its place";
+    engine.WithdrawService(a);
+    EXPECT_FALSE(engine.Service<Keeper>());
+    EXPECT_TRUE(engine.RegisterService(b));
+
+    const Ref<Keeper> held = engine.Service<Keeper>();
+    engine.Destroy(b.object());
+    h.Frames(1);
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(engine.Service<Keeper>()) << "a destroyed service frees its place";
+    EXPECT_TRUE(engine.RegisterService(a));
+    EXPECT_EQ(engine.Service<Keeper>().get(), &a);
+}
+
+// Each engine its own services and kept values, so two games can share a process.
+TEST(EngineGameServices, TwoEnginesKeepTheirOwnServicesAndValues) {
+    struct Line {
+        std::string text;
+    };
+    const auto build = [](Engine& e) {
+        e.RegisterService(e.CreateObject("keeper").AddComponent<Keeper>());
+    };
+    auto first = std::make_unique<Harness>(OneScene(build));
+    Harness second(OneScene(build));
+    first->engine->Start();
+    second.engine->Start();
+    auto* firstKeeper = first->engine->Find("keeper")->GetComponent<Keeper>();
+    EXPECT_EQ(first->engine->Service<Keeper>().get(), firstKeeper);
+    EXPECT_EQ(second.engine->Service<Keeper>().get(),
+              second.engine->Find("keeper")->GetComponent<Keeper>());
+
+    first->engine->Kept<Line>().text = "first";
+    EXPECT_EQ(second.engine->Kept<Line>().text, "");
+    EXPECT_EQ(&first->engine->Kept<Line>(), &first->engine->Kept<Line>()) << "made once";
+    EXPECT_EQ(std::as_const(*first->engine).Kept<Line>().text, "first");
+
+    first.reset();
+    ASSERT_TRUE(second.engine->Service<Keeper>());
+    EXPECT_EQ(second.engine->Service<Keeper>()->object().name(), "keeper");
 }
 
 TEST(EngineRef, AnUnsetReferenceThrowsInsteadOfCrashing) {

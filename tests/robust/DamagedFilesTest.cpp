@@ -119,10 +119,10 @@ TEST(DamagedFiles, OneLineThenTheGameStartsAndNothingIsLost) {
         std::istringstream play("press OnePlayer\npress Rock\n");
         ASSERT_NO_THROW(runner.Run(play));
         EXPECT_EQ(engine.activeScene(), "PlayerTwoTurn");
-        rps::Sound::instance->SetSFX(-40);
-        rps::Stats::instance->SaveSolo();
-        rps::Stats::instance->SaveDuo();
-        rps::Sound::instance->SetSFX(-30);
+        engine.Service<rps::Sound>()->SetSFX(-40);
+        engine.Service<rps::Stats>()->SaveSolo();
+        engine.Service<rps::Stats>()->SaveDuo();
+        engine.Service<rps::Sound>()->SetSFX(-30);
 
         const auto files = robust::Contents(dir.path());
         const std::string name = damage.file + 1;
@@ -178,8 +178,8 @@ TEST(DamagedFiles, OneThatCannotBeMovedAsideIsNotOverwritten) {
         EXPECT_THAT(s.log->lines, testing::Contains(HasSubstr("cannot replace")));
         for (int save = 0; save < 2; ++save) {
             try {
-                rps::Sound::instance->SetSFX(-40);
-                rps::Stats::instance->SaveSolo();
+                engine.Service<rps::Sound>()->SetSFX(-40);
+                engine.Service<rps::Stats>()->SaveSolo();
             } catch (const platform::Error&) {
             }
         }
@@ -231,7 +231,7 @@ TEST(DamagedFiles, WhatIsNotAFileInPlaceOfOneIsReportedAndTheRestCarriesOn) {
                                     "until Menu\npress OnePlayer\npress Rock\n");
             ASSERT_NO_THROW(runner.Run(play));
             EXPECT_EQ(engine.activeScene(), "PlayerTwoTurn");
-            rps::Sound::instance->SetSFX(-40);
+            engine.Service<rps::Sound>()->SetSFX(-40);
             // One error, and for a statistics file the warning of the save that kept it aside.
             ASSERT_FALSE(s.log->lines.empty());
             EXPECT_THAT(s.log->lines[0], HasSubstr(": " + path + ": "));

@@ -481,8 +481,8 @@ protected:
     }
     void TearDown() override { EXPECT_THAT(world.Errors(), ::testing::IsEmpty()); }
 
-    GameManager& match() { return *GameManager::instance; }
-    Stats& stats() { return *Stats::instance; }
+    GameManager& match() { return *world.engine().Service<GameManager>(); }
+    Stats& stats() { return *world.engine().Service<Stats>(); }
 
     World world{Options()};
 };
@@ -494,7 +494,7 @@ TEST_F(JudgeOrderOnTheResultScreen, TheStatisticsCountEverySlotStateAndScoreAsBe
         match().isTwoPlayer = duo;
         ForEverySlotState([&](const Nine& s) {
             Put(match(), s);
-            rps::TurnHandler::UpdateStats();
+            rps::TurnHandler::UpdateStats(world.engine());
             const std::string moved = TakeMoved(stats());
             const std::string expected = before::StatsRound(s, duo);
             if (moved != expected && ++differences <= 5) {
@@ -512,7 +512,7 @@ TEST_F(JudgeOrderOnTheResultScreen, TheStatisticsCountEverySlotStateAndScoreAsBe
             match().isTwoPlayer = duo;
             match().player1Rounds = k.r1, match().player2Rounds = k.r2, match().botRounds = k.rc,
             match().totalRounds = k.total;
-            rps::TurnHandler::UpdateStats();
+            rps::TurnHandler::UpdateStats(world.engine());
             EXPECT_EQ(TakeMoved(stats()), before::StatsMatch(k, duo)) << Describe(k, duo);
         }
     }
@@ -521,7 +521,7 @@ TEST_F(JudgeOrderOnTheResultScreen, TheStatisticsCountEverySlotStateAndScoreAsBe
 TEST_F(JudgeOrderOnTheResultScreen, TheAnnouncementTheBoardAndTheFightersJudgeAsBefore) {
     auto& turns = world.Get<rps::TurnHandler>("TurnHandler");
     auto& board = world.Get<rps::RoundTracker>("TurnHandler");
-    rps::FlightManager& flight = *rps::FlightManager::instance;
+    rps::FlightManager& flight = *world.engine().Service<rps::FlightManager>();
     const std::array<platform::Ref<platform::Image>*, 6> icons = {&board.p1round1, &board.p1round2,
                                                                   &board.p1round3, &board.p2round1,
                                                                   &board.p2round2, &board.p2round3};

@@ -220,8 +220,9 @@ TEST(StatsScreenFiles, AnUnreadableHalfSaysSoAndTheOtherShowsItsNumbers) {
 
         screen.engine().Frame(0.02f);
         // Hands of this session only: with the solo file unread they are not the player's shares.
-        rps::Stats::instance->rockCount = rps::Stats::instance->totalCount = 2;
-        rps::GameManager::instance->ToStats();
+        rps::Stats& kept = *screen.engine().Service<rps::Stats>();
+        kept.rockCount = kept.totalCount = 2;
+        screen.engine().Service<rps::GameManager>()->ToStats();
         screen.Frames(2, 0.02f);
         ASSERT_EQ(screen.engine().activeScene(), "Stats");
         for (const auto& [name, text] : c.expected) {
