@@ -113,7 +113,7 @@ SoloHistory ReadSoloHistory(std::span<const std::uint8_t> bytes, const std::stri
         const std::size_t at = kHeaderSize + kRoundSize * i;
         const SoloRound round{bytes[at], bytes[at + 1], static_cast<SoloOutcome>(bytes[at + 2])};
         for (std::size_t hand = 0; hand < 2; ++hand) {
-            if (bytes[at + hand] < 1 || bytes[at + hand] > 3) {
+            if (!rules::IsHand(bytes[at + hand])) {
                 Fail(fileName, at + hand,
                      "round " + std::to_string(i + 1) + ": hand " +
                          std::to_string(bytes[at + hand]) + ", expected 1 to 3");
