@@ -120,10 +120,14 @@ MatchFinder::MatchFinder(std::uint16_t discoveryPort) {
     any.sin_family = AF_INET;
     any.sin_addr.s_addr = htonl(INADDR_ANY);
     any.sin_port = htons(discoveryPort);
-    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) {
+    socklen_t length = sizeof any;
+    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0 ||
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&any), &length) != 0) {
         ::close(socket_);
         socket_ = -1;
+        return;
     }
+    port_ = ntohs(any.sin_port);
 }
 
 MatchFinder::~MatchFinder() {

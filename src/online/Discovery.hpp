@@ -62,12 +62,15 @@ public:
 
     // Whether it could listen (the port may be taken by something else).
     bool listening() const { return socket_ >= 0; }
+    // The port it listens on (the one the system picked when given 0); 0 when not listening.
+    std::uint16_t port() const { return port_; }
     // Reads what arrived and forgets matches not heard for a while (now: seconds, steady clock).
     void Poll(double now);
     const std::vector<FoundMatch>& matches() const { return matches_; }
 
 private:
     int socket_ = -1;
+    std::uint16_t port_ = 0;
     std::vector<FoundMatch> matches_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "audio/Sound.hpp"
 #include "online/OnlineScreen.hpp"
+#include "platform/Engine.hpp"
 
 #include <chrono>
 
@@ -21,7 +22,7 @@ void MatchList::Pick(int index) {
         !Screen) {
         return;
     }
-    if (auto* sound = rps::Sound::instance.get(); sound != nullptr && sound->UI2) {
+    if (auto* sound = engine().Service<rps::Sound>().get(); sound != nullptr && sound->UI2) {
         sound->UI2->Play();
     }
     Screen->AddressField->text = finder_->matches()[static_cast<std::size_t>(index)].Address();
@@ -41,8 +42,8 @@ void MatchList::OnFrame() {
     const std::size_t heard = finder_->matches().size();
     if (Heading) {
         Heading->text = !finder_->listening() ? ""
-                        : heard == 0 ? "Matches on this network: none heard yet"
-                                     : "Matches on this network:";
+                        : heard == 0          ? "Matches on this network: none heard yet"
+                                              : "Matches on this network:";
     }
     for (std::size_t i = 0; i < Picks.size(); ++i) {
         const bool on = i < heard;

@@ -2,6 +2,7 @@
 
 #include "online/LocalAddresses.hpp"
 #include "online/OnlineService.hpp"
+#include "platform/Engine.hpp"
 
 namespace online {
 
@@ -9,7 +10,7 @@ void RouterStatus::OnFrame() {
     if (!RouterText) {
         return;
     }
-    const OnlineService* service = OnlineService::instance.get();
+    const OnlineService* service = engine().Service<OnlineService>().get();
     const PortMapping* mapping = service != nullptr ? service->portMapping() : nullptr;
     if (mapping == nullptr) {
         shownFor_ = nullptr;

@@ -60,9 +60,9 @@ TEST(Discovery, AnAnnouncementCarriesOnlyItsMarkVersionAndPort) {
 
 // Matches heard are listed once each, in the order first heard, and forgotten once silent.
 TEST(Discovery, TheFinderListsEachMatchOnceAndForgetsASilentOne) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
-    MatchFinder finder(port);
+    MatchFinder finder(0);
     ASSERT_TRUE(finder.listening());
+    const std::uint16_t port = finder.port();
     SendTo(port, Announcing(47800));
     SendTo(port, {'n', 'o', 'i', 's', 'e'});
     SendTo(port, Announcing(5000));
@@ -83,9 +83,9 @@ TEST(Discovery, TheFinderListsEachMatchOnceAndForgetsASilentOne) {
 
 // A flood of announcements for made-up matches keeps the list to eight, the newest heard.
 TEST(Discovery, AFloodOfAnnouncementsKeepsTheListShort) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
-    MatchFinder finder(port);
+    MatchFinder finder(0);
     ASSERT_TRUE(finder.listening());
+    const std::uint16_t port = finder.port();
     for (std::uint16_t p = 1000; p < 1020; ++p) {
         SendTo(port, Announcing(p));
         finder.Poll(10.0 + p / 1000.0);
