@@ -20,8 +20,8 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
     } else {
         const auto address = online::ParseAddress(options.join);
         if (!address) {
-            err << "rps-duel: --join: \"" << options.join
-                << "\" is not an address: give host, host:port or [IPv6]:port\n";
+            err << "rps-duel: --join: " << online::AddressProblem(options.join)
+                << ": give host or host:port, the host an IPv4 address or a name\n";
             return false;
         }
         setup.role = online::Role::Join;

@@ -87,8 +87,7 @@ Opener::~Opener() {
     Wipe(key_);
 }
 
-Sealed Sealer::Seal(const Message& message) {
-    const Bytes plain = EncodeMessage(message);
+Sealed Sealer::Seal(std::span<const std::uint8_t> plain) {
     Sealed sealed;
     sealed.counter = next_++;
     sealed.box.resize(plain.size() + crypto_aead_chacha20poly1305_ietf_ABYTES);
@@ -102,35 +101,73 @@ Sealed Sealer::Seal(const Message& message) {
     return sealed;
 }
 
-std::variant<Message, Drop> Opener::Open(const Sealed& sealed) {
-    // The channel is reliable and ordered, so the peer's next message always carries the next
-    // counter: an older one is a replay, a newer one was injected out of its place.
-    if (sealed.counter < next_) {
-        return Drop::Replayed;
-    }
-    if (sealed.counter > next_) {
-        return Drop::Reordered;
+std::variant<Bytes, Drop> Opener::Open(const Sealed& sealed) {
+    const std::uint64_t c = sealed.counter;
+    if (c < top_) {
+        const std::uint64_t back = top_ - 1 - c;
+        if (back >= kWindow) {
+            return Drop::Reordered;
+        }
+        if ((seen_ >> back) & 1) {
+            return Drop::Replayed;
+        }
     }
     if (sealed.box.size() < crypto_aead_chacha20poly1305_ietf_ABYTES) {
         return Drop::Malformed;
     }
     Bytes plain(sealed.box.size() - crypto_aead_chacha20poly1305_ietf_ABYTES);
-    const Bytes header = HeaderOf(sealed.counter);
-    const auto nonce = NonceOf(sealed.counter);
+    const Bytes header = HeaderOf(c);
+    const auto nonce = NonceOf(c);
     unsigned long long length = 0;
     if (crypto_aead_chacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr, sealed.box.data(),
                                                   sealed.box.size(), header.data(), header.size(),
                                                   nonce.data(), key_.data()) != 0) {
         return Drop::Altered;
     }
-    auto message = DecodeMessage(plain);
-    if (!message) {
-        // Authentic but not a message of this version: the peer is broken, not an attacker.
-        ++next_;
-        return Drop::Malformed;
+    // Remembered only once authentic: a forged counter cannot shift the window.
+    if (c >= top_) {
+        const std::uint64_t shift = c + 1 - top_;
+        seen_ = shift >= kWindow ? 0 : seen_ << shift;
+        seen_ |= 1;
+        top_ = c + 1;
+    } else {
+        seen_ |= std::uint64_t{1} << (top_ - 1 - c);
     }
-    ++next_;
-    return *message;
+    plain.resize(static_cast<std::size_t>(length));
+    return plain;
+}
+
+Tag CookieOf(const Key& secret, const Endpoint& address, std::uint64_t epoch) {
+    StartSodium();
+    std::array<std::uint8_t, 14> input{};
+    for (int i = 0; i < 4; ++i) {
+        input[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(address.ip >> (24 - 8 * i));
+    }
+    input[4] = static_cast<std::uint8_t>(address.port >> 8);
+    input[5] = static_cast<std::uint8_t>(address.port);
+    for (int i = 0; i < 8; ++i) {
+        input[6 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(epoch >> (56 - 8 * i));
+    }
+    Tag tag{};
+    crypto_generichash(tag.data(), tag.size(), input.data(), input.size(), secret.data(),
+                       secret.size());
+    return tag;
+}
+
+Nonce Transcript(std::uint64_t epoch, const Tag& cookie, const Nonce& joinNonce) {
+    StartSodium();
+    Nonce out{};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, out.size());
+    std::array<std::uint8_t, 8> e{};
+    for (int i = 0; i < 8; ++i) {
+        e[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(epoch >> (56 - 8 * i));
+    }
+    crypto_generichash_update(&state, e.data(), e.size());
+    crypto_generichash_update(&state, cookie.data(), cookie.size());
+    crypto_generichash_update(&state, joinNonce.data(), joinNonce.size());
+    crypto_generichash_final(&state, out.data(), out.size());
+    return out;
 }
 
 Digest CommitDigest(const Key& commitKey, Side side, std::uint32_t round, std::int32_t choice,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/Datagrams.hpp"
 #include "online/Message.hpp"
 
 #include <array>
@@ -46,14 +47,14 @@ Key KeyFromCode(std::string_view code, const Salt& salt, Stretch stretch);
 Key SubKey(const Key& codeKey, std::string_view purpose, const Nonce& challenge,
            const Nonce& joinNonce = {});
 
-// Seals messages in one direction, each with the next counter.
+// Seals one direction's datagrams, each with the next counter.
 class Sealer {
 public:
     explicit Sealer(const Key& key) : key_(key) {}
     Sealer(const Sealer&) = delete;
     Sealer& operator=(const Sealer&) = delete;
     ~Sealer();
-    Sealed Seal(const Message& message);
+    Sealed Seal(std::span<const std::uint8_t> plain);
     std::uint64_t next() const { return next_; }
 
 private:
@@ -64,21 +65,30 @@ private:
 // Why a sealed frame was dropped.
 enum class Drop { Replayed, Reordered, Altered, Malformed };
 
-// Opens the other direction's messages, in counter order only.
+// Opens the other direction's datagrams: each counter once, in any order within the last
+// kWindow, so that a late datagram still counts and a copy of one never does.
 class Opener {
 public:
+    static constexpr std::uint64_t kWindow = 64;
     explicit Opener(const Key& key) : key_(key) {}
     Opener(const Opener&) = delete;
     Opener& operator=(const Opener&) = delete;
     ~Opener();
-    // The message, or why the frame was dropped. A dropped frame does not move the counter.
-    std::variant<Message, Drop> Open(const Sealed& sealed);
-    std::uint64_t next() const { return next_; }
+    // What was sealed, or why the frame was dropped. A dropped frame is not remembered.
+    std::variant<Bytes, Drop> Open(const Sealed& sealed);
 
 private:
     Key key_;
-    std::uint64_t next_ = 0;
+    std::uint64_t top_ = 0;  // one more than the highest counter opened
+    std::uint64_t seen_ = 0; // bit i: counter top_ - 1 - i was opened
 };
+
+// The host's cookie for an address in an epoch: only the host's secret makes it, so a joiner
+// that shows it again proves it receives at that address.
+Tag CookieOf(const Key& secret, const Endpoint& address, std::uint64_t epoch);
+
+// What a handshake is bound to: the cookie's epoch and tag and the joiner's nonce.
+Nonce Transcript(std::uint64_t epoch, const Tag& cookie, const Nonce& joinNonce);
 
 // Which player a commitment is from. Both sides key their commitments alike, so the side goes
 // into the hash: a peer that sent back the other's own commitment and reveal would otherwise

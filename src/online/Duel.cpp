@@ -88,6 +88,17 @@ void Duel::OnMessage(const Message& message, double now) {
     }
 }
 
+void Duel::Forfeit() {
+    if (local_ != Commitment::Revealed || remote_ == Commitment::Revealed) {
+        return;
+    }
+    // Scissors (1) beat paper (2), paper rock (3), rock scissors.
+    remoteChoice_ = localChoice_ % 3 + 1;
+    remote_ = Commitment::Revealed;
+    forfeited_ = true;
+    fault_ = Fault::None;
+}
+
 void Duel::Tick(double now) {
     if (fault_ == Fault::None && bothCommittedAt_ >= 0 && remote_ != Commitment::Revealed &&
         now - bothCommittedAt_ > revealLimit_) {

@@ -34,6 +34,10 @@ public:
     void Ready();
     // A message from the peer.
     void OnMessage(const Message& message, double now);
+    // The peer saw this side's reveal and withheld its own, or left: the round goes to this
+    // side, as if the peer had chosen the hand this side's beats. Only once this side revealed.
+    void Forfeit();
+    bool forfeited() const { return forfeited_; }
     // Checks the reveal deadline.
     void Tick(double now);
     // What to send to the peer, in order; taking it empties the list.
@@ -70,6 +74,7 @@ private:
     bool remoteReady_ = false;
     Fault fault_ = Fault::None;
     int offRound_ = 0;
+    bool forfeited_ = false;
     std::vector<Message> outbox_;
 };
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "online/Address.hpp"
 #include "online/Duel.hpp"
-#include "online/EnetTransport.hpp"
 #include "online/Session.hpp"
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -39,9 +40,10 @@ public:
     // when it ended as the player asked.
     static inline std::string notice;
 
-    // Starts hosting or joining on a persistent object of its own, in place of any running one.
-    // Throws std::runtime_error with one line when the port is taken or the name is unknown.
-    static OnlineService& Start(platform::Engine& engine, const OnlineSetup& setup);
+    // Starts hosting or joining on a persistent object of its own, in place of any running one;
+    // a name to join is looked up meanwhile, off the frame. Throws std::runtime_error with one
+    // line when the port is taken. The setup's code is wiped.
+    static OnlineService& Start(platform::Engine& engine, OnlineSetup& setup);
 
     // This player's hand on the turn screen (1 to 3).
     void Choose(int choice);
@@ -52,8 +54,11 @@ public:
     // Stops hosting or joining before a match began.
     void Cancel();
 
-    Role role() const { return session_->role(); }
-    const Session& session() const { return *session_; }
+    Role role() const { return setup_.role; }
+    // The connection; none while the host's name is looked up, or once the service finished.
+    const Session* session() const { return session_.get(); }
+    // Whether the joiner is still looking the host's name up.
+    bool lookingUp() const { return lookup_ != nullptr; }
     // The rounds, once connected.
     const Duel* duel() const { return duel_.get(); }
     const OnlineSetup& setup() const { return setup_; }
@@ -78,11 +83,20 @@ protected:
 private:
     void Play();
     void Finish();
+    void SendOutbox();
+    void OnEnded(double now);
+    void StartJoining(const Endpoint& host);
     bool WaitingForPeer() const;
     static double Now();
 
     OnlineSetup setup_;
     std::unique_ptr<Session> session_;
+    std::unique_ptr<Lookup> lookup_;
+    std::string code_;                          // the joiner's, until the session takes it
+    std::optional<std::uint64_t> revealNumber_; // this side's reveal of the round, once sent
+    std::uint32_t revealRound_ = 0;
+    Ending ending_ = Ending::None;
+    std::string endingText_;
     std::unique_ptr<Duel> duel_;
     bool started_ = false;
     std::uint32_t shownRound_ = 0;     // the round whose result screen was opened
