@@ -190,7 +190,11 @@ std::optional<Frame> DecodeFrame(std::span<const std::uint8_t> bytes) {
         if (bytes.size() != kKnockBytes - 4) {
             return std::nullopt;
         }
-        r.Rest();
+        for (const std::uint8_t b : r.Rest()) {
+            if (b != 0) {
+                return std::nullopt;
+            }
+        }
         frame = Knock{};
         break;
     case FrameKind::Cookie: {

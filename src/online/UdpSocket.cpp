@@ -33,7 +33,7 @@ std::string Endpoint::Text() const {
     return IpText() + ":" + std::to_string(port);
 }
 
-std::unique_ptr<UdpSocket> UdpSocket::Bind(std::uint16_t port) {
+std::unique_ptr<UdpSocket> UdpSocket::Bind(std::uint16_t port, std::uint32_t ip) {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         throw std::runtime_error(std::string("cannot open a UDP socket: ") + std::strerror(errno));
@@ -42,7 +42,7 @@ std::unique_ptr<UdpSocket> UdpSocket::Bind(std::uint16_t port) {
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_addr.s_addr = htonl(ip);
     address.sin_port = htons(port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         const int error = errno;

@@ -10,9 +10,9 @@ namespace online {
 // A UDP socket on IPv4: the one the host listens on, or the joiner's own.
 class UdpSocket : public Datagrams {
 public:
-    // Bound to the port on every IPv4 address of this computer; port 0 takes any free one.
-    // Throws std::runtime_error with one line when the port is taken.
-    static std::unique_ptr<UdpSocket> Bind(std::uint16_t port);
+    // Bound to the port on every IPv4 address of this computer (or on the one given); port 0
+    // takes any free one. Throws std::runtime_error with one line when the port is taken.
+    static std::unique_ptr<UdpSocket> Bind(std::uint16_t port, std::uint32_t ip = 0);
 
     ~UdpSocket() override;
     UdpSocket(const UdpSocket&) = delete;
