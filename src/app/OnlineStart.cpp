@@ -3,6 +3,7 @@
 #include "online/OnlineService.hpp"
 
 #include <ostream>
+#include <sodium.h>
 
 namespace app {
 
@@ -13,6 +14,11 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
     }
     online::OnlineSetup setup;
     setup.code = options.code;
+    // The options live as long as the program, so their copy of the code goes once taken;
+    // the object itself is main's and not const.
+    auto& code = const_cast<std::string&>(options.code);
+    sodium_memzero(code.data(), code.size());
+    code.clear();
     setup.waitMs = waitMs;
     if (options.host) {
         setup.role = online::Role::Host;

@@ -253,7 +253,7 @@ TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt)
     ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     HeadlessGame join(joinScript, JoinArgs(port), RPS_BINARY);
     ASSERT_EQ(host.Wait(), 0) << host.errors;
-    ASSERT_EQ(join.Wait(), 0) << join.errors;
+    ASSERT_EQ(join.Wait(), 0) << join.errors << join.File("out.txt");
     ASSERT_EQ(join.dumps.size(), 2u);
     // The result screen announces the round 8.8 s in and offers its buttons after that.
     EXPECT_GE(join.dumps[1]["time"].get<double>() - join.dumps[0]["time"].get<double>(), 8.8);
