@@ -32,6 +32,11 @@ void BuildOnlineTurn(platform::Engine& engine, bool second) {
                                       "OnlineService.Choose(1)", choose, "1");
     MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "OnlineService.LeaveMatch",
                Call(service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); }));
+    auto& claim =
+        MakeButton(engine, "Claim", {440, 470, 400, 84}, "CLAIM THE ROUND", "OnlineService.Claim",
+                   Call(service, [](online::OnlineService& s, const std::string&) { s.Claim(); }));
+    claim.object().SetActive(false);
+    status.Claim = claim;
     status.Rock = turns.Rock;
     status.Paper = turns.Paper;
     status.Scissors = turns.Scissors;

@@ -89,12 +89,13 @@ void Duel::OnMessage(const Message& message, double now) {
 }
 
 void Duel::Forfeit() {
-    if (local_ != Commitment::Revealed || remote_ == Commitment::Revealed) {
+    if (local_ == Commitment::None || remote_ == Commitment::Revealed) {
         return;
     }
     // Scissors (1) beat paper (2), paper rock (3), rock scissors.
     remoteChoice_ = localChoice_ % 3 + 1;
     remote_ = Commitment::Revealed;
+    local_ = Commitment::Revealed;
     forfeited_ = true;
     fault_ = Fault::None;
 }

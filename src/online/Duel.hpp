@@ -34,8 +34,9 @@ public:
     void Ready();
     // A message from the peer.
     void OnMessage(const Message& message, double now);
-    // The peer saw this side's reveal and withheld its own, or left: the round goes to this
-    // side, as if the peer had chosen the hand this side's beats. Only once this side revealed.
+    // The peer saw this side's reveal and withheld its own, or left, or took too long to choose:
+    // the round goes to this side, as if the peer had chosen the hand this side's beats. Only
+    // once this side has chosen.
     void Forfeit();
     bool forfeited() const { return forfeited_; }
     // Checks the reveal deadline.

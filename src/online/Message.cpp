@@ -307,7 +307,7 @@ std::optional<Message> DecodeMessage(std::span<const std::uint8_t> bytes) {
         break;
     case MessageType::Leave: {
         const std::uint8_t reason = r.U8();
-        if (reason < 1 || reason > 3) {
+        if (reason < 1 || reason > 4) {
             return std::nullopt;
         }
         message = Leave{static_cast<LeaveReason>(reason)};

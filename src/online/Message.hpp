@@ -101,7 +101,7 @@ struct Ready {
     bool operator==(const Ready&) const = default;
 };
 // Why a side ends the match.
-enum class LeaveReason : std::uint8_t { Left = 1, Mismatch = 2, NoReveal = 3 };
+enum class LeaveReason : std::uint8_t { Left = 1, Mismatch = 2, NoReveal = 3, Claimed = 4 };
 struct Leave {
     LeaveReason reason = LeaveReason::Left;
     bool operator==(const Leave&) const = default;

@@ -7,7 +7,9 @@
 #include "platform/Engine.hpp"
 #include "screens/TurnHandler.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <sodium.h>
 #include <stdexcept>
 #include <utility>
@@ -105,19 +107,64 @@ std::string OnlineService::OtherName() const {
 
 std::string OnlineService::StatusLine() const {
     const std::string other = Capitalised(OtherName());
-    if (!duel_) {
+    if (!duel_ || !session_ || session_->link() != Link::Connected) {
         return "";
     }
+    // The time left once one side waits for the other, shown on both computers.
+    const double left = setup_.settings.actLimit - (Now() - waitingSince_);
+    const std::string seconds = std::to_string(static_cast<int>(std::max(0.0, std::ceil(left))));
     if (duel_->choices()) {
-        if (duel_->remoteReady()) {
-            return other + " is ready";
+        if (waiting_ == Waiting::ThisSide) {
+            return other + " is ready: NEXT ROUND within " + seconds + " s";
         }
-        return duel_->localReady() ? "Waiting for " + OtherName() + "\u2026" : "";
+        if (waiting_ == Waiting::OtherSide) {
+            return left > 0 ? "Waiting for " + OtherName() + "\u2026 " + seconds + " s"
+                            : other + " is taking too long: MENU leaves";
+        }
+        return "";
+    }
+    if (waiting_ == Waiting::ThisSide) {
+        return other + " has chosen: choose within " + seconds + " s";
+    }
+    if (waiting_ == Waiting::OtherSide) {
+        return left > 0 ? other + " is choosing\u2026 " + seconds + " s"
+                        : other + " is taking too long: claim the round or leave";
     }
     if (duel_->remote() == Commitment::None) {
         return other + " is choosing\u2026";
     }
     return other + " has chosen";
+}
+
+void OnlineService::TrackWaiting(double now) {
+    Waiting waiting = Waiting::Nobody;
+    const bool result = duel_->choices().has_value();
+    if (result) {
+        if (duel_->localReady() != duel_->remoteReady()) {
+            waiting = duel_->localReady() ? Waiting::OtherSide : Waiting::ThisSide;
+        }
+    } else if ((duel_->local() == Commitment::None) != (duel_->remote() == Commitment::None)) {
+        waiting = duel_->local() == Commitment::None ? Waiting::ThisSide : Waiting::OtherSide;
+    }
+    if (waiting != waiting_ || result != waitingForReady_ || duel_->round() != waitingRound_) {
+        waiting_ = waiting;
+        waitingForReady_ = result;
+        waitingRound_ = duel_->round();
+        waitingSince_ = now;
+    }
+}
+
+bool OnlineService::CanClaim() const {
+    return duel_ && session_ && session_->link() == Link::Connected && !duel_->choices() &&
+           waiting_ == Waiting::OtherSide && Now() - waitingSince_ > setup_.settings.actLimit;
+}
+
+void OnlineService::Claim() {
+    if (!CanClaim()) {
+        return;
+    }
+    duel_->Forfeit();
+    session_->End(Ending::Claimed, LeaveReason::Claimed);
 }
 
 std::string OnlineService::EndingText(Ending ending) const {
@@ -156,6 +203,11 @@ std::string OnlineService::EndingText(Ending ending) const {
         return duel_ && duel_->forfeited()
                    ? other + " left after seeing your choice: the round is yours"
                    : other + " left the match";
+    case Ending::Claimed:
+        return other + " took too long to choose: the round is yours";
+    case Ending::PeerClaimed:
+        return other + " claimed the round: you took longer than " +
+               std::to_string(static_cast<int>(setup_.settings.actLimit)) + " s to choose";
     case Ending::Mismatch:
         return "Your opponent's choice did not match its commitment";
     case Ending::NoReveal:
@@ -269,6 +321,9 @@ void OnlineService::OnFrame() {
         } else if (duel_->fault() == Duel::Fault::NoReveal) {
             session_->End(Ending::NoReveal, LeaveReason::NoReveal);
         }
+    }
+    if (duel_ && session_->link() == Link::Connected) {
+        TrackWaiting(now);
     }
     if (duel_ && duel_->choices() && timedRound_ != duel_->round()) {
         timedRound_ = duel_->round();

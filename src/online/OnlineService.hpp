@@ -53,6 +53,11 @@ public:
     void LeaveMatch();
     // Stops hosting or joining before a match began.
     void Cancel();
+    // CLAIM THE ROUND: once the other side has taken longer than its limit to choose, this side
+    // (which has chosen) wins the round on its record and the match ends.
+    void Claim();
+    // Whether Claim would take the round now.
+    bool CanClaim() const;
 
     Role role() const { return setup_.role; }
     // The connection; none while the host's name is looked up, or once the service finished.
@@ -86,6 +91,13 @@ private:
     void SendOutbox();
     void OnEnded(double now);
     void StartJoining(const Endpoint& host);
+    void TrackWaiting(double now);
+    // Who the duel is waiting for, and since when (steady clock, seconds).
+    enum class Waiting { Nobody, ThisSide, OtherSide };
+    Waiting waiting_ = Waiting::Nobody;
+    double waitingSince_ = 0;
+    bool waitingForReady_ = false; // on the result screen, for NEXT ROUND
+    std::uint32_t waitingRound_ = 0;
     bool WaitingForPeer() const;
     static double Now();
 

@@ -557,6 +557,7 @@ void Session::OnSealed(const Sealed& sealed, double now) {
             peerLeft_ = true;
             End(leave->reason == LeaveReason::Left       ? Ending::PeerLeft
                 : leave->reason == LeaveReason::Mismatch ? Ending::Mismatch
+                : leave->reason == LeaveReason::Claimed  ? Ending::PeerClaimed
                                                          : Ending::NoReveal);
         }
     }

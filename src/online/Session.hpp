@@ -30,6 +30,8 @@ enum class Ending {
     Mismatch,        // a reveal did not match its commitment
     NoReveal,        // the peer committed but never revealed
     Cancelled,       // this side ended it
+    Claimed,         // this side claimed the round the peer took too long over
+    PeerClaimed,     // the peer claimed the round this side took too long over
 };
 
 // Datagrams dropped, by why: the first four from the peer's address, the last from any other.
@@ -61,6 +63,7 @@ struct SessionSettings {
     double revealLimit = 10;   // seconds, once both have committed, for the peer to reveal
     double lingerLimit = 1;    // seconds an ended session waits for its last messages to arrive
     double cookieEpoch = 30;   // seconds a host's cookie is good for (and as long again)
+    double actLimit = 30;      // seconds to choose or go on once the other side has
 };
 
 // One side of an online duel's connection over plain datagrams: a handshake that proves both

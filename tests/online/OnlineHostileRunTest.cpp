@@ -285,3 +285,30 @@ TEST(OnlineHostile, APeerThatNeverGotTheRevealIsNotCharged) {
         << dump["notice"];
     EXPECT_EQ(dump["Stats"]["playerOneRoundWins"], 0);
 }
+
+// The host chooses, and the rogue never does: both screens count the 30 s down, and then the
+// host may claim the round, which its record counts as won.
+TEST(OnlineHostile, APeerThatNeverChoosesLetsTheOtherClaimTheRoundAfterThirtySeconds) {
+    const std::uint16_t port = FreeUdpPort();
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Rock\nframes 2\n"
+                      "dump\nrealtime 1860\ndump\npress Claim\nuntil Menu 60\ndump\n",
+                      HostArgs(port), RPS_BINARY);
+    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    Rogue joiner(port, "ACDE3467");
+    ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
+    ASSERT_TRUE(joiner.Await<Commit>());
+    const auto leave = joiner.Await<Leave>(60); // alive, but never chooses
+    ASSERT_TRUE(leave);
+    EXPECT_EQ(leave->reason, LeaveReason::Claimed);
+    ASSERT_EQ(host.Wait(), 0) << host.errors;
+    ASSERT_EQ(host.dumps.size(), 3u);
+    const auto status = [&](std::size_t i) {
+        return host.dumps[i]["objects"]["StatusText"]["text"].get<std::string>();
+    };
+    EXPECT_EQ(status(0), "Player two is choosing\u2026 30 s");
+    EXPECT_EQ(host.dumps[0]["objects"]["Claim"]["active"], false);
+    EXPECT_EQ(status(1), "Player two is taking too long: claim the round or leave");
+    EXPECT_EQ(host.dumps[1]["objects"]["Claim"]["active"], true);
+    EXPECT_EQ(host.dumps[2]["notice"], "Player two took too long to choose: the round is yours");
+    EXPECT_EQ(host.dumps[2]["Stats"]["playerOneRoundWins"], 1);
+}
