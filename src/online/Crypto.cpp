@@ -79,13 +79,32 @@ Key SubKey(const Key& codeKey, std::string_view purpose, const Nonce& challenge,
     return key;
 }
 
-Sealer::~Sealer() {
-    Wipe(key_);
+SecretKey::SecretKey() {
+    StartSodium();
+    key_ = static_cast<Key*>(sodium_malloc(sizeof(Key)));
+    if (key_ == nullptr) {
+        throw std::runtime_error("not enough locked memory for a key of the online duel");
+    }
+    key_->fill(0);
 }
 
-Opener::~Opener() {
-    Wipe(key_);
+SecretKey::~SecretKey() {
+    sodium_free(key_); // wipes it too
 }
+
+SecretKey& SecretKey::operator=(Key&& key) {
+    *key_ = key;
+    online::Wipe(key);
+    return *this;
+}
+
+void SecretKey::Wipe() {
+    online::Wipe(*key_);
+}
+
+Sealer::~Sealer() = default;
+
+Opener::~Opener() = default;
 
 Sealed Sealer::Seal(std::span<const std::uint8_t> plain) {
     Sealed sealed;
@@ -96,7 +115,7 @@ Sealed Sealer::Seal(std::span<const std::uint8_t> plain) {
     unsigned long long length = 0;
     crypto_aead_chacha20poly1305_ietf_encrypt(sealed.box.data(), &length, plain.data(),
                                               plain.size(), header.data(), header.size(), nullptr,
-                                              nonce.data(), key_.data());
+                                              nonce.data(), key_.get().data());
     sealed.box.resize(static_cast<std::size_t>(length));
     return sealed;
 }
@@ -121,7 +140,7 @@ std::variant<Bytes, Drop> Opener::Open(const Sealed& sealed) {
     unsigned long long length = 0;
     if (crypto_aead_chacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr, sealed.box.data(),
                                                   sealed.box.size(), header.data(), header.size(),
-                                                  nonce.data(), key_.data()) != 0) {
+                                                  nonce.data(), key_.get().data()) != 0) {
         return Drop::Altered;
     }
     // Remembered only once authentic: a forged counter cannot shift the window.

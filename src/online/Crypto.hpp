@@ -28,6 +28,24 @@ struct Stretch {
 // Overwrites a key with zeros in a way the compiler cannot leave out, once it is done with.
 void Wipe(Key& key);
 
+// A key kept in libsodium's guarded memory: locked out of swap, fenced by pages that fault when
+// touched, and wiped when freed. A key given to it is wiped where it came from.
+class SecretKey {
+public:
+    SecretKey();
+    explicit SecretKey(const Key& key) : SecretKey() { *key_ = key; }
+    ~SecretKey();
+    SecretKey(const SecretKey&) = delete;
+    SecretKey& operator=(const SecretKey&) = delete;
+    SecretKey& operator=(Key&& key);
+    const Key& get() const { return *key_; }
+    operator const Key&() const { return *key_; } // NOLINT(google-explicit-constructor)
+    void Wipe();
+
+private:
+    Key* key_ = nullptr;
+};
+
 // Makes sure libsodium is ready; throws std::runtime_error when it cannot start.
 void StartSodium();
 
@@ -58,7 +76,7 @@ public:
     std::uint64_t next() const { return next_; }
 
 private:
-    Key key_;
+    SecretKey key_;
     std::uint64_t next_ = 0;
 };
 
@@ -78,7 +96,7 @@ public:
     std::variant<Bytes, Drop> Open(const Sealed& sealed);
 
 private:
-    Key key_;
+    SecretKey key_;
     std::uint64_t top_ = 0;  // one more than the highest counter opened
     std::uint64_t seen_ = 0; // bit i: counter top_ - 1 - i was opened
 };

@@ -5,7 +5,6 @@
 namespace online {
 
 Duel::~Duel() {
-    Wipe(key_);
     sodium_memzero(localNonce_.data(), localNonce_.size());
 }
 

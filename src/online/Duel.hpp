@@ -60,7 +60,7 @@ private:
     void TryReveal(double now);
     void TryAdvance();
 
-    Key key_;
+    SecretKey key_;
     double revealLimit_;
     Side side_; // this side's
     std::uint32_t round_ = 1;

@@ -125,9 +125,9 @@ void Session::WipeSecrets() {
         sodium_munlock(code_.data(), code_.size()); // zeroes it too
         code_.clear();
     }
-    Wipe(secret_);
-    Wipe(codeKey_);
-    Wipe(commitKey_);
+    secret_.Wipe();
+    codeKey_.Wipe();
+    commitKey_.Wipe();
     sodium_memzero(transcript_.data(), transcript_.size());
     sodium_memzero(joinNonce_.data(), joinNonce_.size());
     sealer_.reset();
@@ -291,12 +291,19 @@ void Session::Poll(double now, int waitMs) {
         WipeSecrets();
         return;
     }
-    const double readUntil = Clock() + kReadSeconds;
+    // The wait is for the peer: strangers' datagrams, however many, do not cut it short.
+    const double start = Clock();
+    const double waitUntil = start + waitMs / 1000.0;
+    const double readUntil = std::max(waitUntil, start + kReadSeconds);
+    bool heard = false;
     for (int i = 0; i < kReadsPerPoll; ++i) {
-        auto datagram = datagrams_->Receive(i == 0 ? waitMs : 0);
+        const double left = heard ? 0 : waitUntil - Clock();
+        auto datagram =
+            datagrams_->Receive(left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0);
         if (!datagram) {
             break;
         }
+        heard = heard || (peer_ && datagram->from == *peer_);
         OnDatagram(*datagram, now);
         if ((i & 63) == 63 && Clock() > readUntil) {
             break;

@@ -119,7 +119,7 @@ public:
     // The addresses wrong codes came from, the latest first.
     std::vector<Attempts> attempts() const;
     // The key the commitments of this connection are keyed with (Connected only).
-    const Key& commitKey() const { return commitKey_; }
+    const Key& commitKey() const { return commitKey_.get(); }
     // The peer's address: the host's for a joiner, the player's once one is let in.
     std::optional<Endpoint> peer() const { return peer_; }
 
@@ -147,9 +147,9 @@ private:
     double now_ = 0; // the latest time polled
 
     // The handshake.
-    Key secret_{}; // the host's, for its cookies
+    SecretKey secret_; // the host's, for its cookies
     Salt salt_{};
-    Key codeKey_{};
+    SecretKey codeKey_;
     bool haveCodeKey_ = false;
     std::optional<Endpoint> peer_;
     Nonce transcript_{};
@@ -163,7 +163,7 @@ private:
     int wrongCodes_ = 0;
 
     // The connection.
-    Key commitKey_{};
+    SecretKey commitKey_;
     std::unique_ptr<Sealer> sealer_;
     std::unique_ptr<Opener> opener_;
     double lastHeard_ = 0;

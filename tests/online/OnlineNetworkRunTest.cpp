@@ -169,11 +169,12 @@ TEST(OnlineNetwork, AnEarlierMatchsDatagramsReplayedFromTheJoinersAddressEndNoth
     EXPECT_EQ(host.dumps.front()["online"]["wrongCodes"], 0);
 }
 
+// The joiner thinks for 12 s in round two, longer than the 10 s the link may stay silent.
 TEST(OnlineNetwork, FiftyThousandRandomDatagramsASecondAtTheHostEndNothing) {
     const std::uint16_t port = rpstest::FreeUdpPort();
-    HeadlessGame host(OnlineScript(kOneMatch, true), HostArgs(port), RPS_BINARY);
+    HeadlessGame host(CutScript(true, 0), HostArgs(port), RPS_BINARY);
     ASSERT_TRUE(rpstest::AwaitUdpBound(port));
-    HeadlessGame join(OnlineScript(kOneMatch, false), JoinArgs(port), RPS_BINARY);
+    HeadlessGame join(CutScript(false, 60 * 12), JoinArgs(port), RPS_BINARY);
     std::atomic<int> sent{0};
     {
         Beside flood([&](const std::atomic<bool>& stop) {
@@ -204,7 +205,7 @@ TEST(OnlineNetwork, FiftyThousandRandomDatagramsASecondAtTheHostEndNothing) {
         });
         ExpectSameRecords(kOneMatch, host, join);
     }
-    EXPECT_GT(sent, 50000);
+    EXPECT_GT(sent, 500000);
     EXPECT_GT(host.dumps.front()["online"]["dropped"]["strangers"].get<int>(), 0);
 }
 
@@ -232,13 +233,18 @@ TEST(OnlineNetwork, JoinsSucceedAtThirtyPercentLoss) {
     EXPECT_EQ(connected, 20);
 }
 
+// The host leaves its last result screen a moment after it opened, its last reveal perhaps still
+// on its way; a few times, since the loss differs each time.
 TEST(OnlineNetwork, TheHostsGoodbyeAndLastRevealArriveAtThirtyPercentLoss) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
-    rpstest::LossyRelay relay(port, 20, 10, 0.3);
-    HeadlessGame host(OnlineScript(kOneMatch, true), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
-    HeadlessGame join(OnlineScript(kOneMatch, false), JoinArgs(relay.port()), RPS_BINARY);
-    ExpectSameRecords(kOneMatch, host, join);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::uint16_t port = rpstest::FreeUdpPort();
+        rpstest::LossyRelay relay(port, 20, 10, 0.3);
+        HeadlessGame host(OnlineScript(kOneMatch, true), HostArgs(port), RPS_BINARY);
+        ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+        HeadlessGame join(OnlineScript(kOneMatch, false), JoinArgs(relay.port()), RPS_BINARY);
+        ExpectSameRecords(kOneMatch, host, join);
+    }
 }
 
 TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt) {
@@ -248,16 +254,19 @@ TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt)
                              "until ResultScene 60\nframes 30\nkeydown F\nframes 180\nkeyup F\n"
                              "press Menu\nframes 10\ndump\n";
     std::string joinScript = "until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Scissors\n"
-                             "until ResultScene 60\ndump\nuntil Menu 60\ndump\n";
+                             "until ResultScene 60\ndump\nrealtime 120\ndump\nuntil Menu 60\n"
+                             "dump\n";
     HeadlessGame host(hostScript, HostArgs(port), RPS_BINARY);
     ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     HeadlessGame join(joinScript, JoinArgs(port), RPS_BINARY);
     ASSERT_EQ(host.Wait(), 0) << host.errors;
     ASSERT_EQ(join.Wait(), 0) << join.errors << join.File("out.txt");
-    ASSERT_EQ(join.dumps.size(), 2u);
-    // The result screen announces the round 8.8 s in and offers its buttons after that.
-    EXPECT_GE(join.dumps[1]["time"].get<double>() - join.dumps[0]["time"].get<double>(), 8.8);
-    EXPECT_EQ(join.dumps[1]["notice"], "Player one left the match");
+    ASSERT_EQ(join.dumps.size(), 3u);
+    // Two seconds after the host left, the joiner still watches its result screen, which
+    // announces the round 8.8 s in and offers its buttons after that.
+    EXPECT_EQ(join.dumps[1]["scene"], "ResultScene");
+    EXPECT_GE(join.dumps[2]["time"].get<double>() - join.dumps[0]["time"].get<double>(), 8.8);
+    EXPECT_EQ(join.dumps[2]["notice"], "Player one left the match");
     EXPECT_EQ(join.File("MultiplayerStats.dat"), host.File("MultiplayerStats.dat"));
 }
 
