@@ -13,8 +13,9 @@ namespace online {
 
 namespace {
 
-void PlayCue(platform::Ref<platform::AudioSource> rps::Sound::*cue) {
-    if (auto* sound = rps::Sound::instance.get(); sound != nullptr && sound->*cue) {
+void PlayCue(const platform::Engine& engine,
+             platform::Ref<platform::AudioSource> rps::Sound::*cue) {
+    if (auto* sound = engine.Service<rps::Sound>().get(); sound != nullptr && sound->*cue) {
         (sound->*cue)->Play();
     }
 }
@@ -33,7 +34,7 @@ void OnlineScreen::Show(View view) {
 }
 
 void OnlineScreen::Host() {
-    PlayCue(&rps::Sound::UI2);
+    PlayCue(engine(), &rps::Sound::UI2);
     OnlineSetup setup;
     setup.role = Role::Host;
     setup.code = NewJoinCode();
@@ -41,16 +42,17 @@ void OnlineScreen::Host() {
     // Shown on screen, so one copy stays there; it is wiped when hosting ends.
     WipeText(CodeText->text);
     CodeText->text = setup.code.substr(0, 4) + " " + setup.code.substr(4);
+    std::uint16_t listening = 0;
     try {
-        OnlineService::Start(engine(), setup);
+        listening = OnlineService::Start(engine(), setup).setup().port;
     } catch (const std::exception& e) {
         WipeText(CodeText->text);
-        OnlineService::notice = e.what();
+        OnlineService::Notice(engine()) = e.what();
         return;
     }
     std::string addresses;
     for (const std::string& a : LocalAddresses()) {
-        addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(port);
+        addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(listening);
     }
     AddressesText->text =
         addresses.empty() ? "This computer has no network address" : "Join at\n" + addresses;
@@ -59,8 +61,8 @@ void OnlineScreen::Host() {
 }
 
 void OnlineScreen::ShowJoin() {
-    PlayCue(&rps::Sound::UI2);
-    OnlineService::notice.clear();
+    PlayCue(engine(), &rps::Sound::UI2);
+    OnlineService::Notice(engine()).clear();
     JoinStatusText->text = "";
     Show(View::Join);
     Focus(*AddressField);
@@ -72,7 +74,7 @@ void OnlineScreen::Focus(platform::TextField& field) {
 }
 
 void OnlineScreen::Join() {
-    PlayCue(&rps::Sound::UI2);
+    PlayCue(engine(), &rps::Sound::UI2);
     if (joining_) {
         return; // already on its way
     }
@@ -109,11 +111,11 @@ void OnlineScreen::WipeText(std::string& text) {
 }
 
 void OnlineScreen::Cancel() {
-    PlayCue(&rps::Sound::UI4);
-    if (auto* service = OnlineService::instance.get()) {
+    PlayCue(engine(), &rps::Sound::UI4);
+    if (auto* service = engine().Service<OnlineService>().get()) {
         service->Cancel();
     }
-    OnlineService::notice.clear();
+    OnlineService::Notice(engine()).clear();
     joining_ = false;
     if (JoinCaption) {
         JoinCaption->text = "JOIN";
@@ -123,7 +125,7 @@ void OnlineScreen::Cancel() {
 }
 
 void OnlineScreen::Back() {
-    PlayCue(&rps::Sound::UI4);
+    PlayCue(engine(), &rps::Sound::UI4);
     engine().LoadScene(rps::scene::kMenu);
 }
 
@@ -142,8 +144,8 @@ void OnlineScreen::OnFrame() {
         WipeText(CodeCaption->text);
         CodeCaption->text = std::move(caption);
     }
-    NoticeText->text = OnlineService::notice;
-    const OnlineService* service = OnlineService::instance.get();
+    NoticeText->text = OnlineService::Notice(engine());
+    const OnlineService* service = engine().Service<OnlineService>().get();
     const bool running = service != nullptr;
     if (view_ == View::Host && !running) {
         // Hosting ended before a match began (the port went away): say why on the choice.
@@ -153,7 +155,7 @@ void OnlineScreen::OnFrame() {
         WaitingText->text = WaitingLine(*service->session());
     } else if (view_ == View::Join && joining_ && !running) {
         joining_ = false;
-        JoinStatusText->text = OnlineService::notice;
+        JoinStatusText->text = OnlineService::Notice(engine());
         WipeText(CodeField->text);
     } else if (view_ == View::Join && joining_) {
         JoinStatusText->text = service->lookingUp()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/Address.hpp"
 #include "online/Session.hpp"
 #include "platform/Object.hpp"
 #include "platform/Ref.hpp"
@@ -30,7 +31,7 @@ public:
     platform::Ref<platform::Text> JoinStatusText; // join view
     platform::Ref<platform::Text> JoinCaption;    // the JOIN button's, "LOOKING UP…" meanwhile
     // The port to host on.
-    std::uint16_t port = 47800;
+    std::uint16_t port = kDefaultPort;
 
     // HOST A MATCH: listens with a fresh code and shows the host's view.
     void Host();

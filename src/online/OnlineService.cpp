@@ -34,7 +34,19 @@ std::string Capitalised(std::string s) {
     return s;
 }
 
+struct NoticeLine {
+    std::string text;
+};
+
 } // namespace
+
+std::string& OnlineService::Notice(platform::Engine& engine) {
+    return engine.Kept<NoticeLine>().text;
+}
+
+const std::string& OnlineService::Notice(const platform::Engine& engine) {
+    return engine.Kept<NoticeLine>().text;
+}
 
 double OnlineService::Now() {
     using namespace std::chrono;
@@ -42,7 +54,8 @@ double OnlineService::Now() {
 }
 
 OnlineService& OnlineService::Start(platform::Engine& engine, OnlineSetup& setup) {
-    if (auto* running = instance.get()) {
+    const platform::Ref<OnlineService> running = engine.Service<OnlineService>();
+    if (running) {
         running->Cancel();
     }
     const auto wipe = [&setup] {
@@ -50,6 +63,7 @@ OnlineService& OnlineService::Start(platform::Engine& engine, OnlineSetup& setup
         setup.code.clear();
     };
     std::unique_ptr<Session> session;
+    std::uint16_t port = setup.port;
     if (setup.role == Role::Host) {
         std::unique_ptr<UdpSocket> socket;
         try {
@@ -64,12 +78,15 @@ OnlineService& OnlineService::Start(platform::Engine& engine, OnlineSetup& setup
                 throw;
             }
         }
+        port = socket->port(); // the one the system picked, when asked for port 0
         session = Session::Host(std::move(socket), setup.code, setup.settings, Now());
     }
     auto& object = engine.CreateObject("OnlineService");
     engine.DontDestroyOnLoad(object);
     auto& service = object.AddComponent<OnlineService>();
     service.setup_ = setup;
+    service.setup_.port = port;
+    // The session keeps the code as long as it needs it and wipes it after; no other copy stays.
     service.setup_.code.clear();
     if (setup.role == Role::Join) {
         service.code_ = setup.code;
@@ -78,8 +95,12 @@ OnlineService& OnlineService::Start(platform::Engine& engine, OnlineSetup& setup
     }
     wipe();
     service.session_ = std::move(session);
-    instance = &service;
-    notice.clear();
+    // In place of the running one, which is on its way out.
+    if (running) {
+        engine.WithdrawService(*running);
+    }
+    engine.RegisterService(service);
+    Notice(engine).clear();
     if (service.lookup_) {
         service.OnFrame(); // an address typed as digits starts at once
     }
@@ -242,7 +263,7 @@ void OnlineService::Choose(int choice) {
     if (!duel_ || duel_->local() != Commitment::None || session_->link() != Link::Connected) {
         return;
     }
-    rps::Sound::instance->UI3->Play();
+    engine().Service<rps::Sound>()->UI3->Play();
     chosen_ = choice;
     duel_->Choose(choice, Now());
     SendOutbox();
@@ -261,7 +282,7 @@ void OnlineService::LeaveMatch() {
     // The result screen's own command plays its cue; a turn screen's MENU sounds the same.
     const std::string& scene = engine().activeScene();
     if (scene == rps::scene::kPlayerOneTurn || scene == rps::scene::kPlayerTwoTurn) {
-        rps::Sound::instance->UI4->Play();
+        engine().Service<rps::Sound>()->UI4->Play();
     }
     if (session_) {
         session_->End(Ending::Cancelled, LeaveReason::Left);
@@ -292,7 +313,7 @@ void OnlineService::OnFrame() {
         }
         if (!session_) {
             if (!lookup_) {
-                notice = endingText_;
+                Notice(engine()) = endingText_;
                 Finish();
             }
             return;
@@ -353,7 +374,7 @@ void OnlineService::OnEnded(double now) {
             session_->Delivered(*revealNumber_) && duel_->remote() != Commitment::Revealed) {
             duel_->Forfeit();
         }
-        notice = EndingText(ending_);
+        Notice(engine()) = EndingText(ending_);
     }
     const std::string& scene = engine().activeScene();
     // A round both sides revealed is played out to its result screen, and that screen shown to
@@ -374,7 +395,7 @@ void OnlineService::OnEnded(double now) {
 
 void OnlineService::Play() {
     platform::Engine& e = engine();
-    auto* match = rps::GameManager::instance.get();
+    auto* match = engine().Service<rps::GameManager>().get();
     if (match == nullptr || !duel_) {
         return;
     }
@@ -434,7 +455,7 @@ void OnlineService::Finish() {
     } else if (started_ &&
                (scene == rps::scene::kPlayerOneTurn || scene == rps::scene::kPlayerTwoTurn)) {
         // The unfinished round is not recorded: the match core is cleared before any result.
-        if (auto* match = rps::GameManager::instance.get()) {
+        if (auto* match = engine().Service<rps::GameManager>().get()) {
             match->BackToMenu();
         }
     } else if (started_ && scene != rps::scene::kMenu) {

@@ -7,7 +7,6 @@
 #include <random>
 
 using namespace online;
-using rpstest::FreeUdpPort;
 using rpstest::HeadlessGame;
 
 namespace {
@@ -94,10 +93,10 @@ std::vector<std::string> HostArgs(std::uint16_t port) {
 } // namespace
 
 TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 300\ndump\n", HostArgs(port),
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 300\ndump\n", HostArgs(0),
                       RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     const std::vector<std::string> join = {"--join", "127.0.0.1:" + std::to_string(port), "--code"};
     auto with = [&](const char* code) {
         auto args = join;
@@ -117,7 +116,8 @@ TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
 }
 
 TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
-    const std::uint16_t port = FreeUdpPort();
+    const rpstest::SilentUdpPort nobody;
+    const std::uint16_t port = nobody.port();
     HeadlessGame join("until Menu\nframes 3600\ndump\n",
                       {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"},
                       RPS_BINARY);
@@ -129,9 +129,9 @@ TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
 }
 
 TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     const auto hostCommit = joiner.Await<Commit>();
@@ -154,9 +154,9 @@ TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
 }
 
 TEST(OnlineHostile, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCounted) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     // Datagrams that are not even ENet's, at the host's port.
     const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to{};
@@ -203,9 +203,9 @@ TEST(OnlineHostile, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCount
 }
 
 TEST(OnlineHostile, ARevealOtherThanTheCommitmentEndsTheMatchWithNothingRecorded) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host(HostScript("until Menu 60"), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(HostScript("until Menu 60"), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     ASSERT_TRUE(joiner.Await<Commit>());
@@ -231,9 +231,9 @@ TEST(OnlineHostile, ARevealOtherThanTheCommitmentEndsTheMatchWithNothingRecorded
 TEST(OnlineHostile, APeerThatSawTheRevealAndWithholdsItsOwnOrLeavesLosesTheRound) {
     for (const bool leaves : {false, true}) {
         SCOPED_TRACE(leaves ? "leaves" : "withholds");
-        const std::uint16_t port = FreeUdpPort();
-        HeadlessGame host(HostScript("until Menu 300"), HostArgs(port), RPS_BINARY);
-        ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+        HeadlessGame host(HostScript("until Menu 300"), HostArgs(0), RPS_BINARY);
+        const std::uint16_t port = host.HostedPort();
+        ASSERT_NE(port, 0) << "the host did not say its port";
         Rogue joiner(port, "ACDE3467");
         ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
         ASSERT_TRUE(joiner.Await<Commit>());
@@ -266,9 +266,9 @@ TEST(OnlineHostile, APeerThatSawTheRevealAndWithholdsItsOwnOrLeavesLosesTheRound
 // A joiner that never received the host's reveal (it hears nothing once it committed, as behind a
 // cut link) saw nothing, so is not charged: nothing is recorded.
 TEST(OnlineHostile, APeerThatNeverGotTheRevealIsNotCharged) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host(HostScript("until Menu 300"), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(HostScript("until Menu 300"), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     ASSERT_TRUE(joiner.Await<Commit>());
@@ -289,11 +289,11 @@ TEST(OnlineHostile, APeerThatNeverGotTheRevealIsNotCharged) {
 // The host chooses, and the rogue never does: both screens count the 30 s down, and then the
 // host may claim the round, which its record counts as won.
 TEST(OnlineHostile, APeerThatNeverChoosesLetsTheOtherClaimTheRoundAfterThirtySeconds) {
-    const std::uint16_t port = FreeUdpPort();
     HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Rock\nframes 2\n"
                       "dump\nrealtime 1860\ndump\npress Claim\nuntil Menu 60\ndump\n",
-                      HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+                      HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     ASSERT_TRUE(joiner.Await<Commit>());

@@ -118,10 +118,10 @@ std::string CutScript(bool host, int wait) {
 TEST(OnlineNetwork, ACutOfUpToEightSecondsMidMatchIsSurvived) {
     for (const int seconds : {3, 8}) {
         SCOPED_TRACE(seconds);
-        const std::uint16_t port = rpstest::FreeUdpPort();
+        HeadlessGame host(CutScript(true, 0), HostArgs(0), RPS_BINARY);
+        const std::uint16_t port = host.HostedPort();
+        ASSERT_NE(port, 0) << "the host did not say its port";
         rpstest::LossyRelay relay(port, 20, 5, 0);
-        HeadlessGame host(CutScript(true, 0), HostArgs(port), RPS_BINARY);
-        ASSERT_TRUE(rpstest::AwaitUdpBound(port));
         HeadlessGame join(CutScript(false, 60 * (seconds + 2)), JoinArgs(relay.port()), RPS_BINARY);
         ASSERT_TRUE(AwaitDumps(host, join, 1));
         relay.cut = true;
@@ -133,12 +133,12 @@ TEST(OnlineNetwork, ACutOfUpToEightSecondsMidMatchIsSurvived) {
 }
 
 TEST(OnlineNetwork, CorruptedAndCopiedDatagramsEndNothing) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
+    HeadlessGame host(OnlineScript(kOneMatch, true), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     rpstest::LossyRelay relay(port, 20, 10, 0.02);
     relay.corrupt = 0.05;
     relay.duplicate = 0.05;
-    HeadlessGame host(OnlineScript(kOneMatch, true), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
     HeadlessGame join(OnlineScript(kOneMatch, false), JoinArgs(relay.port()), RPS_BINARY);
     ExpectSameRecords(kOneMatch, host, join);
     EXPECT_GT(relay.corrupted(), 0);
@@ -147,21 +147,24 @@ TEST(OnlineNetwork, CorruptedAndCopiedDatagramsEndNothing) {
 }
 
 TEST(OnlineNetwork, AnEarlierMatchsDatagramsReplayedFromTheJoinersAddressEndNothing) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
-    rpstest::LossyRelay relay(port, 5, 2, 0);
+    std::uint16_t port = 0;
+    std::vector<std::vector<char>> earlier;
     {
-        HeadlessGame host(OnlineScript(kOneMatch, true), HostArgs(port), RPS_BINARY);
-        ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+        HeadlessGame host(OnlineScript(kOneMatch, true), HostArgs(0), RPS_BINARY);
+        port = host.HostedPort();
+        ASSERT_NE(port, 0) << "the host did not say its port";
+        rpstest::LossyRelay relay(port, 5, 2, 0);
         HeadlessGame join(OnlineScript(kOneMatch, false), JoinArgs(relay.port()), RPS_BINARY);
         ASSERT_EQ(host.Wait(), 0) << host.errors;
         ASSERT_EQ(join.Wait(), 0) << join.errors;
+        earlier = relay.FromJoiner();
     }
-    const auto earlier = relay.FromJoiner();
     ASSERT_GT(earlier.size(), 10u);
-    // The same host, the same code, the same address for the joiner: the old datagrams again,
-    // all of them, while both are on round two's turn screen.
+    // The same host port, the same code, and the old datagrams again, all of them, from the
+    // address the joiner's come from, while both are on round two's turn screen.
     HeadlessGame host(CutScript(true, 0), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    ASSERT_EQ(host.HostedPort(), port);
+    rpstest::LossyRelay relay(port, 5, 2, 0);
     HeadlessGame join(CutScript(false, 120), JoinArgs(relay.port()), RPS_BINARY);
     ASSERT_TRUE(AwaitDumps(host, join, 1));
     relay.ReplayToHost(earlier);
@@ -171,9 +174,9 @@ TEST(OnlineNetwork, AnEarlierMatchsDatagramsReplayedFromTheJoinersAddressEndNoth
 
 // The joiner thinks for 12 s in round two, longer than the 10 s the link may stay silent.
 TEST(OnlineNetwork, FiftyThousandRandomDatagramsASecondAtTheHostEndNothing) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
-    HeadlessGame host(CutScript(true, 0), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(CutScript(true, 0), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     HeadlessGame join(CutScript(false, 60 * 12), JoinArgs(port), RPS_BINARY);
     std::atomic<int> sent{0};
     {
@@ -238,17 +241,16 @@ TEST(OnlineNetwork, JoinsSucceedAtThirtyPercentLoss) {
 TEST(OnlineNetwork, TheHostsGoodbyeAndLastRevealArriveAtThirtyPercentLoss) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const std::uint16_t port = rpstest::FreeUdpPort();
+        HeadlessGame host(OnlineScript(kOneMatch, true), HostArgs(0), RPS_BINARY);
+        const std::uint16_t port = host.HostedPort();
+        ASSERT_NE(port, 0) << "the host did not say its port";
         rpstest::LossyRelay relay(port, 20, 10, 0.3);
-        HeadlessGame host(OnlineScript(kOneMatch, true), HostArgs(port), RPS_BINARY);
-        ASSERT_TRUE(rpstest::AwaitUdpBound(port));
         HeadlessGame join(OnlineScript(kOneMatch, false), JoinArgs(relay.port()), RPS_BINARY);
         ExpectSameRecords(kOneMatch, host, join);
     }
 }
 
 TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
     // The host plays its last result screen at four times the speed and leaves at once.
     std::string hostScript = "until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Rock\n"
                              "until ResultScene 60\nframes 30\nkeydown F\nframes 180\nkeyup F\n"
@@ -256,8 +258,9 @@ TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt)
     std::string joinScript = "until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Scissors\n"
                              "until ResultScene 60\ndump\nrealtime 120\ndump\nuntil Menu 60\n"
                              "dump\n";
-    HeadlessGame host(hostScript, HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(hostScript, HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     HeadlessGame join(joinScript, JoinArgs(port), RPS_BINARY);
     ASSERT_EQ(host.Wait(), 0) << host.errors;
     ASSERT_EQ(join.Wait(), 0) << join.errors << join.File("out.txt");
@@ -271,10 +274,10 @@ TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt)
 }
 
 TEST(OnlineNetwork, TheFriendGetsInWhileStrangersKnockForgeAndGuess) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 600\ndump\n", HostArgs(port),
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 600\ndump\n", HostArgs(0),
                       RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     // A stranger that knocks and forges 52-byte datagrams without end, and a guesser that tries
     // code after code from another address until the host refuses it.
     Beside strangers([&](const std::atomic<bool>& stop) {

@@ -78,7 +78,8 @@ TEST(OnlineStart, ANameThatIsNeverAnsweredHoldsNoFrameUp) {
 }
 
 TEST(OnlineStart, HostingFromTheScreenWhileTheCommandLineHostsTakesThePortOver) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
+    // A port free a moment ago: both the command line and the screen ask for this one.
+    const std::uint16_t port = rpstest::SilentUdpPort().port();
     HeadlessGame host("until Menu\npress Splash\npress Online\nframes 30\npress HostMatch\n"
                       "frames 30\ndump\n",
                       {"--host", "--port", std::to_string(port), "--code", "ACDE3467"}, RPS_BINARY);
@@ -86,6 +87,7 @@ TEST(OnlineStart, HostingFromTheScreenWhileTheCommandLineHostsTakesThePortOver) 
     const auto& dump = host.dumps.at(0);
     EXPECT_EQ(dump["notice"], "");
     EXPECT_EQ(dump["online"]["link"], "waiting");
+    EXPECT_EQ(dump["online"]["port"], port);
     EXPECT_EQ(dump["objects"]["HostView"]["active"], true);
     EXPECT_EQ(dump["objects"]["WaitingText"]["text"], "Waiting for a player\u2026");
 }
