@@ -203,8 +203,9 @@ void Session::Transmit(double now) {
         }
         bundle.messages.push_back(message);
     }
-    const Bytes plain = EncodeBundle(bundle);
+    Bytes plain = EncodeBundle(bundle);
     SendFrame(*peer_, sealer_->Seal(plain));
+    sodium_memzero(plain.data(), plain.size());
     lastSent_ = now;
     if (!unacked_.empty()) {
         lastResent_ = now;
