@@ -75,7 +75,7 @@ void BuildOnline(platform::Engine& engine) {
     screen.HostView = host;
 
     auto& join = engine.CreateObject("JoinView");
-    MakeText(engine, "AddressLabel", {240, 166, 800, 44}, "ADDRESS (host or host:port)", 32,
+    MakeText(engine, "AddressLabel", {240, 166, 800, 44}, "IPv4 ADDRESS (host or host:port)", 32,
              kYellow, &join);
     auto& address = MakeField(engine, screen, "AddressField", 212, &join, screen.AddressCaption);
     address.maxLength = 80;
@@ -91,8 +91,10 @@ void BuildOnline(platform::Engine& engine) {
     screen.CodeField = code;
     screen.JoinStatusText =
         MakeText(engine, "JoinStatusText", {90, 462, 1100, 60}, "", 38, kWarning, &join);
-    MakeButton(engine, "Join", {680, 570, 320, 84}, "JOIN", "OnlineScreen.Join",
-               Call(screen, [](S& s, const std::string&) { s.Join(); }), "", &join);
+    auto& joinButton =
+        MakeButton(engine, "Join", {680, 570, 320, 84}, "JOIN", "OnlineScreen.Join",
+                   Call(screen, [](S& s, const std::string&) { s.Join(); }), "", &join);
+    screen.JoinCaption = CaptionOf(joinButton);
     MakeButton(engine, "Back", {280, 570, 320, 84}, "BACK", "OnlineScreen.Cancel",
                Call(screen, [](S& s, const std::string&) { s.Cancel(); }), "", &join);
     screen.JoinView = join;

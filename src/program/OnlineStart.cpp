@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <sodium.h>
 
 namespace app {
 
@@ -14,6 +15,11 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
     }
     online::OnlineSetup setup;
     setup.code = options.code;
+    // The options live as long as the program, so their copy of the code goes once taken;
+    // the object itself is main's and not const.
+    auto& code = const_cast<std::string&>(options.code);
+    sodium_memzero(code.data(), code.size());
+    code.clear();
     setup.waitMs = waitMs;
     if (options.host) {
         setup.role = online::Role::Host;
@@ -27,8 +33,8 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
     } else {
         const auto address = online::ParseAddress(options.join);
         if (!address) {
-            err << "rps-duel: --join: \"" << options.join
-                << "\" is not an address: give host, host:port or [IPv6]:port\n";
+            err << "rps-duel: --join: " << online::AddressProblem(options.join)
+                << ": give host or host:port, the host an IPv4 address or a name\n";
             return false;
         }
         setup.role = online::Role::Join;
