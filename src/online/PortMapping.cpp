@@ -432,7 +432,7 @@ bool IsPublicIPv4(const std::string& ip) {
 std::string RouterLine(const RouterAnswer& answer, std::uint16_t port,
                        const std::vector<std::string>& lanAddresses) {
     const std::string p = std::to_string(port);
-    const std::string ask =
+    std::string ask =
         "Ask your router to forward UDP port " + p + " to " + PickLanAddress(answer, lanAddresses);
     switch (answer.state) {
     case RouterAnswer::State::Asking:

@@ -315,6 +315,7 @@ private:
                                          "-P",
                                          dir_.File("miniupnpd.pid")};
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (auto& a : args) {
             argv.push_back(a.data());
         }
@@ -361,16 +362,6 @@ const char* const kCode = "ACDE3467";
 const std::vector<rpstest::MatchPlay> kMatch = {
     {"player two wins in round two", {{"Rock", "Paper"}, {"Scissors", "Rock"}}},
 };
-
-// The last dump's "online" of a game, or null.
-nlohmann::json LastOnline(const HeadlessGame& game) {
-    for (auto it = game.dumps.rbegin(); it != game.dumps.rend(); ++it) {
-        if (it->contains("online") && !(*it)["online"].is_null()) {
-            return (*it)["online"];
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -472,7 +463,7 @@ TEST(ReachNetnsNoRouter, TheHostViewSaysWhatToForwardWhenNoRouterAnswers) {
     ASSERT_EQ(host.dumps.size(), 1u);
     EXPECT_EQ(host.dumps[0]["objects"]["RouterText"]["text"],
               "No router answered. Ask your router to forward UDP port 47800 to " + home.hostIp());
-    EXPECT_EQ(LastOnline(host)["router"]["state"], "noRouter");
+    EXPECT_EQ(host.dumps[0]["online"]["router"]["state"], "noRouter");
 }
 
 // A second computer on the LAN hears the host's announcement and fills the address from it.
