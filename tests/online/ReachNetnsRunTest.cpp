@@ -448,6 +448,35 @@ TEST(ReachNetnsStop, AHostEndedBySigtermRemovesTheMapping) {
     EXPECT_TRUE(home.Forwarded(kPort).empty()) << home.Forwarded(kPort);
 }
 
+// Hosting again at once on the same port keeps the mapping: the removal for the hosting that
+// ended never lands after the new hosting's request.
+TEST(ReachNetnsStop, HostingAgainAtOnceKeepsThePortForwarded) {
+    if (const std::string why = Unavailable(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    HomeNetwork home(true);
+    ASSERT_TRUE(home.ok()) << "cannot set up the namespaces and the router:\n" << home.routerLog();
+    HeadlessGame host("until Menu\npress Splash\npress Online\nframes 30\npress HostMatch\n"
+                      "realtime 240\npress Cancel\nframes 30\npress HostMatch\nrealtime 240\n"
+                      "dump\nrealtime 1200\n",
+                      {}, RPS_BINARY, home.Host());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (host.DumpsSoFar() < 1 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(host.DumpsSoFar(), 1u) << "the host never reached its second hosting";
+    // The first hosting's mapping was removed, and the second's made after it.
+    const std::string log = home.routerLog();
+    const auto removed = log.find("#DeletePortMapping");
+    EXPECT_NE(removed, std::string::npos) << log;
+    EXPECT_NE(log.find("#AddPortMapping", removed), std::string::npos) << log;
+    EXPECT_NE(home.Forwarded(kPort), "") << log;
+    ASSERT_TRUE(host.Stop(SIGTERM));
+    host.Wait();
+    EXPECT_EQ(host.dumps.at(0)["online"]["router"]["state"], "forwarded");
+    EXPECT_EQ(home.Forwarded(kPort), "");
+}
+
 // With no router answering, the host view says in words what to forward to which address.
 TEST(ReachNetnsNoRouter, TheHostViewSaysWhatToForwardWhenNoRouterAnswers) {
     if (const std::string why = Unavailable(); !why.empty()) {
