@@ -356,14 +356,13 @@ void OnlineService::OnFrame() {
         resultLoadedAt_ = now;
     }
     if (session_->link() == Link::Ended) {
-        OnEnded(now);
+        OnEnded();
         return;
     }
     Play();
 }
 
-void OnlineService::OnEnded(double now) {
-    (void)now;
+void OnlineService::OnEnded() {
     if (ending_ == Ending::None) {
         ending_ = session_->ending();
         // The peer held this side's reveal, acknowledged, and did not reveal its own or left:
