@@ -362,7 +362,7 @@ void OnlineService::OnFrame() {
         resultLoadedAt_ = now;
     }
     if (session_->link() == Link::Ended) {
-        OnEnded(now);
+        OnEnded();
         return;
     }
     Play();
@@ -388,8 +388,7 @@ void OnlineService::ReportReach(double now) {
     }
 }
 
-void OnlineService::OnEnded(double now) {
-    (void)now;
+void OnlineService::OnEnded() {
     if (ending_ == Ending::None) {
         ending_ = session_->ending();
         // The peer held this side's reveal, acknowledged, and did not reveal its own or left:

@@ -100,17 +100,20 @@ private:
     void ReportReach(double now);
     void Finish();
     void SendOutbox();
-    void OnEnded(double now);
+    // The session ended: charges a withheld reveal, and plays out what is owed before the menu.
+    void OnEnded();
     void StartJoining(const Endpoint& host);
+    // Notes who the duel waits for now, and since when, for the 30 s limit.
     void TrackWaiting(double now);
+    bool WaitingForPeer() const;
+    static double Now();
+
     // Who the duel is waiting for, and since when (steady clock, seconds).
     enum class Waiting { Nobody, ThisSide, OtherSide };
     Waiting waiting_ = Waiting::Nobody;
     double waitingSince_ = 0;
     bool waitingForReady_ = false; // on the result screen, for NEXT ROUND
     std::uint32_t waitingRound_ = 0;
-    bool WaitingForPeer() const;
-    static double Now();
 
     OnlineSetup setup_;
     std::unique_ptr<Session> session_;

@@ -292,6 +292,10 @@ void Session::Poll(double now, int waitMs) {
         WipeSecrets();
         return;
     }
+    // What arrives now is acknowledged with the next poll, or with what this side sends before
+    // it: an answer (a reveal to the peer's) then travels in the same datagram as the
+    // acknowledgement, so the peer never holds proof of delivery without the answer.
+    const bool ackWasOwed = ackOwed_;
     // The wait is for the peer: strangers' datagrams, however many, do not cut it short.
     const double start = Clock();
     const double waitUntil = start + waitMs / 1000.0;
@@ -344,7 +348,7 @@ void Session::Poll(double now, int waitMs) {
     case Link::Connected:
         if (now - lastHeard_ > settings_.silenceLimit) {
             End(Ending::ConnectionLost);
-        } else if (ackOwed_ || now - lastSent_ >= settings_.heartbeat ||
+        } else if (ackWasOwed || now - lastSent_ >= settings_.heartbeat ||
                    (!unacked_.empty() && now - lastResent_ >= settings_.resend)) {
             Transmit(now);
         }
