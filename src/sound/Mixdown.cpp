@@ -1,5 +1,7 @@
 #include "sound/Mixdown.hpp"
 
+#include "cues/Cues.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,26 +11,8 @@ namespace app {
 
 namespace {
 
-struct Level {
-    std::string_view sound;
-    float decibels;
-};
-
-// Set by ear and checked by the mix test: the clips come out of the synthesiser at similar
-// peaks, so these steps are what orders them.
-constexpr Level kLevels[] = {
-    {"UI2", 0},
-    {"UI3", 0},
-    {"UI4", 0},
-    {"HitHurt3", -1},
-    {"explosion1", -1},
-    {"sword01", -2},
-    {"RPSPlayerOneWinsBit", 1},
-    {"RPSPlayerTwoWinsBit", 1.5f},
-    {"RPSComputerWinsBit", 1},
-    {"RPSDrawBit", 1},
-    {kMatchSting, 3},
-};
+// Set by ear and checked by the mix test, as the cues' levels are: the sting on top of them all.
+constexpr float kMatchStingDecibels = 3;
 constexpr float kMusicDecibels = -6;
 
 constexpr float kDuckAttackSeconds = 0.03f;
@@ -60,12 +44,11 @@ std::int16_t ToSample(float v) {
 } // namespace
 
 float MixLevelDecibels(std::string_view sound) {
-    for (const Level& level : kLevels) {
-        if (level.sound == sound) {
-            return level.decibels;
-        }
+    if (sound == kMatchSting) {
+        return kMatchStingDecibels;
     }
-    return 0;
+    const cues::Cue* cue = cues::Find(sound);
+    return cue != nullptr ? cue->mixDecibels : 0;
 }
 
 float MusicLevelDecibels() {

@@ -31,7 +31,8 @@ inline constexpr float kMixCeiling = 0.85f;
 
 // The level in decibels at which a sound sits in the mix, applied to its clip as synthesised:
 // interface clicks above the music, hits and the explosion above the clicks, the outcome
-// jingles and the match sting on top. Unknown names get the clicks' level.
+// jingles and the match sting on top. A cue's is in cues::kCues; unknown names get the clicks'
+// level.
 float MixLevelDecibels(std::string_view sound);
 // The music's level, the bed under every cue.
 float MusicLevelDecibels();

@@ -1,5 +1,6 @@
 #include "sound/SdlAudio.hpp"
 
+#include "cues/Cues.hpp"
 #include "diskcache/DiskCache.hpp"
 #include "platform/Engine.hpp"
 
@@ -133,8 +134,8 @@ void SdlAudio::Make(const std::filesystem::path& cacheDir) {
             fail("sound " + name + " could not be made (" + error.what() + "); it stays silent");
         }
     };
-    for (const std::string_view cue : kCueNames) {
-        add(std::string(cue), [cue] { return SynthesizeCue(cue, kSampleRate); });
+    for (const cues::Cue& cue : cues::kCues) {
+        add(std::string(cue.name), [&cue] { return SynthesizeCue(cue.name, kSampleRate); });
     }
     add(std::string(kMatchSting), [] { return SynthesizeMatchSting(kSampleRate); });
     if (closing_.load()) {
@@ -264,9 +265,7 @@ void SdlAudio::Play(const platform::AudioSource& source) {
         return;
     }
     if (!mix_.Has(source.clip)) {
-        const bool ours =
-            source.clip == kMatchSting ||
-            std::find(kCueNames.begin(), kCueNames.end(), source.clip) != kCueNames.end();
+        const bool ours = source.clip == kMatchSting || cues::Find(source.clip) != nullptr;
         if (!ours && std::find(unknownClips_.begin(), unknownClips_.end(), source.clip) ==
                          unknownClips_.end()) {
             unknownClips_.push_back(source.clip);
