@@ -16,10 +16,10 @@ inline constexpr const char* kMasterVolume = "masterVol";
 inline constexpr const char* kEffectsVolume = "sfxVol";
 inline constexpr const char* kMusicVolume = "musicVol";
 
-// The ten sound cues (one source of each of cues::kCues, in its order) and the three volumes, kept
-// in step between the preferences store (the
-// stored value), the mixer (the value in effect) and the fields below (a copy of the store,
-// refreshed every frame). Persistent: registers on its first frame.
+// The ten sound cues (a source for each of cues::kCues, in its order) and the three volumes, kept
+// in step between the preferences store (the stored value), the mixer (the value in effect) and
+// the fields below (a copy of the store, refreshed every frame). Persistent: registers on its
+// first frame.
 class Sound : public platform::Component {
 public:
     platform::Ref<platform::AudioSource> UI2;

@@ -81,7 +81,7 @@ public:
 
 private:
     static void Feed(void* self, Uint8* stream, int length);
-    // On this thread, as the log wants.
+    // Logs what the maker could not make or read, on the caller's thread, as the log wants.
     void ReportFailures();
     void Close();
 

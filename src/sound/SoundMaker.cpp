@@ -7,19 +7,22 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace app {
 
 namespace {
 
-// A sound as made by `make`, or as an earlier run kept it in the cache: reading it back is a
-// millisecond where synthesising the music alone was tens.
 // The cache entry of a sound made at `sampleRate`.
 std::string Entry(const std::string& name, int sampleRate) {
     return "sounds/" + name + "-" + std::to_string(sampleRate);
 }
 
+// A sound as made by `make`, or as an earlier run kept it in the cache: reading it back is a
+// millisecond where synthesising the music alone was tens.
 template <class Make>
 Pcm Cached(const DiskCache& disk, const std::string& name, int sampleRate, Make make) {
     const std::string entry = Entry(name, sampleRate);
