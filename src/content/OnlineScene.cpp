@@ -70,6 +70,8 @@ void BuildOnline(platform::Engine& engine) {
     screen.CodeText = MakeText(engine, "CodeText", {140, 390, 1000, 100}, "", 84, kWhite, &host);
     screen.WaitingText =
         MakeText(engine, "WaitingText", {140, 500, 1000, 60}, "", 40, kWhite, &host);
+    screen.AttemptsText =
+        MakeText(engine, "AttemptsText", {140, 556, 1000, 38}, "", 28, kWarning, &host);
     MakeButton(engine, "Cancel", {440, 600, 400, 84}, "CANCEL", "OnlineScreen.Cancel",
                Call(screen, [](S& s, const std::string&) { s.Cancel(); }), "", &host);
     screen.HostView = host;

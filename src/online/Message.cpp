@@ -80,8 +80,9 @@ public:
         if (!Take(n)) {
             return {};
         }
-        return Bytes(in_.begin() + static_cast<std::ptrdiff_t>(at_ - n),
-                     in_.begin() + static_cast<std::ptrdiff_t>(at_));
+        Bytes some(in_.begin() + static_cast<std::ptrdiff_t>(at_ - n),
+                   in_.begin() + static_cast<std::ptrdiff_t>(at_));
+        return some;
     }
     Bytes Rest() {
         Bytes b(in_.begin() + static_cast<std::ptrdiff_t>(at_), in_.end());
@@ -347,7 +348,7 @@ std::optional<Bundle> DecodeBundle(std::span<const std::uint8_t> bytes) {
         if (!r.ok() || !message || bundle.messages.size() == kMaxBundle) {
             return std::nullopt;
         }
-        bundle.messages.push_back(std::move(*message));
+        bundle.messages.push_back(*message);
     }
     if (!r.AtEnd()) {
         return std::nullopt;

@@ -57,6 +57,9 @@ void OnlineScreen::Host() {
     AddressesText->text =
         addresses.empty() ? "This computer has no network address" : "Join at\n" + addresses;
     WaitingText->text = "Waiting for a player\u2026";
+    if (AttemptsText) {
+        AttemptsText->text.clear();
+    }
     Show(View::Host);
 }
 
@@ -153,6 +156,9 @@ void OnlineScreen::OnFrame() {
         Show(View::Choice);
     } else if (view_ == View::Host && service->session() != nullptr) {
         WaitingText->text = WaitingLine(*service->session());
+        if (AttemptsText) {
+            AttemptsText->text = AttemptsLine(*service->session());
+        }
     } else if (view_ == View::Join && joining_ && !running) {
         joining_ = false;
         JoinStatusText->text = OnlineService::Notice(engine());
@@ -169,14 +175,17 @@ void OnlineScreen::OnFrame() {
 }
 
 std::string OnlineScreen::WaitingLine(const Session& session) {
-    std::string line = session.link() == Link::Handshake ? "A player is joining\u2026"
-                                                         : "Waiting for a player\u2026";
+    return session.link() == Link::Handshake ? "A player is joining\u2026"
+                                             : "Waiting for a player\u2026";
+}
+
+std::string OnlineScreen::AttemptsLine(const Session& session) {
+    std::string line;
     const auto attempts = session.attempts();
     if (!attempts.empty()) {
         const Attempts& latest = attempts.front();
-        line += "\n" + std::to_string(latest.wrong) +
-                (latest.wrong == 1 ? " wrong code" : " wrong codes") + " from " +
-                Endpoint{latest.ip, 0}.IpText();
+        line = std::to_string(latest.wrong) + (latest.wrong == 1 ? " wrong code" : " wrong codes") +
+               " from " + Endpoint{latest.ip, 0}.IpText();
         if (attempts.size() > 1) {
             int others = 0;
             for (std::size_t i = 1; i < attempts.size(); ++i) {

@@ -24,6 +24,7 @@ public:
     platform::Ref<platform::Text> AddressesText; // host view
     platform::Ref<platform::Text> CodeText;      // host view
     platform::Ref<platform::Text> WaitingText;   // host view
+    platform::Ref<platform::Text> AttemptsText;  // host view: the wrong codes seen
     platform::Ref<platform::TextField> AddressField;
     platform::Ref<platform::TextField> CodeField;
     platform::Ref<platform::Text> AddressCaption;
@@ -46,8 +47,10 @@ public:
     // BACK on the choice: the menu.
     void Back();
 
-    // The host view's line under the code: waiting, or a player joining, and wrong codes seen.
+    // The host view's line under the code: waiting, or a player joining.
     static std::string WaitingLine(const Session& session);
+    // The line under it: how many wrong codes came from where ("3 wrong codes from …"), or none.
+    static std::string AttemptsLine(const Session& session);
 
 protected:
     void OnCreate() override;

@@ -44,13 +44,14 @@ TEST(OnlineScreen, TheHostIsShownTheWrongCodesAndWhereTheyCameFrom) {
         }
     };
     EXPECT_EQ(OnlineScreen::WaitingLine(*host), "Waiting for a player\u2026");
+    EXPECT_EQ(OnlineScreen::AttemptsLine(*host), "");
     guess(0, "ACDE3468");
-    EXPECT_EQ(OnlineScreen::WaitingLine(*host),
-              "Waiting for a player\u2026\n1 wrong code from 10.0.0.1");
+    EXPECT_EQ(OnlineScreen::AttemptsLine(*host), "1 wrong code from 10.0.0.1");
     guess(1, "ACDE3469");
     guess(2, "ACDE346A");
     guess(2, "ACDE346C");
     guess(2, "ACDE346D");
-    EXPECT_EQ(OnlineScreen::WaitingLine(*host),
-              "Waiting for a player\u2026\n3 wrong codes from 10.0.0.3, 2 from 2 other addresses");
+    EXPECT_EQ(OnlineScreen::AttemptsLine(*host),
+              "3 wrong codes from 10.0.0.3, 2 from 2 other addresses");
+    EXPECT_EQ(OnlineScreen::WaitingLine(*host), "Waiting for a player\u2026");
 }

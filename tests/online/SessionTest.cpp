@@ -343,6 +343,22 @@ TEST(Session, AJoinerLetInThatNeverSpeaksGivesItsPlaceBack) {
     (void)joiner;
 }
 
+TEST(Session, AFriendTakesThePlaceOfAJoinerLetInThatHasNotSpokenYet) {
+    Pair p;
+    Session& silent = p.AddJoiner("ACDE3467");
+    p.net.fault = [](const MemoryNet::Sent& s, std::vector<std::uint8_t>& bytes) {
+        return s.from == MemoryNet::At(1) && bytes.size() > 1 && bytes[1] == 6 ? 0 : 1;
+    };
+    p.Settle();
+    ASSERT_EQ(p.host->link(), Link::Handshake);
+    Session& friendly = p.AddJoiner("ACDE3467");
+    p.Join(friendly);
+    EXPECT_EQ(friendly.link(), Link::Connected);
+    EXPECT_EQ(p.host->link(), Link::Connected);
+    EXPECT_EQ(p.host->peer(), MemoryNet::At(2));
+    (void)silent;
+}
+
 TEST(Session, AGoodbyeIsSentAgainUntilAcknowledgedThenTheKeysGo) {
     Pair p;
     Session& joiner = p.AddJoiner("ACDE3467");
