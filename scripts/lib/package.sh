@@ -2,17 +2,75 @@
 
 RPS_APP_ID=io.github.rpsduel.RpsDuel
 
-# Builds the release and packs it; prints the package's path.
-rps_package() {
-    rps_build_release
-    local log=$RPS_RELEASE_BUILD/cpack.log
-    rm -f "$RPS_RELEASE_BUILD"/rps-duel_*.deb
-    if ! (cd "$RPS_RELEASE_BUILD" && cpack -G DEB >"$log" 2>&1); then
-        cat "$log" >&2
-        echo "package: cpack failed" >&2
+RPS_DEB_BUILD=${RPS_DEB_BUILD:-$RPS_ROOT/build-deb}
+
+# The files of the tree as it stands (committed or not, never what git ignores), one a line.
+rps_source_files() {
+    if git -C "$RPS_ROOT" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        (cd "$RPS_ROOT" && git ls-files --cached --others --exclude-standard |
+            while IFS= read -r path; do [ -e "$path" ] || [ -L "$path" ] && echo "$path"; done)
+    else
+        (cd "$RPS_ROOT" && find . \( -path './build*' -prune \) -o \( -type f -o -type l \) -print |
+            sed 's|^\./||')
+    fi
+}
+
+# Makes the upstream tarball of the tree without debian/, the same bytes wherever and whenever it
+# is made (names sorted, owners and times fixed to the changelog's), and builds the source and
+# binary packages from it in a fresh folder DIR with dpkg-buildpackage; lintian then checks both,
+# pedantic, and fails on any error or warning. Prints the .deb's path.
+rps_package_in() {
+    local dir=$1 version upstream epoch tree log
+    version=$(dpkg-parsechangelog -l "$RPS_ROOT/debian/changelog" -SVersion)
+    upstream=${version%-*}
+    epoch=$(dpkg-parsechangelog -l "$RPS_ROOT/debian/changelog" -STimestamp)
+    tree=$dir/rps-duel-$upstream
+    log=$dir/build.log
+    rm -rf "$dir"
+    mkdir -p "$tree"
+    rps_source_files | grep -v '^debian/' | LC_ALL=C sort |
+        (cd "$RPS_ROOT" && tar --create --no-recursion --verbatim-files-from --files-from=- \
+            --sort=name --mtime="@$epoch" --owner=0 --group=0 --numeric-owner \
+            --mode='u+rw,go=rX' --format=gnu --transform="s|^|rps-duel-$upstream/|S") |
+        gzip -9n >"$dir/rps-duel_$upstream.orig.tar.gz"
+    tar -xzf "$dir/rps-duel_$upstream.orig.tar.gz" -C "$dir"
+    rps_source_files | grep '^debian/' |
+        (cd "$RPS_ROOT" && tar --create --no-recursion --verbatim-files-from --files-from=-) |
+        tar --extract --directory="$tree"
+    if ! (cd "$tree" && DEB_BUILD_OPTIONS="parallel=${RPS_JOBS:-$(nproc)} ${DEB_BUILD_OPTIONS:-}" \
+        dpkg-buildpackage -us -uc >"$log" 2>&1); then
+        tail -40 "$log" >&2
+        echo "package: dpkg-buildpackage failed (all of it in $log)" >&2
         return 1
     fi
-    ls "$RPS_RELEASE_BUILD"/rps-duel_*.deb
+    if ! lintian --pedantic -I -E --fail-on error,warning "$dir"/rps-duel_"${version}"_*.changes \
+        >"$dir/lintian.log" 2>&1; then
+        cat "$dir/lintian.log" >&2
+        echo "package: lintian reports errors or warnings" >&2
+        return 1
+    fi
+    ls "$dir"/rps-duel_"${version}"_*.deb
+}
+
+# Builds the source and binary packages in build-deb/; prints the binary package's path.
+rps_package() {
+    rps_package_in "$RPS_DEB_BUILD"
+}
+
+# Builds the packages a second time in another folder, with another path length and another
+# clock, and compares every .deb byte for byte with the first build's.
+rps_package_reproducible() {
+    local again=${RPS_ROOT}/build-deb-second-place deb other
+    rps_package_in "$again" >/dev/null
+    for deb in "$RPS_DEB_BUILD"/*.deb; do
+        other=$again/$(basename "$deb")
+        if ! cmp "$deb" "$other"; then
+            command -v diffoscope >/dev/null && diffoscope "$deb" "$other" | head -60 >&2
+            echo "package: $(basename "$deb") differs between two builds" >&2
+            return 1
+        fi
+        echo "package: $(basename "$deb") is the same in two builds ($(sha256sum <"$deb" | cut -c1-16))"
+    done
 }
 
 # Says what is wrong and takes the package off the machine again, if it got on.
