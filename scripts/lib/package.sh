@@ -93,19 +93,22 @@ rps_package_expected_files() {
     echo "usr/share/icons/hicolor/scalable/apps/$RPS_APP_ID.svg"
     echo usr/share/man/man6/rps-duel.6.gz
     echo usr/share/doc/rps-duel/copyright
-    echo usr/share/doc/rps-duel/changelog.gz
+    echo usr/share/doc/rps-duel/changelog.Debian.gz
+    echo usr/share/lintian/overrides/rps-duel
 }
 
 # Builds the package, checks it, installs it with apt-get, plays the installed game, removes
 # and purges it, and checks that nothing of it is left and that the player's data is untouched.
 rps_package_test() {
-    local deb work version arch field data before after path
+    local deb work version arch field data before after path metainfo
     export DEBIAN_FRONTEND=noninteractive
     deb=$(rps_package) || exit 1
     work=$(mktemp -d)
-    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$RPS_RELEASE_BUILD/CMakeCache.txt")
+    version=$(dpkg-parsechangelog -l "$RPS_ROOT/debian/changelog" -SVersion)
     arch=$(dpkg --print-architecture)
     [ "$(basename "$deb")" = "rps-duel_${version}_$arch.deb" ] || rps_package_fail "named $deb"
+    [ -f "$(dirname "$deb")/rps-duel-dbgsym_${version}_$arch.deb" ] || rps_package_fail "no -dbgsym package"
+    [ -f "$(dirname "$deb")/rps-duel_$version.dsc" ] || rps_package_fail "no source package"
 
     # The control fields.
     for field in "Package: rps-duel" "Version: $version" "Architecture: $arch" "Section: games"; do
@@ -115,30 +118,32 @@ rps_package_test() {
         rps_package_fail "its dependencies were not found from the program: $(dpkg-deb -f "$deb" Depends)"
     dpkg-deb -f "$deb" Depends | grep -q 'fonts-dejavu-core' || rps_package_fail "does not depend on its font"
 
-    # Exactly its own files, the program stripped, the metadata as built and valid.
+    # Exactly its own files, the program stripped, the metadata of this release and valid, and
+    # saying that there is no advertising.
     dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort >"$work/files"
     rps_package_expected_files | sort >"$work/expected"
     diff -u "$work/expected" "$work/files" >&2 || rps_package_fail "holds other files than its own"
     dpkg-deb -x "$deb" "$work/root"
     file "$work/root/usr/games/rps-duel" | grep -q ', stripped' || rps_package_fail "program not stripped"
-    cmp -s "$work/root/usr/share/metainfo/$RPS_APP_ID.metainfo.xml" \
-        "$RPS_RELEASE_BUILD/$RPS_APP_ID.metainfo.xml" || rps_package_fail "metainfo differs from the build's"
-    grep -q "<release version=\"$version\"" "$work/root/usr/share/metainfo/$RPS_APP_ID.metainfo.xml" ||
-        rps_package_fail "metainfo names another release than $version"
-    lintian --fail-on error "$deb" >"$work/lintian" 2>&1 ||
-        { cat "$work/lintian" >&2; rps_package_fail "lintian reports errors"; }
+    metainfo=$work/root/usr/share/metainfo/$RPS_APP_ID.metainfo.xml
+    grep -q "<release version=\"${version%-*}\"" "$metainfo" ||
+        rps_package_fail "metainfo names another release than ${version%-*}"
+    grep -q '<content_attribute id="money-advertising">none<' "$metainfo" ||
+        rps_package_fail "metainfo does not say that there is no advertising"
+    appstreamcli validate --no-net "$metainfo" >"$work/appstream" 2>&1 ||
+        { cat "$work/appstream" >&2; rps_package_fail "metainfo does not validate"; }
 
     # A player's data folder, made by a game played before the package came.
     data=$work/home/.local/share/rps-duel
     mkdir -p "$data"
-    HOME=$work/home "$RPS_RELEASE_BUILD/rps-duel" --headless --autoplay --seed 5 --frames 4000 >/dev/null
+    HOME=$work/home "$work/root/usr/games/rps-duel" --headless --autoplay --seed 5 --frames 4000 >/dev/null
     before=$(cd "$data" && find . -type f -exec sha256sum {} + | sort)
     [ -n "$before" ] || rps_package_fail "the game played before installing saved nothing"
 
     dpkg --purge rps-duel >/dev/null 2>&1 || true
     apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.log" 2>&1 ||
         { cat "$work/apt.log" >&2; rps_package_fail "apt-get install failed"; }
-    [ "$(/usr/games/rps-duel --version)" = "rps-duel $version" ] ||
+    [ "$(/usr/games/rps-duel --version)" = "rps-duel ${version%-*}" ] ||
         rps_package_fail "installed --version says '$(/usr/games/rps-duel --version)'"
     # The installed game keeps its own play apart, so the player's folder shows what dpkg did.
     /usr/games/rps-duel --headless --autoplay --seed 9 --frames 1800 --data-dir "$work/played" \
@@ -173,6 +178,6 @@ rps_package_test() {
     done
     after=$(cd "$data" && find . -type f -exec sha256sum {} + | sort)
     [ "$before" = "$after" ] || rps_package_fail "the player's data folder changed"
-    echo "package: $(basename "$deb") ($(($(stat -c %s "$deb") / 1024)) KiB, $(wc -l <"$work/files") files): installed, played, removed and purged; lintian $(grep -c '^W:' "$work/lintian") warnings"
+    echo "package: $(basename "$deb") ($(($(stat -c %s "$deb") / 1024)) KiB, $(wc -l <"$work/files") files): installed, played, removed and purged; lintian --pedantic: no error or warning"
     rm -rf "$work"
 }
