@@ -19,3 +19,13 @@ include(GoogleTest)
 # The game run by the tests keeps its rasters in the build folder, not in the home folder.
 gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
     "SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+
+# Every file of the tree says under which licence it is (debian/copyright, read through
+# .reuse/dep5); a new licence, or a file outside every stanza, fails here.
+find_program(RPS_REUSE reuse)
+if(RPS_REUSE)
+    add_test(NAME Licences.EveryFileOfTheTreeHasOne
+        COMMAND ${RPS_REUSE} --root ${CMAKE_CURRENT_SOURCE_DIR} lint)
+else()
+    message(STATUS "reuse not found: the tree's licences are not checked (apt-get install reuse)")
+endif()
