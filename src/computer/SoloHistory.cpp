@@ -1,7 +1,7 @@
 #include "computer/SoloHistory.hpp"
 
-#include "match/GameManager.hpp"
 #include "platform/Error.hpp"
+#include "rules/Judges.hpp"
 
 #include <algorithm>
 
@@ -33,10 +33,14 @@ std::uint32_t GetUInt(std::span<const std::uint8_t> bytes, std::size_t at, int c
 } // namespace
 
 SoloOutcome OutcomeOf(std::int32_t player, std::int32_t computer) {
-    if (player == computer) {
+    switch (rules::JudgeRound({.playerOne = player, .computer = computer})) {
+    case rules::RoundOutcome::Draw:
         return SoloOutcome::Drawn;
+    case rules::RoundOutcome::PlayerOneBeatsComputer:
+        return SoloOutcome::PlayerWon;
+    default:
+        return SoloOutcome::ComputerWon;
     }
-    return Beats(player, computer) ? SoloOutcome::PlayerWon : SoloOutcome::ComputerWon;
 }
 
 void SoloHistory::Add(const SoloRound& round, bool byClever) {
@@ -109,7 +113,7 @@ SoloHistory ReadSoloHistory(std::span<const std::uint8_t> bytes, const std::stri
         const std::size_t at = kHeaderSize + kRoundSize * i;
         const SoloRound round{bytes[at], bytes[at + 1], static_cast<SoloOutcome>(bytes[at + 2])};
         for (std::size_t hand = 0; hand < 2; ++hand) {
-            if (bytes[at + hand] < 1 || bytes[at + hand] > 3) {
+            if (!rules::IsHand(bytes[at + hand])) {
                 Fail(fileName, at + hand,
                      "round " + std::to_string(i + 1) + ": hand " +
                          std::to_string(bytes[at + hand]) + ", expected 1 to 3");

@@ -1,3 +1,4 @@
+#include "../support/StatsCounters.hpp"
 #include "../support/World.hpp"
 #include "match/GameManager.hpp"
 #include "screens/TurnHandler.hpp"
@@ -22,30 +23,12 @@ constexpr int P = 2;
 constexpr int R = 3;
 constexpr int E = -1;
 
-// Every counter of the service, so that a step on the wrong one shows.
-const std::map<std::string, float Stats::*> kCounters{
-    {"soloGameWins", &Stats::soloGameWins},
-    {"soloRoundWins", &Stats::soloRoundWins},
-    {"soloGameLosses", &Stats::soloGameLosses},
-    {"soloRoundLosses", &Stats::soloRoundLosses},
-    {"soloGameDraws", &Stats::soloGameDraws},
-    {"soloRoundDraws", &Stats::soloRoundDraws},
-    {"rockCount", &Stats::rockCount},
-    {"paperCount", &Stats::paperCount},
-    {"scissorsCount", &Stats::scissorsCount},
-    {"totalCount", &Stats::totalCount},
-    {"playerOneGameWins", &Stats::playerOneGameWins},
-    {"playerOneRoundWins", &Stats::playerOneRoundWins},
-    {"playerTwoGameWins", &Stats::playerTwoGameWins},
-    {"playerTwoRoundWins", &Stats::playerTwoRoundWins},
-    {"duoGameDraws", &Stats::duoGameDraws},
-    {"duoRoundDraws", &Stats::duoRoundDraws},
-};
+using rpstest::kStatsCounters;
 
 // The counters that are not 0, by name.
 std::map<std::string, float> Moved(const Stats& stats) {
     std::map<std::string, float> moved;
-    for (const auto& [name, field] : kCounters) {
+    for (const auto& [name, field] : kStatsCounters) {
         if (stats.*field != 0) {
             moved[name] = stats.*field;
         }
@@ -58,14 +41,14 @@ protected:
     void SetUp() override { world.Frames(1); }
     void TearDown() override { EXPECT_THAT(world.Errors(), IsEmpty()); }
 
-    GameManager& match() { return *GameManager::instance; }
-    Stats& stats() { return *Stats::instance; }
+    GameManager& match() { return *world.engine().Service<GameManager>(); }
+    Stats& stats() { return *world.engine().Service<Stats>(); }
     // A fresh match state and zero counters.
     void Reset(bool duo) {
         match().BackToMenu();
         match().isTwoPlayer = duo;
         match().player1Turn = false;
-        for (const auto& [name, field] : kCounters) {
+        for (const auto& [name, field] : kStatsCounters) {
             stats().*field = 0;
         }
     }
@@ -128,7 +111,7 @@ TEST_F(UpdateStatsTest, TheRoundCountsOneStepByModeAndOutcome) {
                 p1[later] = bot[later] = E;
             }
             Slots(p1, p2, bot);
-            TurnHandler::UpdateStats();
+            TurnHandler::UpdateStats(world.engine());
             std::map<std::string, float> expected;
             if (k.counted != nullptr) {
                 expected[k.counted] = 1;
@@ -140,7 +123,7 @@ TEST_F(UpdateStatsTest, TheRoundCountsOneStepByModeAndOutcome) {
 
 TEST_F(UpdateStatsTest, NoRoundAndNoDecidedMatchCountsNothing) {
     Reset(false);
-    TurnHandler::UpdateStats();
+    TurnHandler::UpdateStats(world.engine());
     EXPECT_THAT(Moved(stats()), IsEmpty());
 }
 
@@ -172,11 +155,11 @@ TEST_F(UpdateStatsTest, ADecidedMatchCountsItsOutcomeByMode) {
             (duo ? match().player2Rounds : match().botRounds) = k.r;
             match().totalRounds = k.t;
             match().hasWon = true;
-            TurnHandler::UpdateStats();
+            TurnHandler::UpdateStats(world.engine());
             EXPECT_EQ(Moved(stats()), (std::map<std::string, float>{{duo ? k.duo : k.solo, 1}}));
 
             match().hasWon = false;
-            TurnHandler::UpdateStats();
+            TurnHandler::UpdateStats(world.engine());
             EXPECT_EQ(Moved(stats()).size(), 1u) << "an undecided match is not counted";
         }
     }
@@ -190,8 +173,8 @@ TEST_F(UpdateStatsTest, CalledTwiceOnADecidedStateCountsTwice) {
     match().botRounds = 0;
     match().totalRounds = 3;
     match().hasWon = true;
-    TurnHandler::UpdateStats();
-    TurnHandler::UpdateStats();
+    TurnHandler::UpdateStats(world.engine());
+    TurnHandler::UpdateStats(world.engine());
     EXPECT_EQ(Moved(stats()),
               (std::map<std::string, float>{{"soloRoundWins", 2}, {"soloGameWins", 2}}));
 }
