@@ -11,7 +11,8 @@ bool MemoryFiles::Exists(const std::string& path) const {
             return it->second.has_value();
         }
     }
-    return Files::Exists(path);
+    // With no folder at all there is nothing to read through to.
+    return !PersistentDataPath().empty() && Files::Exists(path);
 }
 
 std::vector<std::uint8_t> MemoryFiles::ReadAll(const std::string& path,
@@ -28,6 +29,9 @@ std::vector<std::uint8_t> MemoryFiles::ReadAll(const std::string& path,
             }
             return *it->second;
         }
+    }
+    if (PersistentDataPath().empty()) {
+        throw Error(path + ": cannot open for reading: there is no data folder");
     }
     return Files::ReadAll(path, maxBytes);
 }

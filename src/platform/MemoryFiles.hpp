@@ -11,6 +11,7 @@ namespace platform {
 // Files for a data folder the game cannot write (a read-only or missing home): whatever the
 // folder already holds is read as it is, and every save is kept in memory for the rest of the
 // session instead, so the game plays on and shows what was played; nothing reaches the disk.
+// With an empty folder (no home at all) nothing is read either.
 class MemoryFiles : public Files {
 public:
     using Files::Files;
