@@ -57,8 +57,8 @@ rps_package() {
     rps_package_in "$RPS_DEB_BUILD"
 }
 
-# Builds the packages a second time in another folder, with another path length and another
-# clock, and compares every .deb byte for byte with the first build's.
+# Builds the packages a second time in another folder, with another path length, and compares
+# every .deb byte for byte with the first build's.
 rps_package_reproducible() {
     local again=${RPS_ROOT}/build-deb-second-place deb other
     rps_package_in "$again" >/dev/null
@@ -100,7 +100,7 @@ rps_package_expected_files() {
 # Builds the package, checks it, installs it with apt-get, plays the installed game, removes
 # and purges it, and checks that nothing of it is left and that the player's data is untouched.
 rps_package_test() {
-    local deb work version arch field data before after path metainfo
+    local deb work version arch field data before after path metainfo player exec first
     export DEBIAN_FRONTEND=noninteractive
     deb=$(rps_package) || exit 1
     work=$(mktemp -d)
@@ -159,6 +159,61 @@ rps_package_test() {
         cat "$work/shot.err" >&2
         rps_package_fail "the installed game misses pictures"
     fi
+    # No advertisement, whatever the command line says: the provider is not there at all.
+    printf 'frames 300\ndump\n' | /usr/games/rps-duel --headless --ad-game-id 1234567 --script - \
+        --data-dir "$work/played" >"$work/dump" 2>"$work/dump.err" ||
+        rps_package_fail "installed headless script failed"
+    grep -q '"ads":{"requests":0,"shown":0}' "$work/dump" ||
+        rps_package_fail "the installed game has advertisements: $(grep -o '"ads":{[^}]*}' "$work/dump")"
+    grep -q 'no advertisements' "$work/dump.err" || rps_package_fail "--ad-game-id not said to be ignored"
+    # Nothing of the folder it was built in, nor of this tree, is in the program.
+    for path in "$(dirname "$deb")" "$RPS_ROOT"; do
+        ! grep -qF "$path" "$work/root/usr/games/rps-duel" || rps_package_fail "the program names $path"
+    done
+
+    # A player as players are: not root, with the desktop entry's command found on the PATH of a
+    # login, the cache left by an older version in the home.
+    player=$work/player
+    mkdir -p "$player/.cache/rps-duel/art"
+    head -c 100000 /dev/zero >"$player/.cache/rps-duel/art/0123456789abcdef-64x64-0badf00d"
+    chown -R nobody:nogroup "$player"
+    chmod 755 "$work"
+    exec=$(sed -n 's/^Exec=//p' "$work/root/usr/share/applications/$RPS_APP_ID.desktop")
+    as_player() {
+        runuser -u nobody -- env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games \
+            SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$@"
+    }
+    as_player HOME="$player" $exec --autoplay --seed 9 --frames 2400 --screenshot "$player/shot.png" \
+        >"$work/player.out" 2>"$work/player.err" ||
+        { cat "$work/player.err" >&2; rps_package_fail "the desktop entry's command failed for a player"; }
+    [ -s "$player/.local/share/rps-duel/SinglePlayerStats.dat" ] ||
+        [ -s "$player/.local/share/rps-duel/MultiplayerStats.dat" ] ||
+        rps_package_fail "the player's matches were not saved"
+    [ ! -e "$player/.cache/rps-duel/art/0123456789abcdef-64x64-0badf00d" ] ||
+        rps_package_fail "the older version's cache entry is still there"
+    # Two copies on one data folder: the second refuses, and the first's match is kept.
+    printf 'until Menu\npress OnePlayer\npress Rock\nuntil ResultScene\nrealtime 240\n' \
+        >"$player/first.rps"
+    as_player HOME="$player" /usr/games/rps-duel --headless --script "$player/first.rps" \
+        --data-dir "$player/shared" >/dev/null 2>"$work/first.err" &
+    first=$!
+    sleep 1.5
+    as_player HOME="$player" /usr/games/rps-duel --headless --autoplay --frames 600 \
+        --data-dir "$player/shared" >/dev/null 2>"$work/second.err" &&
+        rps_package_fail "a second copy on one data folder played"
+    grep -q 'already running with the data folder' "$work/second.err" ||
+        { cat "$work/second.err" >&2; rps_package_fail "the second copy did not say why it refused"; }
+    wait "$first" || { cat "$work/first.err" >&2; rps_package_fail "the first copy failed"; }
+    [ -s "$player/shared/SinglePlayerStats.dat" ] || rps_package_fail "the first copy's match is lost"
+    # A home that cannot be written: the window plays on and says why; headless refuses.
+    as_player HOME=/nonexistent $exec --autoplay --seed 9 --frames 600 --screenshot /dev/null \
+        >/dev/null 2>"$work/readonly.err" || true
+    grep -q 'nothing can be saved' "$work/readonly.err" ||
+        { cat "$work/readonly.err" >&2; rps_package_fail "a read-only home is not told"; }
+    as_player HOME=/nonexistent /usr/games/rps-duel --headless --autoplay --frames 60 \
+        >/dev/null 2>&1 && rps_package_fail "headless with a read-only home did not refuse"
+    [ $? -eq 2 ] || rps_package_fail "headless with a read-only home: exit status not 2"
+
     [ "$(man -w rps-duel)" = /usr/share/man/man6/rps-duel.6.gz ] || rps_package_fail "man -w: $(man -w rps-duel)"
     # (That the page lists every option of --help is a test of the suite.)
     MANWIDTH=100 man rps-duel 2>/dev/null | grep -q 'rps-duel - best-of-three' ||
