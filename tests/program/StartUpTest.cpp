@@ -6,6 +6,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -165,6 +169,72 @@ TEST(StartUp, ASecondCopyOnTheSameDataFolderSaysSoInOneLineAndExitsLeavingTheFil
     const Outcome next = Program(dir, "", headless);
     EXPECT_EQ(next.status, 0) << next.errors;
     EXPECT_TRUE(fs::exists(data / "SinglePlayerStats.dat"));
+}
+
+// An X server of the test's own, on a display it picks itself; stopped with the object.
+class XServer {
+public:
+    XServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
+                     "800x600x24", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        char number[16] = {};
+        const ssize_t n = ::read(fds[0], number, sizeof number - 1);
+        ::close(fds[0]);
+        if (n > 0) {
+            display_ = ":" + std::string(number, static_cast<std::size_t>(n));
+            display_.erase(display_.find_last_not_of("\n") + 1);
+        }
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Started from a desktop, nobody reads the standard error stream: the refusal is a message box.
+TEST(StartUp, ASecondCopyInAWindowSaysWhyInAMessageBox) {
+    TempDir dir;
+    const XServer x;
+    ASSERT_FALSE(x.display().empty()) << "no Xvfb";
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    const platform::FolderLock first(data);
+    const std::string game = "env -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy DISPLAY=" + x.display() +
+                             " '" + RPS_BINARY + "' --data-dir '" + data.string() + "' 2>'" +
+                             dir.File("err.txt") + "' & echo $! >'" + dir.File("pid") + "'";
+    ASSERT_EQ(std::system(game.c_str()), 0);
+    bool boxShown = false;
+    const std::string look = "xwininfo -display " + x.display() + " -root -tree 2>/dev/null >'" +
+                             dir.File("windows.txt") + "'";
+    for (int tries = 0; tries < 100 && !boxShown; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        boxShown = std::system(look.c_str()) == 0 &&
+                   Slurp(dir.File("windows.txt")).find("\"RPS Duel\"") != std::string::npos;
+    }
+    const pid_t game_pid = std::stoi(Slurp(dir.File("pid")));
+    ::kill(game_pid, SIGTERM);
+    EXPECT_TRUE(boxShown) << Slurp(dir.File("windows.txt"));
+    EXPECT_THAT(Slurp(dir.File("err.txt")), HasSubstr("already running"));
 }
 
 TEST(StartUp, AFontThatCannotBeReadFallsBackToTheDefaultOneWithOneLine) {
