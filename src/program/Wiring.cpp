@@ -34,16 +34,22 @@ void PrepareDataFolder(const CommandLine& options) {
     }
 }
 
-std::filesystem::path PreferencesFile(const CommandLine& options, platform::Log& log) {
-    const std::filesystem::path data = DataFolder(options);
-    const std::filesystem::path inData = data / "preferences.json";
+namespace {
+
+// Where the settings belong, whether they are there yet or not.
+std::filesystem::path SettingsFile(const CommandLine& options) {
     const std::filesystem::path config = platform::ConfigHome();
-    if (!options.dataDir.empty() || config.empty()) {
-        return inData;
-    }
-    const std::filesystem::path file = config / "rps-duel" / "preferences.json";
+    return !options.dataDir.empty() || config.empty() ? DataFolder(options) / "preferences.json"
+                                                      : config / "rps-duel" / "preferences.json";
+}
+
+} // namespace
+
+std::filesystem::path PreferencesFile(const CommandLine& options, platform::Log& log) {
+    const std::filesystem::path file = SettingsFile(options);
+    const std::filesystem::path inData = DataFolder(options) / "preferences.json";
     std::error_code ec;
-    if (data.empty() || std::filesystem::exists(file, ec) ||
+    if (file == inData || DataFolder(options).empty() || std::filesystem::exists(file, ec) ||
         !std::filesystem::is_regular_file(inData, ec)) {
         return file;
     }
@@ -74,10 +80,13 @@ platform::EngineServices MakeServices(const CommandLine& options,
     std::filesystem::path preferences;
     if (saves == Saves::InMemory) {
         // Nothing moves: the settings are read where they are, and stay there.
-        const std::filesystem::path config = platform::ConfigHome();
-        preferences = !options.dataDir.empty() || config.empty()
-                          ? DataFolder(options) / "preferences.json"
-                          : config / "rps-duel" / "preferences.json";
+        preferences = SettingsFile(options);
+        const std::filesystem::path inData = DataFolder(options) / "preferences.json";
+        std::error_code ec;
+        if (!DataFolder(options).empty() && !std::filesystem::exists(preferences, ec) &&
+            std::filesystem::is_regular_file(inData, ec)) {
+            preferences = inData;
+        }
         s.files = std::make_unique<platform::MemoryFiles>(DataFolder(options));
     } else {
         preferences = PreferencesFile(options, *s.log);
