@@ -46,8 +46,8 @@ std::filesystem::path SettingsFile(const CommandLine& options) {
 } // namespace
 
 std::filesystem::path PreferencesFile(const CommandLine& options, platform::Log& log) {
-    const std::filesystem::path file = SettingsFile(options);
-    const std::filesystem::path inData = DataFolder(options) / "preferences.json";
+    std::filesystem::path file = SettingsFile(options);
+    std::filesystem::path inData = DataFolder(options) / "preferences.json";
     std::error_code ec;
     if (file == inData || DataFolder(options).empty() || std::filesystem::exists(file, ec) ||
         !std::filesystem::is_regular_file(inData, ec)) {
