@@ -1,8 +1,10 @@
+#include "platform/FolderLock.hpp"
 #include "platform/Version.hpp"
 #include "program/CommandLine.hpp"
 #include "program/PlayHeadless.hpp"
 #include "program/PlayWindowed.hpp"
 #include "program/Wiring.hpp"
+#include "window/StartFailure.hpp"
 
 #include <cstring>
 #include <iostream>
@@ -49,16 +51,43 @@ int main(int argc, char** argv) {
         std::cout << "rps-duel " << app::Version() << '\n';
         return 0;
     }
-    // Refused before any window opens: a session played into a folder that cannot hold files
-    // would lose every save.
+    // A session played into a folder that cannot hold files would lose every save: headless it
+    // is refused; in a window the player plays on, told on the screen that nothing is kept.
+    std::string unsaved;
     try {
         app::PrepareDataFolder(options);
     } catch (const std::exception& e) {
-        std::cerr << "rps-duel: " << e.what() << '\n';
-        return 2;
+        if (options.headless) {
+            std::cerr << "rps-duel: " << e.what() << '\n';
+            return 2;
+        }
+        unsaved = e.what();
+        std::cerr << "rps-duel: " << unsaved << "; the game plays on, but nothing can be saved\n";
+    }
+    // Two copies on one folder would each save over the other's matches.
+    platform::FolderLock lock;
+    if (unsaved.empty()) {
+        lock = platform::FolderLock(app::DataFolder(options));
+        if (lock.state() == platform::FolderLock::State::HeldByOther) {
+            const std::string line = "rps-duel: the game is already running with the data folder " +
+                                     app::DataFolder(options).string() +
+                                     "; close that one first, or give another with --data-dir";
+            std::cerr << line << '\n';
+            if (!options.headless) {
+                app::ShowStartFailure(line, !options.screenshot.empty());
+            }
+            return 2;
+        }
     }
     if (options.headless) {
         return app::PlayHeadless(options, std::cout, std::cerr);
     }
-    return app::PlayWindowed(options);
+    try {
+        return app::PlayWindowed(options, unsaved);
+    } catch (const std::exception& e) {
+        const std::string line = std::string("rps-duel: cannot go on: ") + e.what();
+        std::cerr << line << '\n';
+        app::ShowStartFailure(line, !options.screenshot.empty());
+        return 1;
+    }
 }
