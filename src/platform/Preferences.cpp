@@ -102,6 +102,10 @@ void Preferences::Save() {
     }
     damaged_ = false;
     std::string text = WritePreferences(values_);
+    // A write that failed behind the save that asked for it left the file as it was before.
+    if (known_ && files_.LastReplacementFailed(path_)) {
+        known_.reset();
+    }
     // Rewriting the same bytes would only cost an fsync or three at every exit. The existence
     // check still sees a file removed by hand, and costs no wait.
     if (known_ == text && files_.Exists(path_)) {

@@ -28,7 +28,8 @@ public:
     std::uint64_t changes() const { return changes_; }
     bool HasKey(const std::string& key) const { return values_.contains(key); }
     // Writes the store to disk, unless the file is there and its last bytes read or written
-    // here were exactly these; throws platform::Error when it cannot.
+    // here were exactly these (a write that failed on the files' own thread counts as never
+    // given); throws platform::Error when it cannot.
     void Save();
 
     const std::map<std::string, float>& values() const { return values_; }
