@@ -41,7 +41,7 @@ public:
     bool LastReplacementFailed(const std::string& path) const override;
 
     // Waits until every replacement asked for so far has landed or failed, and reports failures.
-    void Finish() const;
+    void Finish() const override;
 
 private:
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;

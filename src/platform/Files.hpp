@@ -35,6 +35,9 @@ public:
     // asked say so once it has been tried, so that a caller that skips rewriting what it last
     // gave knows to give it again.
     virtual bool LastReplacementFailed(const std::string& path) const;
+    // Waits until every replacement asked for has landed or failed. Nothing to wait for here,
+    // where each lands before it returns.
+    virtual void Finish() const {}
 
 protected:
     // The steps of ReplaceAtomically, each a place where a disk can fail. Create makes a new

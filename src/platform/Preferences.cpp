@@ -109,11 +109,20 @@ void Preferences::Save() {
     // Rewriting the same bytes would only cost an fsync or three at every exit. The existence
     // check still sees a file removed by hand, and costs no wait.
     if (known_ == text && files_.Exists(path_)) {
+        savedAt_ = changes_;
         return;
     }
     files_.ReplaceAtomically(
         path_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     known_ = std::move(text);
+    savedAt_ = changes_;
+}
+
+void Preferences::SaveChanges() {
+    if (path_.empty() || (changes_ == savedAt_ && !files_.LastReplacementFailed(path_))) {
+        return;
+    }
+    Save();
 }
 
 } // namespace platform

@@ -421,16 +421,8 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
                    renderer, sound,        overlay,   beforeFrame, log,    {}};
     loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;
     const int exitCode = loop.Run();
-    if (sound != nullptr) {
-        sound->BeginClosing();
-    }
-
     SaveWindowState(engine.preferences(), state);
-    try {
-        engine.preferences().Save();
-    } catch (const std::exception& error) {
-        log.Line(std::string("window size not kept: ") + error.what());
-    }
+    engine.End();
     return exitCode;
 }
 
