@@ -29,7 +29,7 @@ int Play(platform::Engine& engine, platform::HeadlessAudio& recorded, std::istre
     if (!StartOnline(engine, options, 2, out, err)) {
         return 2;
     }
-    if (options.autoplay && options.script.empty()) {
+    if (options.autoplay) {
         Autoplayer player(options.seed.value_or(1), out);
         const int frames = options.frames > 0 ? options.frames : 60 * 60 * 10;
         int played = 0;

@@ -339,6 +339,36 @@ TEST(RunnerScripts, ADataFolderThatCannotBeOneIsRefusedAtStartUp) {
     }
 }
 
+// A combination the run would pass over is refused before anything starts, in one line that
+// names it, with exit status 2: no picture is promised and none silently missing.
+TEST(RunnerScripts, ACombinationARunWouldIgnoreIsRefusedAtStartUp) {
+    TempDir dir;
+    const std::string script = dir.File("script.rps");
+    rpstest::WriteText(script, "frames 2\n");
+    const std::string shot = dir.File("shot.png");
+    const std::string data = dir.File("data");
+    const struct {
+        std::string arguments;
+        const char* line;
+    } cases[] = {
+        {"--headless --script '" + script + "' --screenshot '" + shot + "' --frames 3",
+         "rps-duel: --screenshot goes with the window; a headless run draws nothing"},
+        {"--headless --autoplay --script '" + script + "'",
+         "rps-duel: --autoplay and --script cannot go together"},
+        {"--headless --script '" + script + "' --frames 3",
+         "rps-duel: --frames goes with --screenshot FILE, or with --headless --autoplay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ScriptRun run = RunProgram("--data-dir '" + data + "' " + c.arguments, dir);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), c.line);
+        EXPECT_THAT(run.lines, IsEmpty());
+        EXPECT_FALSE(std::filesystem::exists(shot));
+        EXPECT_FALSE(std::filesystem::exists(data)) << "refused before the data folder is made";
+    }
+}
+
 // SIGTERM or SIGINT ends a headless run as closing the window ends the game: the result screen
 // on display is recorded once, the files are saved, and what was printed is all there.
 TEST(RunnerScripts, AStopSignalEndsAHeadlessRunAsClosingTheWindowDoes) {
