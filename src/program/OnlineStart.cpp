@@ -3,6 +3,7 @@
 #include "online/OnlineService.hpp"
 
 #include <ostream>
+#include <string>
 
 namespace app {
 
@@ -11,6 +12,13 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
     if (!options.host && options.join.empty()) {
         return true;
     }
+    // One line for the terminal, and the same on the menu, where the window's player reads how
+    // the last online match ended: headless, the run then ends; in the window the game goes on.
+    const auto fail = [&](const std::string& why) {
+        err << "rps-duel: " << why << '\n';
+        online::OnlineService::Notice(engine) = why;
+        return false;
+    };
     online::OnlineSetup setup;
     setup.code = options.code;
     setup.waitMs = waitMs;
@@ -20,9 +28,8 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
     } else {
         const auto address = online::ParseAddress(options.join);
         if (!address) {
-            err << "rps-duel: --join: \"" << options.join
-                << "\" is not an address: give host, host:port or [IPv6]:port\n";
-            return false;
+            return fail("--join: \"" + options.join +
+                        "\" is not an address: give host, host:port or [IPv6]:port");
         }
         setup.role = online::Role::Join;
         setup.address = *address;
@@ -33,8 +40,7 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
             out << "Hosting on UDP port " << started.setup().port << std::endl;
         }
     } catch (const std::exception& e) {
-        err << "rps-duel: " << e.what() << '\n';
-        return false;
+        return fail(e.what());
     }
     return true;
 }
