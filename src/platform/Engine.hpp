@@ -115,8 +115,8 @@ public:
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-    // Ends the session: the one way out, for the window and headless alike. Once; a later call
-    // does nothing, and no frame runs afterwards. In this order:
+    // Ends the session: the one way out, for the window and headless alike; called between
+    // frames. Once; a later call does nothing, and no frame runs afterwards. In this order:
     //   1. the tasks end and every object is left, the screen on display and those kept across
     //      loads: each OnDisable, then each OnDestroy, in creation order, while every service is
     //      whole (a screen that records and saves what it shows as it is left does so here);

@@ -96,7 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.port = static_cast<std::uint16_t>(port);
             portGiven = true;
         } else if (a == "--code") {
-            const std::string typed = value();
+            const std::string& typed = value();
             const auto code = online::NormaliseJoinCode(typed);
             if (!code) {
                 throw std::invalid_argument("--code takes a join code of 8 letters and digits, "
