@@ -3,6 +3,7 @@
 #include "computer/Ensemble.hpp"
 #include "platform/Random.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -79,6 +80,53 @@ inline Habit Uniform() {
     };
 }
 
+// Plays the hand that beats the one the computer played most often in its last `window`
+// hands; ties go to the computer's latest hand.
+inline Habit CounterOfRecentHands(std::size_t window) {
+    return [window](const std::vector<PlayedRound>& past, std::mt19937_64&) {
+        if (past.empty()) {
+            return kRock;
+        }
+        std::array<int, 4> counts{};
+        for (std::size_t i = past.size() > window ? past.size() - window : 0; i < past.size();
+             ++i) {
+            ++counts[static_cast<std::size_t>(past[i].computer)];
+        }
+        int most = past.back().computer;
+        for (int h = 1; h <= 3; ++h) {
+            most = counts[static_cast<std::size_t>(h)] > counts[static_cast<std::size_t>(most)]
+                       ? h
+                       : most;
+        }
+        return BeatOf(most);
+    };
+}
+
+// Counts, over the whole game, which hand of the computer's followed each of its hands, and
+// plays the hand that beats the likeliest follower of its latest hand.
+inline Habit CounterOfTheComputersChain() {
+    return [](const std::vector<PlayedRound>& past, std::mt19937_64&) {
+        if (past.size() < 2) {
+            return kRock;
+        }
+        std::array<int, 4> follow{};
+        const int last = past.back().computer;
+        for (std::size_t i = 1; i < past.size(); ++i) {
+            if (past[i - 1].computer == last) {
+                ++follow[static_cast<std::size_t>(past[i].computer)];
+            }
+        }
+        int likeliest = last;
+        for (int h = 1; h <= 3; ++h) {
+            likeliest =
+                follow[static_cast<std::size_t>(h)] > follow[static_cast<std::size_t>(likeliest)]
+                    ? h
+                    : likeliest;
+        }
+        return BeatOf(likeliest);
+    };
+}
+
 } // namespace habits
 
 // The players with a habit, in the order the measurements list them; the switching player and
@@ -101,6 +149,43 @@ inline std::vector<SimulatedPlayer> HabitualPlayers() {
          }},
         {"a 50/30/20 bias", Biased(0.5, 0.3)},
     };
+}
+
+// Players with a mild favourite hand, Rock, then Paper, then Scissor, and the best edge (wins
+// less losses a round) anyone can have against each: always Paper.
+struct MildPlayer {
+    SimulatedPlayer player;
+    double bestEdge;
+};
+inline std::vector<MildPlayer> MildPlayers() {
+    using namespace habits;
+    return {
+        {{"a 40/35/25 bias", Biased(0.40, 0.35)}, 0.15},
+        {{"a 40/30/30 bias", Biased(0.40, 0.30)}, 0.10},
+        {{"a 45/30/25 bias", Biased(0.45, 0.30)}, 0.20},
+    };
+}
+
+// Players who watch the computer's hands and play against what it tends to do.
+inline std::vector<SimulatedPlayer> CounterPlayers() {
+    using namespace habits;
+    return {
+        {"beats the computer's favourite of its last 10", CounterOfRecentHands(10)},
+        {"beats the computer's likeliest next hand", CounterOfTheComputersChain()},
+    };
+}
+
+// A constant hand, then cycles of 2 to 7 hands, for how fast the computer locks on.
+inline std::vector<std::vector<int>> Cycles() {
+    using namespace habits;
+    const int R = kRock, P = kPaper, S = kScissor;
+    return {{R},
+            {R, P},
+            {R, P, S},
+            {R, R, P, S},
+            {R, R, P, S, P},
+            {R, P, P, S, R, S},
+            {R, S, P, R, R, P, S}};
 }
 
 // Takes up the next of the habitual players every 100 rounds.
@@ -151,8 +236,19 @@ struct Tally {
     int lost = 0;
     int drawn = 0;
     int uniform = 0;
+    // The rounds played until the computer won every later one: the last round it did not win,
+    // counted from 1; 0 when it won them all.
+    int lockOn = 0;
+    // How often the computer played each hand (Scissor, Paper, Rock), and kept its last hand.
+    std::array<int, 3> hands{};
+    int repeats = 0;
     // The computer's share of the decided rounds, in percent.
     double Share() const { return won + lost == 0 ? 0 : 100.0 * won / (won + lost); }
+    // Its wins less its losses, a round.
+    double Edge() const {
+        const int rounds = won + lost + drawn;
+        return rounds == 0 ? 0 : static_cast<double>(won - lost) / rounds;
+    }
 };
 
 // Plays `rounds` rounds of the clever computer, starting with no history, against the player.
@@ -167,12 +263,16 @@ inline Tally PlayAgainst(const SimulatedPlayer& player, int rounds, std::uint64_
         const unsigned candidates = computer.Candidates();
         tally.uniform += candidates == rps::Ensemble::kAllHands ? 1 : 0;
         const int mine = rps::ChooseFrom(candidates, random);
+        ++tally.hands[static_cast<std::size_t>(mine - 1)];
+        tally.repeats += !past.empty() && past.back().computer == mine ? 1 : 0;
         if (mine == hand) {
             ++tally.drawn;
+            tally.lockOn = i + 1;
         } else if (habits::BeatOf(hand) == mine) {
             ++tally.won;
         } else {
             ++tally.lost;
+            tally.lockOn = i + 1;
         }
         computer.Observe(hand, mine);
         past.push_back({hand, mine});
