@@ -1,5 +1,5 @@
 #include "SimulatedPlayers.hpp"
-#include "computer/Ensemble.hpp"
+#include "computer/Learner.hpp"
 #include "platform/Random.hpp"
 
 #include <benchmark/benchmark.h>
@@ -155,14 +155,15 @@ const bool kRegistered = [] {
     return true;
 }();
 
-// A round's choice and what it learns from the round, with a full history of 1,000 rounds of a
-// uniform player behind it: uniform play gives the history matches nothing to stop early at.
+// A round's choice and what it learns from the round, with a full history of a uniform player
+// behind it, both judgements learning: uniform play gives the history matches nothing to stop
+// early at.
 void BM_CleverChoiceWithFullHistory(benchmark::State& state) {
-    rps::Ensemble computer;
+    rps::Learner computer;
     platform::Random random(kSeed);
     std::mt19937_64 player(kSeed + 1);
     std::uniform_int_distribution<int> hand(1, 3);
-    for (std::size_t i = 0; i < rps::Ensemble::kKept; ++i) {
+    for (std::size_t i = 0; i < rps::SoloHistory::kKept + rps::Learner::kStep - 1; ++i) {
         computer.Observe(hand(player), hand(player));
     }
     for (auto _ : state) {
@@ -173,19 +174,18 @@ void BM_CleverChoiceWithFullHistory(benchmark::State& state) {
 }
 BENCHMARK(BM_CleverChoiceWithFullHistory)->Unit(benchmark::kMicrosecond);
 
-// Rebuilding what the computer knows from a full saved history, as the game does at start-up.
+// Rebuilding what the computer knows from a saved history, as the game does at start-up, at
+// its longest: a window of 2,000 rounds less one, and the younger judgement's 1,000 less one.
 void BM_CleverReplayOfFullHistory(benchmark::State& state) {
     std::mt19937_64 player(kSeed);
     std::uniform_int_distribution<int> hand(1, 3);
-    std::vector<std::pair<int, int>> rounds(rps::Ensemble::kKept);
-    for (auto& [p, c] : rounds) {
-        p = hand(player), c = hand(player);
+    rps::SoloHistory history;
+    for (std::size_t i = 0; i < rps::SoloHistory::kKept + rps::Learner::kStep - 1; ++i) {
+        const int p = hand(player), c = hand(player);
+        history.Add({p, c, rps::OutcomeOf(p, c)}, false);
     }
     for (auto _ : state) {
-        rps::Ensemble computer;
-        for (const auto& [p, c] : rounds) {
-            computer.Observe(p, c);
-        }
+        const rps::Learner computer = rps::Learner::Of(history);
         benchmark::DoNotOptimize(computer.Candidates());
     }
 }

@@ -40,9 +40,7 @@ void CleverComputer::Load() {
         engine().log().Line(line);
         return;
     }
-    for (const SoloRound& round : history_.rounds) {
-        ensemble_.Observe(round.player, round.computer);
-    }
+    learner_ = Learner::Of(history_);
 }
 
 void CleverComputer::Save() {
@@ -52,6 +50,8 @@ void CleverComputer::Save() {
         files.KeepAside(path);
     }
     damaged_ = false;
+    history_.trustWins = learner_.trustWins();
+    history_.trustLosses = learner_.trustLosses();
     files.ReplaceAtomically(path, WriteSoloHistory(history_));
 }
 
@@ -73,7 +73,7 @@ void CleverComputer::Choose(bool clever) {
 }
 
 int CleverComputer::NextHand() {
-    return ChooseFrom(ensemble_.Candidates(), engine().random());
+    return ChooseFrom(learner_.Candidates(), engine().random());
 }
 
 void CleverComputer::Record(int player, int computer) {
@@ -81,7 +81,7 @@ void CleverComputer::Record(int player, int computer) {
         return;
     }
     history_.Add({player, computer, OutcomeOf(player, computer)}, IsChosen());
-    ensemble_.Observe(player, computer);
+    learner_.Observe(player, computer);
     try {
         Save();
     } catch (const platform::Error& e) {

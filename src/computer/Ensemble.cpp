@@ -44,15 +44,8 @@ constexpr float kLongConfidence = 4.0f;
 constexpr int kCleanStreak = 2;
 constexpr std::size_t kCleanShare = 3;
 constexpr int kStreak = 10;
-// The record of the suggestions the computer acted on, and how far its losses may outrun its wins
-// before it stops trusting its strategies: by a couple of rounds, and by more than chance would
-// explain. A player who sees the prediction coming meets the fair computer for hundreds of
-// rounds; the long memory keeps such a player from winning back a round or two at each return.
-constexpr float kTrustDecay = 0.999f;
-constexpr float kDistrust = 2.0f;
-constexpr float kDistrustDeviations = 2.5f;
 // The longest stretch of the history matched against the latest rounds.
-constexpr std::size_t kLongestMatch = 24;
+constexpr std::uint8_t kLongestMatch = 24;
 
 // Hands here run 0 to 2 (Scissor, Paper, Rock): x beats y when y follows x.
 constexpr bool Wins(int x, int y) {
@@ -74,28 +67,6 @@ std::size_t ContextOf(const std::vector<std::uint8_t>& seq, std::size_t order, s
         context = context * base + seq[i];
     }
     return context;
-}
-
-// The index of what followed the latest occurrence of the longest earlier stretch equal to the
-// sequence's end, or -1 when even its last entry never occurred before.
-int LongestMatch(const std::vector<std::uint8_t>& seq) {
-    const std::size_t n = seq.size();
-    std::size_t best = 0;
-    int at = -1;
-    for (std::size_t j = n; j-- > 1;) {
-        std::size_t length = 0;
-        while (length < kLongestMatch && length < j && seq[j - 1 - length] == seq[n - 1 - length]) {
-            ++length;
-        }
-        if (length > best) {
-            best = length;
-            at = static_cast<int>(j);
-            if (length == kLongestMatch) {
-                break;
-            }
-        }
-    }
-    return at;
 }
 
 // The most frequent of three counts; between equal counts the one the tie-breaks favour, and
@@ -121,6 +92,44 @@ template <class T, class U> int MostFrequent(const T* counts, const U* tieBreaks
 }
 
 } // namespace
+
+void Ensemble::Matches::Push(std::vector<std::uint8_t>& seq, std::uint8_t next) {
+    // The stretch ending at j-1 grows by one where seq[j-1] is the new entry, and ends there
+    // otherwise: each round costs one pass, not a comparison of every stretch anew.
+    const std::size_t n = seq.size();
+    lengths.push_back(0);
+    latest = -1;
+    std::uint8_t best = 0;
+    for (std::size_t j = n; j >= 1; --j) {
+        const auto grown = static_cast<std::uint8_t>(std::min(lengths[j - 1] + 1, +kLongestMatch));
+        lengths[j] = seq[j - 1] == next ? grown : 0;
+        if (lengths[j] > best) {
+            best = lengths[j];
+            latest = static_cast<int>(j);
+        }
+    }
+    lengths[0] = 0;
+    seq.push_back(next);
+}
+
+void Ensemble::Matches::DropOldest() {
+    lengths.erase(lengths.begin());
+    latest = -1;
+    std::uint8_t best = 0;
+    for (std::size_t j = lengths.size(); j-- > 1;) {
+        // A stretch now reaches back at most to the new first entry.
+        if (lengths[j] > j) {
+            lengths[j] = static_cast<std::uint8_t>(j);
+        }
+        if (lengths[j] > best) {
+            best = lengths[j];
+            latest = static_cast<int>(j);
+        }
+    }
+    if (!lengths.empty()) {
+        lengths[0] = 0;
+    }
+}
 
 void Ensemble::Table::Add(std::size_t context, int next) {
     if (counts.empty()) {
@@ -209,9 +218,9 @@ void Ensemble::Forecast(const Side& side, const std::vector<std::uint8_t>& subje
             out[kWholeReaction] = (last + shift) % 3;
         }
     }
-    const int own = LongestMatch(subject);
+    const int own = side.matches.latest;
     out[kMatchOwn] = own >= 0 ? subject[static_cast<std::size_t>(own)] : -1;
-    const int pair = LongestMatch(pairs_);
+    const int pair = pairsMatches_.latest;
     out[kMatchPairs] = pair >= 0 ? subject[static_cast<std::size_t>(pair)] : -1;
 }
 
@@ -237,8 +246,8 @@ float Ensemble::Key(const Strategy& s) {
 bool Ensemble::Better(const Strategy& a, const Strategy& b) {
     // Exact ties happen between records that have won every round alike: the longer record is
     // the better evidence, and picking one keeps the computer from splitting between two hands.
-    if (const float ka = Key(a), kb = Key(b); ka != kb) {
-        return ka > kb;
+    if (a.key != b.key) {
+        return a.key > b.key;
     }
     if (const float la = a.longWins - a.longLosses, lb = b.longWins - b.longLosses; la != lb) {
         return la > lb;
@@ -264,24 +273,6 @@ void Ensemble::Observe(int player, int computer) {
     }
     const int p = player - 1;
     const int c = computer - 1;
-    // Only the suggestions that were in effect are judged, so that a player cannot win back the
-    // computer's trust with the rounds it plays fair. The suggestion is judged rather than the
-    // hand played: a round the fair computer played tells the same about the strategies.
-    if (const unsigned suggested = Candidates(); suggested != kAllHands) {
-        float won = 0;
-        float lost = 0;
-        for (int hand = 0; hand < 3; ++hand) {
-            if ((suggested & (1u << static_cast<unsigned>(hand))) != 0) {
-                won += Wins(hand, p) ? 1.0f : 0.0f;
-                lost += Wins(p, hand) ? 1.0f : 0.0f;
-            }
-        }
-        const auto share = static_cast<float>(std::popcount(suggested));
-        trustWins_ += won / share;
-        trustLosses_ += lost / share;
-    }
-    trustWins_ *= kTrustDecay;
-    trustLosses_ *= kTrustDecay;
     for (std::size_t b = 0; b < forecast_.size(); ++b) {
         for (int shift = 0; shift < 3; ++shift) {
             Strategy& s = strategies_[b * 3 + static_cast<std::size_t>(shift)];
@@ -307,33 +298,29 @@ void Ensemble::Observe(int player, int computer) {
             }
         }
     }
+    for (Strategy& s : strategies_) {
+        s.key = Key(s);
+    }
     // The pairs are seen from the player's side by both sides' chains: a context is the same
     // stretch of play whoever is predicted.
     Learn(playerSide_, player_, computer_, p);
     Learn(computerSide_, computer_, player_, c);
     ++observed_;
-    player_.push_back(static_cast<std::uint8_t>(p));
-    computer_.push_back(static_cast<std::uint8_t>(c));
-    pairs_.push_back(static_cast<std::uint8_t>(p * 3 + c));
+    playerSide_.matches.Push(player_, static_cast<std::uint8_t>(p));
+    computerSide_.matches.Push(computer_, static_cast<std::uint8_t>(c));
+    pairsMatches_.Push(pairs_, static_cast<std::uint8_t>(p * 3 + c));
     if (player_.size() > kKept) {
-        player_.erase(player_.begin());
-        computer_.erase(computer_.begin());
-        pairs_.erase(pairs_.begin());
+        for (auto* seq : {&player_, &computer_, &pairs_}) {
+            seq->erase(seq->begin());
+        }
+        playerSide_.matches.DropOldest();
+        computerSide_.matches.DropOldest();
+        pairsMatches_.DropOldest();
     }
     ForecastAll();
 }
 
 unsigned Ensemble::Candidates() const {
-    // Losing a few suggestions in a row, or steadily more than chance would, is the mark of a
-    // player who sees the prediction coming.
-    const float deficit = trustLosses_ - trustWins_;
-    const bool distrusted = deficit > kDistrust &&
-                            deficit * deficit > kDistrustDeviations * kDistrustDeviations *
-                                                    (trustWins_ + trustLosses_) / (1 + kTrustDecay);
-    return distrusted ? kAllHands : Suggestion();
-}
-
-unsigned Ensemble::Suggestion() const {
     const std::size_t none = strategies_.size();
     std::size_t bestAt = none;
     std::size_t streakAt = none;
@@ -356,7 +343,7 @@ unsigned Ensemble::Suggestion() const {
         }
     }
     std::size_t play = none;
-    if (bestAt != none && Key(strategies_[bestAt]) > 0) {
+    if (bestAt != none && strategies_[bestAt].key > 0) {
         play = bestAt;
     }
     if (streakAt != none &&

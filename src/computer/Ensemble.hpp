@@ -24,9 +24,8 @@ public:
 
     Ensemble();
 
-    // The hands to choose from for the next round, bit h-1 for hand h: those the best strategy
-    // of late plays, or all three when no strategy has lately done better than chance or the
-    // suggestions acted on have lately been losing.
+    // The hands to choose from for the next round, bit h-1 for hand h: the one the best strategy
+    // of late plays, or all three when no strategy has lately done better than chance.
     unsigned Candidates() const;
     // Learns from a round: scores every strategy on it, then updates the predictors. Hands
     // outside 1 to 3 are ignored.
@@ -52,6 +51,8 @@ private:
         int streak = 0;
         // Whether it has won every round it was scored on.
         bool clean = true;
+        // Key of the records, made once a round.
+        float key = 0;
     };
 
     // Counts of what followed each context, for one side, fading by `decay` each time the
@@ -68,6 +69,19 @@ private:
         }
     };
 
+    // For a sequence, the latest earlier stretch equal to its end: lengths[j] is how far the
+    // entries before j agree with the last ones, up to a bound, and latest is the j after the
+    // longest such stretch, latest first among equals, or -1 when even the last entry never
+    // occurred before.
+    struct Matches {
+        std::vector<std::uint8_t> lengths;
+        int latest = -1;
+        // Adds an entry to the sequence, and to what matches it.
+        void Push(std::vector<std::uint8_t>& seq, std::uint8_t next);
+        // After the sequence's oldest entry is dropped.
+        void DropOldest();
+    };
+
     // The predictors of one side's next hand (subject), with the other side as opponent.
     struct Side {
         Side();
@@ -80,6 +94,7 @@ private:
         std::array<Table, 3> wholeOwn;
         std::array<Table, 3> wholePairs;
         Table wholeReaction;
+        Matches matches;
     };
 
     static float Key(const Strategy& s);
@@ -87,8 +102,6 @@ private:
     static bool Better(const Strategy& a, const Strategy& b);
     // Whether `a` is to be preferred to `b` among the strategies on a winning streak.
     static bool Steadier(const Strategy& a, const Strategy& b);
-    // What the best strategy would play, or all hands when none is better than chance lately.
-    unsigned Suggestion() const;
     void Learn(Side& side, const std::vector<std::uint8_t>& subject,
                const std::vector<std::uint8_t>& other, int next);
     void Forecast(const Side& side, const std::vector<std::uint8_t>& subject,
@@ -101,14 +114,12 @@ private:
     std::vector<std::uint8_t> pairs_;
     // Rounds observed in all, kept or not.
     std::size_t observed_ = 0;
+    Matches pairsMatches_;
     Side playerSide_;
     Side computerSide_;
     // Each predictor's forecast for the next round, 0 to 2, or -1 when it has none.
     std::vector<int> forecast_;
     std::vector<Strategy> strategies_;
-    // The decayed wins and losses of the suggestions acted on.
-    float trustWins_ = 0;
-    float trustLosses_ = 0;
 };
 
 // The hand to play from a set of candidates: a uniform draw from 1 to 3, exactly as the fair

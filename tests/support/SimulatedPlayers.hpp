@@ -1,6 +1,6 @@
 #pragma once
 
-#include "computer/Ensemble.hpp"
+#include "computer/Learner.hpp"
 #include "platform/Random.hpp"
 
 #include <array>
@@ -204,11 +204,11 @@ inline SimulatedPlayer UniformPlayer() {
 // A player who knows how the computer thinks and has watched every round: while the computer
 // plays fair it plays Rock to lead it on, and once it plays a prediction it beats that.
 inline SimulatedPlayer Exploiter() {
-    auto mirror = std::make_shared<rps::Ensemble>();
+    auto mirror = std::make_shared<rps::Learner>();
     return {"leads the computer on, then beats it",
             [mirror](const std::vector<PlayedRound>& past, std::mt19937_64&) {
                 if (past.empty()) {
-                    *mirror = rps::Ensemble();
+                    *mirror = rps::Learner();
                 } else {
                     mirror->Observe(past.back().player, past.back().computer);
                 }
@@ -253,7 +253,7 @@ struct Tally {
 
 // Plays `rounds` rounds of the clever computer, starting with no history, against the player.
 inline Tally PlayAgainst(const SimulatedPlayer& player, int rounds, std::uint64_t seed) {
-    rps::Ensemble computer;
+    rps::Learner computer;
     platform::Random random(seed);
     std::mt19937_64 habitRandom(seed + 1);
     std::vector<PlayedRound> past;
