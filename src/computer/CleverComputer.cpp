@@ -52,6 +52,7 @@ void CleverComputer::Save() {
     damaged_ = false;
     history_.trustWins = learner_.trustWins();
     history_.trustLosses = learner_.trustLosses();
+    history_.trustDraws = learner_.trustDraws();
     files.ReplaceAtomically(path, WriteSoloHistory(history_));
 }
 

@@ -53,9 +53,11 @@ void Learner::Observe(int player, int computer) {
         const auto share = static_cast<float>(std::popcount(suggested));
         trustWins_ += won / share;
         trustLosses_ += lost / share;
+        trustDraws_ += (share - won - lost) / share;
     }
     trustWins_ *= kTrustDecay;
     trustLosses_ *= kTrustDecay;
+    trustDraws_ *= kTrustDecay;
 
     current_.Observe(player, computer);
     if (played_ >= kStep) {
@@ -88,6 +90,7 @@ Learner Learner::Of(const SoloHistory& history) {
     if (history.trustKept) {
         learner.trustWins_ = history.trustWins;
         learner.trustLosses_ = history.trustLosses;
+        learner.trustDraws_ = history.trustDraws;
     }
     return learner;
 }

@@ -33,9 +33,10 @@ public:
     // Rounds learnt from in all, and the judgement in use.
     std::uint64_t played() const { return played_; }
     const Ensemble& current() const { return current_; }
-    // The decayed wins and losses of the suggestions acted on.
+    // The decayed wins, losses and draws of the suggestions acted on.
     float trustWins() const { return trustWins_; }
     float trustLosses() const { return trustLosses_; }
+    float trustDraws() const { return trustDraws_; }
 
     // The first round the judgement in use after `played` rounds has learnt from.
     static std::uint64_t WindowStart(std::uint64_t played);
@@ -48,6 +49,7 @@ private:
     Ensemble younger_;
     float trustWins_ = 0;
     float trustLosses_ = 0;
+    float trustDraws_ = 0;
 };
 
 } // namespace rps

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kHeaderSize = 15;
 // The count of rounds played and the record of trust, in the second version, before the number
 // of rounds kept.
-constexpr std::size_t kPlayedSize = 12;
+constexpr std::size_t kPlayedSize = 16;
 constexpr std::size_t kRoundSize = 3;
 
 void PutUInt(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
@@ -81,6 +81,7 @@ std::vector<std::uint8_t> WriteSoloHistory(const SoloHistory& history) {
         PutUInt(out, history.played, 4);
         PutUInt(out, std::bit_cast<std::uint32_t>(history.trustWins), 4);
         PutUInt(out, std::bit_cast<std::uint32_t>(history.trustLosses), 4);
+        PutUInt(out, std::bit_cast<std::uint32_t>(history.trustDraws), 4);
     }
     PutUInt(out, static_cast<std::uint32_t>(history.rounds.size()), 2);
     for (const SoloRound& r : history.rounds) {
@@ -113,10 +114,12 @@ SoloHistory ReadSoloHistory(std::span<const std::uint8_t> bytes, const std::stri
     history.cleverLost = GetUInt(bytes, 5, 4);
     history.cleverDrawn = GetUInt(bytes, 9, 4);
     const std::size_t count = GetUInt(bytes, 13 + played, 2);
-    if (count > SoloHistory::kKept) {
+    // A full history is written in the second version.
+    if (const std::size_t most = played != 0 ? SoloHistory::kKept : SoloHistory::kKept - 1;
+        count > most) {
         Fail(fileName, 13 + played,
-             std::to_string(count) + " rounds, at most " + std::to_string(SoloHistory::kKept) +
-                 " are kept");
+             std::to_string(count) + " rounds, at most " + std::to_string(most) +
+                 " are kept in version " + std::to_string(bytes[0]));
     }
     history.played = static_cast<std::uint32_t>(count);
     if (played != 0) {
@@ -130,8 +133,10 @@ SoloHistory ReadSoloHistory(std::span<const std::uint8_t> bytes, const std::stri
         history.trustKept = true;
         history.trustWins = std::bit_cast<float>(GetUInt(bytes, 17, 4));
         history.trustLosses = std::bit_cast<float>(GetUInt(bytes, 21, 4));
-        for (const auto& [at, value] :
-             {std::pair{17, history.trustWins}, {21, history.trustLosses}}) {
+        history.trustDraws = std::bit_cast<float>(GetUInt(bytes, 25, 4));
+        for (const auto& [at, value] : {std::pair{17, history.trustWins},
+                                        {21, history.trustLosses},
+                                        {25, history.trustDraws}}) {
             // A decayed count of rounds, less than the rounds it fades over.
             if (!(value >= 0 && value <= static_cast<float>(SoloHistory::kKept))) {
                 Fail(fileName, static_cast<std::size_t>(at),

@@ -40,6 +40,7 @@ struct SoloHistory {
     bool trustKept = false;
     float trustWins = 0;
     float trustLosses = 0;
+    float trustDraws = 0;
     // The clever computer's rounds, counted from its side.
     std::uint32_t cleverWon = 0;
     std::uint32_t cleverLost = 0;
@@ -58,9 +59,9 @@ inline constexpr std::uint8_t kSoloHistoryVersion = 1;
 inline constexpr std::uint8_t kSoloHistoryPlayedVersion = 2;
 
 // The file's bytes: the version byte, the clever computer's wins, losses and draws (32 bits
-// each); in the second version the rounds played (32 bits) and the decayed wins and losses of
-// its suggestions (32-bit floats); then the number of rounds kept (16 bits), and three bytes a
-// round, oldest first: the player's hand, the computer's hand and the outcome. Numbers are
+// each); in the second version the rounds played (32 bits) and the decayed wins, losses and
+// draws of its suggestions (32-bit floats); then the number of rounds kept (16 bits), and three
+// bytes a round, oldest first: the player's hand, the computer's hand and the outcome. Numbers are
 // little-endian. The first version is written until the window of learning first moves, when
 // the rest would say nothing new: such files stay what they were, and an older game reads them.
 std::vector<std::uint8_t> WriteSoloHistory(const SoloHistory& history);

@@ -28,6 +28,7 @@ std::pair<SoloHistory, Learner> Played(std::size_t rounds, std::uint64_t seed) {
     }
     history.trustWins = learner.trustWins();
     history.trustLosses = learner.trustLosses();
+    history.trustDraws = learner.trustDraws();
     return {history, learner};
 }
 

@@ -83,12 +83,14 @@ TEST(SoloHistory, IsWrittenByteForByteAndReadBack) {
     full.Add(Round(R, P), true);
     full.trustWins = 12.5f;
     full.trustLosses = 0.25f;
+    full.trustDraws = 1;
     bytes = rps::WriteSoloHistory(full);
-    ASSERT_EQ(bytes.size(), 15 + 12 + 3 * SoloHistory::kKept);
+    ASSERT_EQ(bytes.size(), 15 + 16 + 3 * SoloHistory::kKept);
     EXPECT_EQ(bytes[0], 2);
     EXPECT_EQ(Bytes(bytes.begin() + 13, bytes.begin() + 17), (Bytes{0xd1, 0x07, 0, 0}));
     EXPECT_EQ(Bytes(bytes.begin() + 17, bytes.begin() + 21), (Bytes{0, 0, 0x48, 0x41}));
-    EXPECT_EQ(Bytes(bytes.begin() + 25, bytes.begin() + 27), (Bytes{0xd0, 0x07}));
+    EXPECT_EQ(Bytes(bytes.begin() + 25, bytes.begin() + 29), (Bytes{0, 0, 0x80, 0x3f}));
+    EXPECT_EQ(Bytes(bytes.begin() + 29, bytes.begin() + 31), (Bytes{0xd0, 0x07}));
     full.trustKept = true;
     EXPECT_EQ(rps::ReadSoloHistory(bytes, "f"), full);
 }
@@ -129,14 +131,17 @@ TEST(SoloHistory, ADamagedFileIsRefusedWithTheByteAndTheReason) {
         {"empty", {}, "SoloHistory.dat: byte 0: empty"},
         {"another version", With(Valid(), 0, 3), "byte 0: version 3, expected 1 or 2"},
         {"the second version's header cut", Resized(Full(), 20), "byte 20: cut short"},
+        {"draws of trust below zero", With(Full(), 28, 0xbf), "byte 25: a record of trust"},
         {"fewer rounds played than kept", With(Full(), 14, 0), "byte 13: 52 rounds played"},
-        {"a short history of the second version", With(With(Full(), 25, 2), 26, 0),
+        {"a short history of the second version", With(With(Full(), 29, 2), 30, 0),
          "byte 13: 2100 rounds played, but 2 kept"},
         {"a record of trust out of range", With(Full(), 20, 0xc0), "byte 17: a record of trust"},
         {"a record of trust not a number", With(With(Full(), 23, 0xff), 24, 0x7f),
          "byte 21: a record of trust of nan"},
         {"cut in the header", Resized(Valid(), 10), "byte 10: cut short"},
-        {"too many rounds", With(With(Valid(), 13, 0xd1), 14, 0x07), "byte 13: 2001 rounds"},
+        {"too many rounds", With(With(Full(), 29, 0xd1), 30, 0x07), "byte 29: 2001 rounds"},
+        {"a full history in the first version", With(With(Valid(), 13, 0xd0), 14, 0x07),
+         "byte 13: 2000 rounds, at most 1999 are kept in version 1"},
         {"cut in a round", Resized(Valid(), 19), "byte 19: 2 rounds need 21 bytes"},
         {"trailing bytes", Resized(Valid(), 22), "byte 21: 2 rounds need 21 bytes"},
         {"no such hand", With(Valid(), 16, 4), "byte 16: round 1: hand 4"},
