@@ -10,35 +10,13 @@ namespace {
 using rps::Learner;
 using rps::SoloHistory;
 
-// Plays `rounds` rounds of a player who changes habit every hundred rounds, keeping them as the
-// game does, and returns the history with the computer that played it.
-std::pair<SoloHistory, Learner> Played(std::size_t rounds, std::uint64_t seed) {
-    const rpstest::SimulatedPlayer player = rpstest::SwitchingPlayer();
-    std::mt19937_64 habit(seed);
-    platform::Random random(seed + 1);
-    std::vector<rpstest::PlayedRound> past;
-    SoloHistory history;
-    Learner learner;
-    for (std::size_t i = 0; i < rounds; ++i) {
-        const int hand = player.next(past, habit);
-        const int mine = rps::ChooseFrom(learner.Candidates(), random);
-        history.Add({hand, mine, rps::OutcomeOf(hand, mine)}, true);
-        learner.Observe(hand, mine);
-        past.push_back({hand, mine});
-    }
-    history.trustWins = learner.trustWins();
-    history.trustLosses = learner.trustLosses();
-    history.trustDraws = learner.trustDraws();
-    return {history, learner};
-}
-
 // A relaunch reads the file and relearns its window: from then on it suggests exactly what the
 // computer that played on would, at every length of history, on both sides of the window's
 // moves.
 TEST(Learner, ARelaunchedComputerIsTheOneThatPlayedOnAtAnyLength) {
     for (const std::size_t rounds : {999u, 2000u, 2999u, 3000u, 4321u}) {
         SCOPED_TRACE(rounds);
-        auto [history, live] = Played(rounds, rounds);
+        auto [history, live] = rpstest::PlayedHistory(rpstest::SwitchingPlayer(), rounds, rounds);
         const SoloHistory saved =
             rps::ReadSoloHistory(rps::WriteSoloHistory(history), "SoloHistory.dat");
         Learner relaunched = Learner::Of(saved);

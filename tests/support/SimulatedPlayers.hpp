@@ -1,6 +1,7 @@
 #pragma once
 
 #include "computer/Learner.hpp"
+#include "computer/SoloHistory.hpp"
 #include "platform/Random.hpp"
 
 #include <array>
@@ -278,6 +279,28 @@ inline Tally PlayAgainst(const SimulatedPlayer& player, int rounds, std::uint64_
         past.push_back({hand, mine});
     }
     return tally;
+}
+
+// Plays `rounds` rounds of the clever computer against the player, keeping them as the game does,
+// and returns the history with the computer that played it.
+inline std::pair<rps::SoloHistory, rps::Learner>
+PlayedHistory(const SimulatedPlayer& player, std::size_t rounds, std::uint64_t seed) {
+    std::mt19937_64 habit(seed);
+    platform::Random random(seed + 1);
+    std::vector<PlayedRound> past;
+    rps::SoloHistory history;
+    rps::Learner learner;
+    for (std::size_t i = 0; i < rounds; ++i) {
+        const int hand = player.next(past, habit);
+        const int mine = rps::ChooseFrom(learner.Candidates(), random);
+        history.Add({hand, mine, rps::OutcomeOf(hand, mine)}, true);
+        learner.Observe(hand, mine);
+        past.push_back({hand, mine});
+    }
+    history.trustWins = learner.trustWins();
+    history.trustLosses = learner.trustLosses();
+    history.trustDraws = learner.trustDraws();
+    return {history, learner};
 }
 
 } // namespace rpstest
