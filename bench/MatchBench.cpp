@@ -14,7 +14,7 @@ void BM_JudgedRound(benchmark::State& state) {
                    }}}};
     platform::Engine engine(scenes);
     engine.Start();
-    rps::GameManager& match = *rps::GameManager::instance;
+    rps::GameManager& match = *engine.Service<rps::GameManager>();
     int hand = 0;
     for (auto _ : state) {
         match.player1Choose = 1 + hand % 3;

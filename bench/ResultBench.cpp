@@ -1,7 +1,7 @@
 #include "animation/FlightManager.hpp"
-#include "app/Game.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
+#include "program/Wiring.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -20,7 +20,7 @@ void BM_ResultSceneFrame(benchmark::State& state) {
     platform::Engine engine(content::Scenes(), app::MakeServices(options, nullptr));
     engine.Start();
     engine.Frame(1.0f / 60);
-    rps::GameManager& match = *rps::GameManager::instance;
+    rps::GameManager& match = *engine.Service<rps::GameManager>();
     match.player1Choose = 2;
     match.botChoose = 1;
     match.player2Turn = false;
@@ -28,13 +28,13 @@ void BM_ResultSceneFrame(benchmark::State& state) {
     engine.LoadScene("ResultScene");
     for (int i = 0; i < 60 * 20; ++i) {
         engine.Frame(1.0f / 60);
-        const auto* flight = rps::FlightManager::instance.get();
+        const auto* flight = engine.Service<rps::FlightManager>().get();
         if (flight != nullptr && flight->hitMat &&
             engine.Find("wrestler1")->node.position.y > -0.2f) {
             break; // the loser is on its way out
         }
     }
-    if (!rps::FlightManager::instance || !rps::FlightManager::instance->hitMat) {
+    if (!engine.Service<rps::FlightManager>() || !engine.Service<rps::FlightManager>()->hitMat) {
         state.SkipWithError("the knock-off was not reached");
         return;
     }

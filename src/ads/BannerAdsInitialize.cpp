@@ -12,18 +12,17 @@ bool IsGameId(std::string_view id) {
 }
 
 void BannerAdsInitialize::OnCreate() {
-    if (instance && instance != this) {
+    if (!engine().RegisterService(*this)) {
         engine().Destroy(object());
         return;
     }
-    instance = this;
     engine().DontDestroyOnLoad(object());
 }
 
 void BannerAdsInitialize::OnFirstFrame() {
     // A duplicate created during a scene load has its first frame before its destruction is
     // carried out; only the registered service may start the SDK.
-    if (instance != this) {
+    if (engine().Service<BannerAdsInitialize>() != this) {
         return;
     }
     if (!IsGameId(gameID)) {

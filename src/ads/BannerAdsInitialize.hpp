@@ -19,8 +19,6 @@ public:
     // The name of the program setting that overrides gameID.
     static constexpr const char* kGameIdSetting = "adGameId";
 
-    static inline platform::Ref<BannerAdsInitialize> instance;
-
     // Seven decimal digits; any other value keeps the SDK from starting.
     std::string gameID = kTestGameId;
     std::string videoID = "video";

@@ -4,6 +4,7 @@
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Engine.hpp"
+#include "platform/FloatClock.hpp"
 
 namespace rps {
 
@@ -33,36 +34,40 @@ void SetBoth(platform::Animator& a, platform::Animator& b, const char* parameter
 } // namespace
 
 void FlightManager::OnFirstFrame() {
-    if (instance && instance != this) {
+    if (!engine().RegisterService(*this)) {
         engine().Destroy(object());
         return;
     }
-    instance = this;
     wrestler1->position = wrestler1Origin->position;
     wrestler2->position = wrestler2Origin->position;
     wrestlerTrack->position = wrestlerTrackOrigin->position;
     wrestler1Angle = wrestler1->EulerAngles().z;
     wrestler2Angle = wrestler2->EulerAngles().z;
-    Sound::instance->HitHurt3->Play();
+    engine().Service<Sound>()->HitHurt3->Play();
     adplayed = false;
     StartFlight();
 }
 
+float FlightManager::Clock() const {
+    return platform::FloatClock(engine().time(), clockEpoch);
+}
+
 void FlightManager::StartFlight() {
+    clockEpoch = platform::FloatClockEpoch(engine().time());
     endMove = false;
     wrestler1Done = false;
     playAnim = false;
     dropStart = false;
     hitMat = false;
     started = true;
-    ignitionTime = engine().time();
+    ignitionTime = Clock();
     distanceToCover = platform::Distance(wrestler1Origin->position, wrestler1Destination->position);
 }
 
 void FlightManager::OnFrame() {
     // A duplicate still gets this frame before its destruction is carried out; it must not
     // drive the scene's bodies with its unstarted state.
-    if (instance != this) {
+    if (engine().Service<FlightManager>() != this) {
         return;
     }
     Animate();
@@ -71,7 +76,7 @@ void FlightManager::OnFrame() {
         return;
     }
     if (!wrestler1Done || started) {
-        const float t = (engine().time() - ignitionTime) * moveSpeed / distanceToCover;
+        const float t = (Clock() - ignitionTime) * moveSpeed / distanceToCover;
         if (!wrestler1Done) {
             FlyWrestler1(t);
         } else {
@@ -105,8 +110,8 @@ void FlightManager::FlyWrestler1(float t) {
     }
     if (Within(body, *wrestler1Destination)) {
         wrestler1Done = true;
-        Sound::instance->HitHurt3->Play();
-        ignitionTime = engine().time();
+        engine().Service<Sound>()->HitHurt3->Play();
+        ignitionTime = Clock();
         distanceToCover =
             platform::Distance(wrestler2Origin->position, wrestler2Destination->position);
     }
@@ -121,8 +126,8 @@ void FlightManager::FlyWrestler2(float t) {
         wrestler2->SetEulerAngles({0, 0, 0});
         playAnim = true;
         started = false;
-        Sound::instance->sword01->Play();
-        ignitionTime = engine().time();
+        engine().Service<Sound>()->sword01->Play();
+        ignitionTime = Clock();
         distanceToCover =
             platform::Distance(wrestlerTrackOrigin->position, wrestlerTrackDestination->position);
     }
@@ -151,7 +156,7 @@ void FlightManager::Pause() {
 
 void FlightManager::Drop() {
     // The pause's length, surplus included, is taken off so the drop starts near 0.
-    const float d = (engine().time() - timeForAnim - ignitionTime) * dropSpeed / distanceToCover;
+    const float d = (Clock() - timeForAnim - ignitionTime) * dropSpeed / distanceToCover;
     wrestlerTrack->position =
         platform::Lerp(wrestlerTrackOrigin->position, wrestlerTrackDestination->position, d);
     if (Within(*wrestlerTrack, *wrestlerTrackDestination)) {
@@ -166,7 +171,7 @@ void FlightManager::Animate() {
     if (playAnim) {
         SetBoth(*anim, *anim2, "startAnim", true);
     }
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     // Each fighter shows its own side's hand, by that side's own slots.
     if (started && !wrestler1Done) {
         anim->SetInteger("choose",
@@ -191,16 +196,16 @@ void FlightManager::Impact() {
     // how often.
     const auto countdown = static_cast<double>(timeToExplosion1);
     if (countdown > 0.93 && countdown < 0.96) {
-        Sound::instance->explosion1->Play();
+        engine().Service<Sound>()->explosion1->Play();
     }
     // The drop's clock and path still drive the knock-off.
-    const float k = (engine().time() - timeForAnim - ignitionTime) * flySpeed / distanceToCover;
+    const float k = (Clock() - timeForAnim - ignitionTime) * flySpeed / distanceToCover;
     if (results == 1) {
         if (hasSoundPlayed) {
             wrestler2->position =
                 platform::Lerp(wrestler2Loose->position, wrestler2LooseEnd->position, k);
         } else if (static_cast<double>(timeToExplosion1) < 0.4) {
-            Sound::instance->RPSPlayerOneWinsBit->Play();
+            engine().Service<Sound>()->RPSPlayerOneWinsBit->Play();
             hasSoundPlayed = true;
             return;
         }
@@ -214,10 +219,10 @@ void FlightManager::Impact() {
             wrestler1->position =
                 platform::Lerp(wrestler1Loose->position, wrestler1LooseEnd->position, k);
         } else if (timeToExplosion1 < 0.5f) {
-            if (GameManager::instance->isTwoPlayer) {
-                Sound::instance->RPSPlayerTwoWinsBit->Play();
+            if (engine().Service<GameManager>()->isTwoPlayer) {
+                engine().Service<Sound>()->RPSPlayerTwoWinsBit->Play();
             } else {
-                Sound::instance->RPSComputerWinsBit->Play();
+                engine().Service<Sound>()->RPSComputerWinsBit->Play();
             }
             hasSoundPlayed = true;
             return;
@@ -229,7 +234,7 @@ void FlightManager::Impact() {
         }
     } else if (results == 3) {
         if (!hasSoundPlayed && timeToExplosion1 < 0.5f) {
-            Sound::instance->RPSDrawBit->Play();
+            engine().Service<Sound>()->RPSDrawBit->Play();
             hasSoundPlayed = true;
         } else {
             endMove = true;
@@ -239,13 +244,13 @@ void FlightManager::Impact() {
 
 void FlightManager::CheckWinner() {
     JudgeRound();
-    if (GameManager::instance->hasWon && hasSoundPlayed) {
+    if (engine().Service<GameManager>()->hasWon && hasSoundPlayed) {
         EndMatch();
     }
 }
 
 void FlightManager::JudgeRound() {
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     const int round = CurrentRound(g);
     if (round == 0) {
         return;
@@ -271,7 +276,7 @@ void FlightManager::JudgeRound() {
 }
 
 void FlightManager::EndMatch() {
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     timeDelay -= engine().deltaTime();
     if (timeDelay > 0 && timeDelay < 1) {
         SetBoth(*anim, *anim2, "hasWon", true);
@@ -319,8 +324,7 @@ void FlightManager::EndMatch() {
 
 void FlightManager::Exit(platform::Node& loser, const platform::Node& end,
                          platform::Object& loserObject) {
-    const float m =
-        flySpeed * ((engine().time() - timeForAnim) - ignitionTime - 5.8f) / distanceToCover;
+    const float m = flySpeed * ((Clock() - timeForAnim) - ignitionTime - 5.8f) / distanceToCover;
     loser.position = platform::Lerp(loser.position, end.position, m);
     if (Within(loser, end)) {
         loserObject.SetActive(false);
@@ -333,7 +337,7 @@ void FlightManager::RequestVideo() {
     }
     adplayed = true;
     // Without a registered ad service there is nothing to show: the request is skipped.
-    if (BannerAdsInitialize* ads = BannerAdsInitialize::instance.get()) {
+    if (BannerAdsInitialize* ads = engine().Service<BannerAdsInitialize>().get()) {
         ads->StartTask(ads->CallAD());
     }
 }

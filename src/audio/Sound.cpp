@@ -7,10 +7,9 @@
 namespace rps {
 
 void Sound::OnFirstFrame() {
-    if (!instance) {
+    if (engine().RegisterService(*this)) {
         engine().DontDestroyOnLoad(object());
-        instance = this;
-    } else if (instance != this) {
+    } else {
         engine().Destroy(object());
     }
     // A duplicate still applies the stored volumes to its own mixer once before it goes.
@@ -90,11 +89,10 @@ void Sound::ResetVolumes() {
 }
 
 void MusicPlay::OnCreate() {
-    if (instance && instance != this) {
+    if (!engine().RegisterService(*this)) {
         engine().Destroy(object());
         return;
     }
-    instance = this;
     engine().DontDestroyOnLoad(object());
 }
 

@@ -30,8 +30,6 @@ public:
     platform::Ref<platform::AudioSource> RPSPlayerOneWinsBit;
     platform::Ref<platform::AudioSource> RPSPlayerTwoWinsBit;
 
-    static inline platform::Ref<Sound> instance;
-
     // The mixer exposing the three volumes above. An asset: it outlives scenes.
     platform::AudioMixer* soundMix = nullptr;
     float master = 0;
@@ -70,8 +68,6 @@ private:
 // gone in the frame it appears, and the music plays on across scene loads.
 class MusicPlay : public platform::PassiveComponent {
 public:
-    static inline platform::Ref<MusicPlay> instance;
-
 protected:
     void OnCreate() override;
 };

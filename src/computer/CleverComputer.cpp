@@ -7,11 +7,13 @@
 namespace rps {
 
 void CleverComputer::OnEnable() {
-    if (!instance) {
+    if (engine().Service<CleverComputer>() == this) {
+        return;
+    }
+    if (engine().RegisterService(*this)) {
         engine().DontDestroyOnLoad(object());
-        instance = this;
         Load();
-    } else if (instance != this) {
+    } else {
         engine().Destroy(object());
     }
 }

@@ -17,8 +17,6 @@ namespace rps {
 // object and loads nothing.
 class CleverComputer : public platform::PassiveComponent {
 public:
-    static inline platform::Ref<CleverComputer> instance;
-
     static constexpr const char* kFile = "/SoloHistory.dat";
     // The file holds a few kilobytes at most (kKept rounds of three bytes); a longer one is
     // damaged, and is not read past this.

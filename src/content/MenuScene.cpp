@@ -1,9 +1,9 @@
-#include "audio/Options.hpp"
 #include "audio/Sound.hpp"
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "match/SceneNames.hpp"
 #include "online/OnlineService.hpp"
+#include "screens/Options.hpp"
 
 namespace content {
 
@@ -36,7 +36,7 @@ void BuildMenu(platform::Engine& engine) {
     // A match with a friend on another computer; its own screen says how to host or join.
     MakeButton(engine, "Online", {440, 346, 400, 70}, "ONLINE", "Menu.ToOnline",
                [&engine](const std::string&) {
-                   if (auto* sound = rps::Sound::instance.get()) {
+                   if (auto* sound = engine.Service<rps::Sound>().get()) {
                        sound->UI2->Play();
                    }
                    engine.LoadScene(rps::scene::kOnline);
@@ -68,7 +68,7 @@ void BuildMenu(platform::Engine& engine) {
                    Call(options, [](O& o, const std::string&) { o.ToFair(); }));
     clever.object().SetActive(false);
     // How the last online match ended, when it did not end as this player asked.
-    MakeText(engine, "NoticeText", {40, 676, 1000, 40}, online::OnlineService::notice, 28,
+    MakeText(engine, "NoticeText", {40, 676, 1000, 40}, online::OnlineService::Notice(engine), 28,
              {1, 0.62f, 0.55f, 1});
     // A desktop player's way out, also under Esc; closing the window still quits at once.
     auto& question = MakeQuestion(engine, "QuitQuestion", "Quit RPS Duel?", "Engine.Quit",

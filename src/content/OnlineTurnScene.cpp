@@ -13,7 +13,7 @@ namespace content {
 // is given.
 void BuildOnlineTurn(platform::Engine& engine, bool second) {
     MakeBackdrop(engine);
-    auto& service = *online::OnlineService::instance;
+    auto& service = *engine.Service<online::OnlineService>();
     auto& turns = engine.CreateObject("TurnHandler").AddComponent<rps::TurnHandler>();
     turns.RoundText = MakeText(engine, "RoundText", {340, 36, 600, 80}, "Round One", 56, kYellow);
     auto& status = engine.CreateObject("OnlineStatus").AddComponent<online::OnlineStatus>();

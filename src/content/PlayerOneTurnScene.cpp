@@ -6,7 +6,7 @@ namespace content {
 
 // Player one's turn: the round label, the prompt, the three hands, and a way back to the menu.
 void BuildPlayerOneTurn(platform::Engine& engine) {
-    if (online::OnlineService::instance) {
+    if (engine.Service<online::OnlineService>()) {
         BuildOnlineTurn(engine, false);
         return;
     }

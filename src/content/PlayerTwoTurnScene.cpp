@@ -8,12 +8,12 @@ namespace content {
 // The second turn: player two's hands in duo mode; in solo mode the computer's thinking prompt,
 // the hands being hidden by the controller.
 void BuildPlayerTwoTurn(platform::Engine& engine) {
-    if (online::OnlineService::instance) {
+    if (engine.Service<online::OnlineService>()) {
         BuildOnlineTurn(engine, true);
         return;
     }
     rps::TurnHandler& turns = MakeTurnScreen(engine, false);
-    const auto* match = rps::GameManager::instance.get();
+    const auto* match = engine.Service<rps::GameManager>().get();
     const bool duo = match != nullptr && match->isTwoPlayer;
     turns.Player2Text =
         MakePrompt(engine, "Player2Text",

@@ -78,7 +78,7 @@ void BuildResultScene(platform::Engine& engine) {
     board.lose = "icon_lose";
     board.draw = "icon_draw";
 
-    const auto* match = rps::GameManager::instance.get();
+    const auto* match = engine.Service<rps::GameManager>().get();
     const bool duo = match != nullptr && match->isTwoPlayer;
     MakeBoardSide(engine, board, true, duo ? "PLAYER ONE" : "YOU");
     MakeBoardSide(engine, board, false, duo ? "PLAYER TWO" : "COMPUTER");
@@ -121,7 +121,7 @@ void BuildResultScene(platform::Engine& engine) {
     plateBacking.text = turns.WinnerText;
     plateBacking.image = plate;
 
-    if (auto* service = online::OnlineService::instance.get()) {
+    if (auto* service = engine.Service<online::OnlineService>().get()) {
         // Online, NEXT ROUND waits for both players and MENU ends the match for both; the
         // screen shows the other side's readiness. Pausing one side's announcement alone would
         // only hold the other up, so there is no pause.

@@ -1,9 +1,9 @@
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "match/SceneNames.hpp"
-#include "stats/ChoiceBars.hpp"
+#include "screens/ChoiceBars.hpp"
+#include "screens/StatsTextUpdater.hpp"
 #include "stats/Stats.hpp"
-#include "stats/StatsTextUpdater.hpp"
 
 #include <utility>
 #include <vector>
@@ -118,7 +118,7 @@ void BuildStats(platform::Engine& engine) {
                 text->text = "PRESS AGAIN TO CLEAR";
                 return;
             }
-            ((*rps::Stats::instance).*reset)();
+            ((*engine.Service<rps::Stats>()).*reset)();
             engine.LoadScene(rps::scene::kStats);
         };
     };

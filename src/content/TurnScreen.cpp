@@ -44,7 +44,7 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
 
     // The rounds won so far, player one's first, out of the way in the corner: the middle of
     // the bottom is the pause sign's.
-    if (const auto* match = rps::GameManager::instance.get()) {
+    if (const auto* match = engine.Service<rps::GameManager>().get()) {
         const int other = match->isTwoPlayer ? match->player2Rounds : match->botRounds;
         auto& score = MakeText(
             engine, "ScoreText", {40, 632, 220, 56},

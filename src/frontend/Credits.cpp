@@ -15,7 +15,7 @@ void Credits::OnFrame() {
 }
 
 void Credits::ToMenu() {
-    Sound::instance->UI4->Play();
+    engine().Service<Sound>()->UI4->Play();
     engine().LoadScene(rps::scene::kMenu);
 }
 

@@ -17,8 +17,6 @@ public:
     // Blink countdown: shown from 1 down to 0.5, hidden from 0.5 down to 0.
     float waitForShow = 1;
 
-    static inline platform::Ref<SplashScreenControl> instance;
-
     // Fades splash from its current alpha to 0 over half a second, then deactivates it.
     void FadeOut();
     // A fade of cg from start to end over lerpTime seconds of engine clock, stepping at the end

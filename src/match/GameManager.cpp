@@ -32,17 +32,18 @@ constexpr auto kRock = static_cast<std::int32_t>(GameManager::Elements::Rock);
 } // namespace
 
 void GameManager::OnEnable() {
-    if (!instance) {
-        instance = this;
-        engine().DontDestroyOnLoad(object());
+    if (engine().Service<GameManager>() == this) {
+        return;
     }
-    if (instance != this) {
+    if (engine().RegisterService(*this)) {
+        engine().DontDestroyOnLoad(object());
+    } else {
         engine().Destroy(*this);
     }
 }
 
 void GameManager::NumberOfPlayers(bool twoPlayer) {
-    Sound::instance->UI2->Play();
+    engine().Service<Sound>()->UI2->Play();
     isTwoPlayer = twoPlayer;
     engine().LoadScene(scene::kPlayerOneTurn);
 }
@@ -52,7 +53,7 @@ void GameManager::Player1Choose(int choose) {
     if (!isTwoPlayer) {
         // The whole match is scanned, not the new choice alone: once Scissor has been chosen
         // in this match every later choice counts as Scissor. Kept so for the stored counts.
-        Stats& stats = *Stats::instance;
+        Stats& stats = *engine().Service<Stats>();
         if (AnyHolds(*this, kScissor)) {
             stats.ScissorCount();
         } else if (AnyHolds(*this, kPaper)) {
@@ -74,7 +75,7 @@ void GameManager::Player2Choose(int choose) {
 }
 
 void GameManager::BotChoose() {
-    const auto& clever = CleverComputer::instance;
+    const auto clever = engine().Service<CleverComputer>();
     const int draw =
         clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
     if (botChoose == -1) {
@@ -138,7 +139,7 @@ void GameManager::ClearMatch() {
 }
 
 void GameManager::NewMatch() {
-    Sound::instance->UI2->Play();
+    engine().Service<Sound>()->UI2->Play();
     if (hasWon) {
         ClearMatch();
     }
@@ -150,7 +151,7 @@ void GameManager::NewMatch() {
 void GameManager::BackToMenu() {
     if (!player1Turn && player2Turn && !isTwoPlayer) {
         // The computer's turn: player one's choice has been counted but will never be played.
-        Stats& stats = *Stats::instance;
+        Stats& stats = *engine().Service<Stats>();
         if (AnyHolds(*this, kScissor)) {
             stats.MinusScissorCount();
         } else if (AnyHolds(*this, kPaper)) {
@@ -166,14 +167,14 @@ void GameManager::BackToMenu() {
 }
 
 void GameManager::ToStats() {
-    Sound::instance->UI2->Play();
+    engine().Service<Sound>()->UI2->Play();
     engine().LoadScene(scene::kStats);
-    Stats::instance->LoadDuo();
-    Stats::instance->LoadSolo();
+    engine().Service<Stats>()->LoadDuo();
+    engine().Service<Stats>()->LoadSolo();
 }
 
 void GameManager::ToCredtis() {
-    Sound::instance->UI2->Play();
+    engine().Service<Sound>()->UI2->Play();
     engine().LoadScene(scene::kCredits);
 }
 

@@ -14,8 +14,6 @@ public:
     // The hands, as the choice slots hold them; -1 marks an empty slot.
     enum class Elements : std::int32_t { Scissor = 1, Paper = 2, Rock = 3 };
 
-    static inline platform::Ref<GameManager> instance;
-
     std::int32_t player1Choose = -1;
     std::int32_t player1Choose2 = -1;
     std::int32_t player1Choose3 = -1;

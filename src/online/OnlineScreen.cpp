@@ -11,8 +11,9 @@ namespace online {
 
 namespace {
 
-void PlayCue(platform::Ref<platform::AudioSource> rps::Sound::*cue) {
-    if (auto* sound = rps::Sound::instance.get(); sound != nullptr && sound->*cue) {
+void PlayCue(const platform::Engine& engine,
+             platform::Ref<platform::AudioSource> rps::Sound::*cue) {
+    if (auto* sound = engine.Service<rps::Sound>().get(); sound != nullptr && sound->*cue) {
         (sound->*cue)->Play();
     }
 }
@@ -31,20 +32,21 @@ void OnlineScreen::Show(View view) {
 }
 
 void OnlineScreen::Host() {
-    PlayCue(&rps::Sound::UI2);
+    PlayCue(engine(), &rps::Sound::UI2);
     OnlineSetup setup;
     setup.role = Role::Host;
     setup.code = NewJoinCode();
     setup.port = port;
+    std::uint16_t listening = 0;
     try {
-        OnlineService::Start(engine(), setup);
+        listening = OnlineService::Start(engine(), setup).setup().port;
     } catch (const std::exception& e) {
-        OnlineService::notice = e.what();
+        OnlineService::Notice(engine()) = e.what();
         return;
     }
     std::string addresses;
     for (const std::string& a : LocalAddresses()) {
-        addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(port);
+        addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(listening);
     }
     AddressesText->text =
         addresses.empty() ? "This computer has no network address" : "Join at\n" + addresses;
@@ -54,8 +56,8 @@ void OnlineScreen::Host() {
 }
 
 void OnlineScreen::ShowJoin() {
-    PlayCue(&rps::Sound::UI2);
-    OnlineService::notice.clear();
+    PlayCue(engine(), &rps::Sound::UI2);
+    OnlineService::Notice(engine()).clear();
     JoinStatusText->text = "";
     Show(View::Join);
     Focus(*AddressField);
@@ -67,7 +69,7 @@ void OnlineScreen::Focus(platform::TextField& field) {
 }
 
 void OnlineScreen::Join() {
-    PlayCue(&rps::Sound::UI2);
+    PlayCue(engine(), &rps::Sound::UI2);
     const auto address = ParseAddress(AddressField->text);
     if (!address) {
         JoinStatusText->text = AddressField->text.empty()
@@ -97,17 +99,17 @@ void OnlineScreen::Join() {
 }
 
 void OnlineScreen::Cancel() {
-    PlayCue(&rps::Sound::UI4);
-    if (auto* service = OnlineService::instance.get()) {
+    PlayCue(engine(), &rps::Sound::UI4);
+    if (auto* service = engine().Service<OnlineService>().get()) {
         service->Cancel();
     }
-    OnlineService::notice.clear();
+    OnlineService::Notice(engine()).clear();
     joining_ = false;
     Show(View::Choice);
 }
 
 void OnlineScreen::Back() {
-    PlayCue(&rps::Sound::UI4);
+    PlayCue(engine(), &rps::Sound::UI4);
     engine().LoadScene(rps::scene::kMenu);
 }
 
@@ -115,14 +117,14 @@ void OnlineScreen::OnFrame() {
     const std::string caret = "_";
     AddressCaption->text = AddressField->text + (AddressField->typing ? caret : "");
     CodeCaption->text = CodeField->text + (CodeField->typing ? caret : "");
-    NoticeText->text = OnlineService::notice;
-    const bool running = OnlineService::instance.get() != nullptr;
+    NoticeText->text = OnlineService::Notice(engine());
+    const bool running = engine().Service<OnlineService>().get() != nullptr;
     if (view_ == View::Host && !running) {
         // Hosting ended before a match began (the port went away): say why on the choice.
         Show(View::Choice);
     } else if (view_ == View::Join && joining_ && !running) {
         joining_ = false;
-        JoinStatusText->text = OnlineService::notice;
+        JoinStatusText->text = OnlineService::Notice(engine());
     }
 }
 

@@ -30,7 +30,19 @@ std::string Capitalised(std::string s) {
     return s;
 }
 
+struct NoticeLine {
+    std::string text;
+};
+
 } // namespace
+
+std::string& OnlineService::Notice(platform::Engine& engine) {
+    return engine.Kept<NoticeLine>().text;
+}
+
+const std::string& OnlineService::Notice(const platform::Engine& engine) {
+    return engine.Kept<NoticeLine>().text;
+}
 
 double OnlineService::Now() {
     using namespace std::chrono;
@@ -38,13 +50,16 @@ double OnlineService::Now() {
 }
 
 OnlineService& OnlineService::Start(platform::Engine& engine, const OnlineSetup& setup) {
-    if (auto* running = instance.get()) {
+    const platform::Ref<OnlineService> running = engine.Service<OnlineService>();
+    if (running) {
         running->Cancel();
     }
     std::unique_ptr<Session> session;
+    std::uint16_t port = setup.port;
     if (setup.role == Role::Host) {
-        session =
-            Session::Host(EnetTransport::Listen(setup.port), setup.code, setup.settings, Now());
+        auto transport = EnetTransport::Listen(setup.port);
+        port = transport->port(); // the one the system picked, when asked for port 0
+        session = Session::Host(std::move(transport), setup.code, setup.settings, Now());
     } else {
         session =
             Session::Join(EnetTransport::Connect(setup.address), setup.code, setup.settings, Now());
@@ -53,11 +68,16 @@ OnlineService& OnlineService::Start(platform::Engine& engine, const OnlineSetup&
     engine.DontDestroyOnLoad(object);
     auto& service = object.AddComponent<OnlineService>();
     service.setup_ = setup;
+    service.setup_.port = port;
     // The session keeps the code as long as it needs it and wipes it after; no other copy stays.
     service.setup_.code.clear();
     service.session_ = std::move(session);
-    instance = &service;
-    notice.clear();
+    // In place of the running one, which is on its way out.
+    if (running) {
+        engine.WithdrawService(*running);
+    }
+    engine.RegisterService(service);
+    Notice(engine).clear();
     return service;
 }
 
@@ -122,7 +142,7 @@ void OnlineService::Choose(int choice) {
     if (!duel_ || duel_->local() != Commitment::None) {
         return;
     }
-    rps::Sound::instance->UI3->Play();
+    engine().Service<rps::Sound>()->UI3->Play();
     chosen_ = choice;
     duel_->Choose(choice, Now());
     for (const Message& m : duel_->TakeOutbox()) {
@@ -144,7 +164,7 @@ void OnlineService::LeaveMatch() {
     // The result screen's own command plays its cue; a turn screen's MENU sounds the same.
     const std::string& scene = engine().activeScene();
     if (scene == rps::scene::kPlayerOneTurn || scene == rps::scene::kPlayerTwoTurn) {
-        rps::Sound::instance->UI4->Play();
+        engine().Service<rps::Sound>()->UI4->Play();
     }
     session_->End(Ending::Cancelled, LeaveReason::Left);
     Finish();
@@ -196,7 +216,7 @@ void OnlineService::OnFrame() {
         resultLoadedAt_ = now;
     }
     if (session_->link() == Link::Ended) {
-        notice = EndingText(session_->ending());
+        Notice(engine()) = EndingText(session_->ending());
         // A round both sides revealed is played out to its result screen first, so that the
         // side that left it, recording it, and this side record the same.
         const bool owed = duel_ && duel_->choices() && shownRound_ != duel_->round();
@@ -212,7 +232,7 @@ void OnlineService::OnFrame() {
 
 void OnlineService::Play() {
     platform::Engine& e = engine();
-    auto* match = rps::GameManager::instance.get();
+    auto* match = engine().Service<rps::GameManager>().get();
     if (match == nullptr || !duel_) {
         return;
     }
@@ -265,7 +285,7 @@ void OnlineService::Finish() {
     } else if (started_ &&
                (scene == rps::scene::kPlayerOneTurn || scene == rps::scene::kPlayerTwoTurn)) {
         // The unfinished round is not recorded: the match core is cleared before any result.
-        if (auto* match = rps::GameManager::instance.get()) {
+        if (auto* match = engine().Service<rps::GameManager>().get()) {
             match->BackToMenu();
         }
     } else if (started_ && scene != rps::scene::kMenu) {

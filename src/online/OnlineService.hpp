@@ -19,7 +19,7 @@ namespace online {
 struct OnlineSetup {
     Role role = Role::Host;
     std::string code;
-    std::uint16_t port = kDefaultPort; // the host's
+    std::uint16_t port = kDefaultPort; // the host's; 0 lets the system pick one
     Address address;                   // the joiner's
     SessionSettings settings;
     // How long each frame may wait for the peer's datagrams while the game waits for the peer;
@@ -34,10 +34,10 @@ struct OnlineSetup {
 // record the same duo match. The host is player one on both computers.
 class OnlineService : public platform::Component {
 public:
-    static inline platform::Ref<OnlineService> instance;
     // One line about how the last online match ended, for the menu and the online screen; empty
-    // when it ended as the player asked.
-    static inline std::string notice;
+    // when it ended as the player asked. The engine keeps it: it outlives the service.
+    static std::string& Notice(platform::Engine& engine);
+    static const std::string& Notice(const platform::Engine& engine);
 
     // Starts hosting or joining on a persistent object of its own, in place of any running one.
     // Throws std::runtime_error with one line when the port is taken or the name is unknown.
@@ -56,6 +56,7 @@ public:
     const Session& session() const { return *session_; }
     // The rounds, once connected.
     const Duel* duel() const { return duel_.get(); }
+    // What it was started with, the host's port being the one it listens on.
     const OnlineSetup& setup() const { return setup_; }
     // This player's hand of the round being played, 0 before it chose.
     std::int32_t chosen() const { return chosen_; }

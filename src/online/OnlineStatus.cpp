@@ -1,12 +1,13 @@
 #include "online/OnlineStatus.hpp"
 
 #include "online/OnlineService.hpp"
+#include "platform/Engine.hpp"
 #include "platform/Object.hpp"
 
 namespace online {
 
 void OnlineStatus::OnFrame() {
-    const OnlineService* service = OnlineService::instance.get();
+    const OnlineService* service = engine().Service<OnlineService>().get();
     if (service == nullptr) {
         return;
     }

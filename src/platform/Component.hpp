@@ -28,6 +28,7 @@ class Component : public Tracked {
 public:
     Object& object() const { return *object_; }
     Node& node() const;
+    // The engine that runs this component's game: its facilities, scenes and services.
     Engine& engine() const;
 
     bool enabled() const { return enabled_; }

@@ -1,6 +1,7 @@
 #include "platform/Engine.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 namespace platform {
 
@@ -58,6 +59,12 @@ Engine::Engine(SceneTable scenes, EngineServices services)
     if (!services_.ads) {
         services_.ads = std::make_unique<NoAds>();
     }
+}
+
+std::size_t Engine::NextTypeSlot() {
+    // Numbers for types, not state of any game: every engine places a type at the same index.
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
 }
 
 Engine::~Engine() {

@@ -11,12 +11,15 @@
 #include "platform/Task.hpp"
 #include "platform/Widgets.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -42,7 +45,25 @@ struct EngineServices {
     std::map<std::string, std::string> settings;
 };
 
-// The engine: objects and their components, scenes, the frame clock and tasks.
+// The engine: objects and their components, scenes, the frame clock, tasks, and the game's
+// services.
+//
+// Services: the parts of one game that the rest of it reaches by their type (its match, its
+// statistics, its sound) are registered with the engine that runs that game, never with the
+// process, so two engines in one process keep two games apart. The table is keyed by type
+// alone; the engine knows no game class.
+//   RegisterService(s)  makes s this engine's service of its type. The first live one holds
+//                       the place: registering another while it lives is refused and returns
+//                       false, nothing logged (a scene reload builds a fresh copy of a kept
+//                       service; the copy sees the refusal and goes). Registering the holder
+//                       again returns true and changes nothing.
+//   Service<T>()        the registered service as a checked Ref, absent when none is. A
+//                       destroyed service reads as absent and frees its place by itself.
+//   WithdrawService(s)  frees the place if s holds it, for a service handing over to another.
+//   Kept<T>()           a plain value of the game's that outlives scenes and services, such as
+//                       a line left for the next screen: made on first use, freed with the
+//                       engine.
+// Components reach all of this through engine(); the program reaches it through its engine.
 //
 // One frame (Frame), in this order; every phase visits components in creation order:
 //   0. while the ad service shows a full-screen advertisement nothing below happens: no hook,
@@ -78,12 +99,14 @@ public:
     // Scenes built so far, the first one included: tells a reload of the same scene apart.
     std::uint64_t sceneLoads() const { return sceneLoads_; }
     // The clock when the active scene was built.
-    float sceneLoadedAt() const { return static_cast<float>(sceneLoadedAt_); }
+    double sceneLoadedAt() const { return sceneLoadedAt_; }
     bool HasScene(const std::string& name) const { return scenes_.builders.contains(name); }
 
-    // Game time: the delta of the current frame and the clock since start-up, in seconds.
+    // Game time: the delta of the current frame and the clock since start-up, in seconds. The
+    // clock is a double so that a long session keeps the small frame times: a float's step is
+    // already 1/16 s after eleven days.
     float deltaTime() const { return deltaTime_; }
-    float time() const { return static_cast<float>(clock_); }
+    double time() const { return clock_; }
     std::uint64_t frameCount() const { return frameCount_; }
     // True while a full-screen advertisement holds the game (phase 0 of Frame).
     bool heldByAdvertisement() const { return services_.ads->showing(); }
@@ -132,6 +155,13 @@ public:
     // value all the same.
     std::optional<std::string> Setting(const std::string& name) const;
 
+    // This game's services (see the top of this class).
+    template <class T> bool RegisterService(T& service);
+    template <class T> Ref<T> Service() const;
+    template <class T> void WithdrawService(const T& service);
+    template <class T> T& Kept();
+    template <class T> const T& Kept() const;
+
     // Reports a failed hook or command in one line; the game goes on.
     void ReportError(std::string_view what, const std::exception& error, const Component* where);
 
@@ -170,6 +200,13 @@ private:
     // Forgets a component that is being freed.
     void Unlist(Component& c);
     template <class F> void Guard(std::string_view what, const Component* where, F&& body);
+    // A small number for each type asked about, the same in every engine: the index of its
+    // place in the service tables.
+    static std::size_t NextTypeSlot();
+    template <class T> static std::size_t TypeSlot() {
+        static const std::size_t slot = NextTypeSlot();
+        return slot;
+    }
 
     SceneTable scenes_;
     EngineServices services_;
@@ -186,6 +223,12 @@ private:
     bool started_ = false;
     bool quitRequested_ = false;
     bool soundPausedForAd_ = false;
+
+    // By type slot. Kept values are declared before the objects so that they outlive them: a
+    // component's last hooks may still read one.
+    // Made on first use, by a reader too.
+    mutable std::vector<std::shared_ptr<void>> kept_;
+    std::vector<Ref<Tracked>> gameServices_;
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::uint64_t objectsCreated_ = 0;
@@ -210,5 +253,50 @@ private:
     RunningTask* running_ = nullptr;
     std::vector<std::unique_ptr<AudioMixer>> mixers_;
 };
+
+template <class T> bool Engine::RegisterService(T& service) {
+    static_assert(std::is_base_of_v<Tracked, T>, "a service is something a Ref can point at");
+    const std::size_t slot = TypeSlot<T>();
+    if (gameServices_.size() <= slot) {
+        gameServices_.resize(slot + 1);
+    }
+    Ref<Tracked>& place = gameServices_[slot];
+    if (Tracked* holder = place.get()) {
+        return holder == &service;
+    }
+    place = Ref<Tracked>(&service);
+    return true;
+}
+
+template <class T> Ref<T> Engine::Service() const {
+    const std::size_t slot = TypeSlot<T>();
+    if (slot >= gameServices_.size()) {
+        return {};
+    }
+    // Only RegisterService<T> fills this place, with a T.
+    return Ref<T>(static_cast<T*>(gameServices_[slot].get()));
+}
+
+template <class T> void Engine::WithdrawService(const T& service) {
+    const std::size_t slot = TypeSlot<T>();
+    if (slot < gameServices_.size() && gameServices_[slot].get() == &service) {
+        gameServices_[slot] = nullptr;
+    }
+}
+
+template <class T> T& Engine::Kept() {
+    return const_cast<T&>(std::as_const(*this).Kept<T>());
+}
+
+template <class T> const T& Engine::Kept() const {
+    const std::size_t slot = TypeSlot<T>();
+    if (kept_.size() <= slot) {
+        kept_.resize(slot + 1);
+    }
+    if (!kept_[slot]) {
+        kept_[slot] = std::make_shared<T>();
+    }
+    return *static_cast<const T*>(kept_[slot].get());
+}
 
 } // namespace platform

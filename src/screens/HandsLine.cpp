@@ -1,6 +1,7 @@
 #include "screens/HandsLine.hpp"
 
 #include "match/GameManager.hpp"
+#include "platform/Engine.hpp"
 #include "platform/Object.hpp"
 
 namespace rps {
@@ -56,7 +57,7 @@ bool Shows(const platform::Text& text) {
 } // namespace
 
 void HandsLine::OnFrame() {
-    const GameManager* match = GameManager::instance.get();
+    const GameManager* match = engine().Service<GameManager>().get();
     HandsText->text = match != nullptr ? CurrentHands(*match) : "";
     HandsText->color = kInk;
     HandsText->color.a = WinnerText && Shows(*WinnerText) ? 1.0f : 0.0f;

@@ -8,17 +8,15 @@ namespace rps {
 
 void RoundTracker::OnFirstFrame() {
     CheckWinner();
-    if (!instance) {
-        instance = this;
-    }
+    engine().RegisterService(*this);
     if (engine().activeScene() == scene::kResult) {
-        GameManager::instance->RoundOracle();
+        engine().Service<GameManager>()->RoundOracle();
         Invisible();
     }
 }
 
 void RoundTracker::CheckWinner() {
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     const struct {
         std::int32_t a, b, c;
         const platform::Ref<platform::Image>& p;

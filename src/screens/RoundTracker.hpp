@@ -9,8 +9,6 @@ namespace rps {
 // frame, then hides itself until the announcement reveals it.
 class RoundTracker : public platform::Component {
 public:
-    static inline platform::Ref<RoundTracker> instance;
-
     platform::Ref<platform::Image> p1round1;
     platform::Ref<platform::Image> p1round2;
     platform::Ref<platform::Image> p1round3;

@@ -25,7 +25,7 @@ void TurnHandler::Hide(platform::Ref<platform::Button>& button) {
 }
 
 void TurnHandler::OnEnable() {
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     if (!g.isTwoPlayer && g.player2Turn) {
         Hide(Rock), Hide(Paper), Hide(Scissors);
     }
@@ -50,7 +50,7 @@ void TurnHandler::OnFrame() {
     if (isPaused) {
         return;
     }
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     const float dt = engine().deltaTime();
     if (g.player1Turn || g.player2Turn) {
         if (!g.isTwoPlayer && g.player2Turn &&
@@ -59,10 +59,10 @@ void TurnHandler::OnFrame() {
             // Widened to double on purpose: the tick plays on the frames strictly inside.
             const auto left = static_cast<double>(timeToWait);
             if (left < 0.96 && left > 0.93) {
-                Sound::instance->UI3->Play();
+                engine().Service<Sound>()->UI3->Play();
             }
             if (timeToWait < 0) {
-                GameManager::instance->BotChoose();
+                engine().Service<GameManager>()->BotChoose();
             }
         }
         PlayerOrBot();
@@ -98,7 +98,7 @@ void TurnHandler::OnDisable() {
     if (engine().activeScene() == scene::kResult && !didClick) {
         RecordRound();
     }
-    Stats& stats = *Stats::instance;
+    Stats& stats = *engine().Service<Stats>();
     stats.CalculatePercents();
     stats.SaveSolo();
     stats.SaveDuo();
@@ -110,11 +110,11 @@ void TurnHandler::ChangeTextColor() {
         RoundText->color = kClear;
         return;
     }
-    if (GameManager::instance->hasWon && timeForText < 1.1f && timeForText > 0) {
+    if (engine().Service<GameManager>()->hasWon && timeForText < 1.1f && timeForText > 0) {
         WinnerText->color = kClear;
         return;
     }
-    RoundTracker::instance->Visible();
+    engine().Service<RoundTracker>()->Visible();
     WinnerText->color = kAnnouncementBlue;
     RoundText->color = kRoundYellow;
 }
@@ -123,7 +123,7 @@ void TurnHandler::CheckWinner() {
     if (!WinnerText) {
         return;
     }
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     if (const int round = CurrentRound(g); round != 0) {
         static constexpr const char* kRoundNames[] = {"", "ROUND ONE", "ROUND TWO", "ROUND THREE"};
         RoundText->text = kRoundNames[round];
@@ -170,7 +170,7 @@ void TurnHandler::CheckWinner() {
 }
 
 void TurnHandler::PlayerOrBot() {
-    const GameManager& g = *GameManager::instance;
+    const GameManager& g = *engine().Service<GameManager>();
     if (g.isTwoPlayer) {
         return;
     }
@@ -200,17 +200,17 @@ std::string TurnHandler::AddLine(const std::string& oldString, const std::string
 void TurnHandler::Turn1(int choose) {
     // A second press in the frame that handed the turn over would fill round two's slot and be
     // counted as well: the hands stay pressable until the scene changes.
-    if (!GameManager::instance->player1Turn) {
+    if (!engine().Service<GameManager>()->player1Turn) {
         return;
     }
-    Sound::instance->UI3->Play();
-    GameManager::instance->Player1Choose(choose);
+    engine().Service<Sound>()->UI3->Play();
+    engine().Service<GameManager>()->Player1Choose(choose);
 }
 
 void TurnHandler::Turn2(int choose) {
-    Sound::instance->UI3->Play();
+    engine().Service<Sound>()->UI3->Play();
     Hide(Rock), Hide(Paper), Hide(Scissors);
-    GameManager::instance->Player2Choose(choose);
+    engine().Service<GameManager>()->Player2Choose(choose);
 }
 
 void TurnHandler::Restart() {
@@ -220,10 +220,10 @@ void TurnHandler::Restart() {
         RecordRound();
     }
     didClick = true;
-    Stats::instance->SaveDuo();
-    Stats::instance->SaveSolo();
-    Sound::instance->UI2->Play();
-    GameManager::instance->NewMatch();
+    engine().Service<Stats>()->SaveDuo();
+    engine().Service<Stats>()->SaveSolo();
+    engine().Service<Sound>()->UI2->Play();
+    engine().Service<GameManager>()->NewMatch();
 }
 
 void TurnHandler::BackToMenu() {
@@ -234,10 +234,10 @@ void TurnHandler::BackToMenu() {
     if (!recorded && engine().activeScene() == scene::kResult) {
         RecordRound();
     }
-    Stats::instance->SaveDuo();
-    Stats::instance->SaveSolo();
-    Sound::instance->UI4->Play();
-    GameManager::instance->BackToMenu();
+    engine().Service<Stats>()->SaveDuo();
+    engine().Service<Stats>()->SaveSolo();
+    engine().Service<Sound>()->UI4->Play();
+    engine().Service<GameManager>()->BackToMenu();
 }
 
 void TurnHandler::Pause() {
@@ -245,29 +245,29 @@ void TurnHandler::Pause() {
 }
 
 void TurnHandler::Resume() {
-    Sound::instance->UI4->Play();
+    engine().Service<Sound>()->UI4->Play();
     isPaused = false;
 }
 
 void TurnHandler::RecordRound() {
-    UpdateStats();
-    RecordSoloRound();
+    UpdateStats(engine());
+    RecordSoloRound(engine());
 }
 
-void TurnHandler::RecordSoloRound() {
-    const GameManager& g = *GameManager::instance;
-    if (g.isTwoPlayer || !CleverComputer::instance) {
+void TurnHandler::RecordSoloRound(platform::Engine& engine) {
+    const GameManager& g = *engine.Service<GameManager>();
+    if (g.isTwoPlayer || !engine.Service<CleverComputer>()) {
         return;
     }
     if (const int round = CurrentRound(g); round != 0) {
         const RoundHands hands = HandsIn(g, round);
-        CleverComputer::instance->Record(hands.playerOne, hands.computer);
+        engine.Service<CleverComputer>()->Record(hands.playerOne, hands.computer);
     }
 }
 
-void TurnHandler::UpdateStats() {
-    const GameManager& g = *GameManager::instance;
-    Stats& stats = *Stats::instance;
+void TurnHandler::UpdateStats(platform::Engine& engine) {
+    const GameManager& g = *engine.Service<GameManager>();
+    Stats& stats = *engine.Service<Stats>();
     const bool duo = g.isTwoPlayer;
     if (const int round = CurrentRound(g); round != 0) {
         const auto [a, p, c] = HandsIn(g, round);

@@ -41,10 +41,10 @@ public:
     // oldString, a line feed, then newLine.
     std::string AddLine(const std::string& oldString, const std::string& newLine) const;
 
-    // Adds the result screen's round, and the match it decided, to the statistics.
-    static void UpdateStats();
-    // Adds the result screen's solo round to the clever computer's history.
-    static void RecordSoloRound();
+    // Adds the result screen's round, and the match it decided, to the game's statistics.
+    static void UpdateStats(platform::Engine& engine);
+    // Adds the result screen's solo round to the game's clever computer's history.
+    static void RecordSoloRound(platform::Engine& engine);
 
     // The timers, for dumps and tests.
     float timeToWaitLeft() const { return timeToWait; }

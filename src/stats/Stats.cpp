@@ -16,15 +16,17 @@ double PercentOf(float count, float total) {
 }
 
 void Stats::OnEnable() {
-    if (!instance) {
+    if (engine().Service<Stats>() == this) {
+        return;
+    }
+    if (engine().RegisterService(*this)) {
         engine().DontDestroyOnLoad(object());
-        instance = this;
         // Each load reports its own failure and goes on, so that a damaged multiplayer file
         // does not keep the solo file from being read: the first save would then write this
         // session's empty solo half over the player's intact one.
         LoadDuo();
         LoadSolo();
-    } else if (instance != this) {
+    } else {
         engine().Destroy(object());
     }
 }

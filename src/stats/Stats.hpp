@@ -14,8 +14,6 @@ namespace rps {
 // shares, and the two files they are kept in. Persistent: registers when enabled, then loads.
 class Stats : public platform::PassiveComponent {
 public:
-    static inline platform::Ref<Stats> instance;
-
     float soloGameWins = 0;
     float soloRoundWins = 0;
     float soloGameLosses = 0;

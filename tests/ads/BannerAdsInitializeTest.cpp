@@ -66,7 +66,7 @@ protected:
             engine_->Frame(dt);
         }
     }
-    BannerAdsInitialize& service() const { return *BannerAdsInitialize::instance; }
+    BannerAdsInitialize& service() const { return *engine_->Service<BannerAdsInitialize>(); }
 
     static constexpr float kFrame = 0.5f;
     std::unique_ptr<platform::Engine> engine_;

@@ -69,7 +69,7 @@ protected:
         }
     }
 
-    GameManager& match() const { return *GameManager::instance; }
+    GameManager& match() const { return *engine_->Service<GameManager>(); }
     FlightManager& flight() const { return *flight_; }
     platform::Node& body(const char* name) const { return engine_->Find(name)->node; }
     platform::Object& object(const char* name) const { return *engine_->Find(name); }

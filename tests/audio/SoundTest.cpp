@@ -59,7 +59,7 @@ protected:
     void TearDown() override { EXPECT_THAT(world.Errors(), IsEmpty()); }
 
     platform::AudioMixer& mixer() { return content::MasterMixer(world.engine()); }
-    Sound& sound() { return *Sound::instance; }
+    Sound& sound() { return *world.engine().Service<Sound>(); }
     // What a later launch would read from the disk.
     float Stored(const std::string& key) {
         platform::CapturingLog log;
@@ -85,19 +85,19 @@ TEST_F(SoundTest, RegistersOnItsFirstFrameAndAppliesTheStoredVolumes) {
             fresh.engine().preferences().SetFloat(key, value);
         }
         fresh.engine().Start();
-        EXPECT_FALSE(Sound::instance) << "not on creation";
+        EXPECT_FALSE(fresh.engine().Service<Sound>()) << "not on creation";
         auto& master = content::MasterMixer(fresh.engine());
         for (const auto& v : kVolumes) {
             master.SetFloat(v.parameter, 5);
         }
 
         fresh.Frames(1);
-        ASSERT_TRUE(Sound::instance);
-        EXPECT_EQ(Sound::instance->object().scene(), "DontDestroyOnLoad");
+        ASSERT_TRUE(fresh.engine().Service<Sound>());
+        EXPECT_EQ(fresh.engine().Service<Sound>()->object().scene(), "DontDestroyOnLoad");
         for (const auto& v : kVolumes) {
             const float expected = k.stored.contains(v.key) ? k.stored.at(v.key) : 0.0f;
             EXPECT_EQ(Level(master, v.parameter), expected) << v.parameter;
-            EXPECT_EQ(Sound::instance.get()->*v.field, expected) << v.key;
+            EXPECT_EQ(fresh.engine().Service<Sound>().get()->*v.field, expected) << v.key;
         }
         EXPECT_THAT(fresh.Errors(), IsEmpty());
     }
@@ -141,7 +141,7 @@ TEST_F(SoundTest, ResetVolumesBringsAllThreeBackToFullLevel) {
 
 TEST_F(SoundTest, ASecondSoundSetsItsOwnMixerOnceThenGoes) {
     world.Frames(1);
-    Sound* first = Sound::instance.get();
+    Sound* first = world.engine().Service<Sound>().get();
     sound().SetMaster(-20);
     sound().SetSFX(-80);
     sound().SetMusic(-10);
@@ -151,7 +151,7 @@ TEST_F(SoundTest, ASecondSoundSetsItsOwnMixerOnceThenGoes) {
     world.Frames(2);
     ASSERT_EQ(world.engine().activeScene(), "Duplicate");
     EXPECT_EQ(world.engine().Find("AnotherSound"), nullptr);
-    EXPECT_EQ(Sound::instance.get(), first);
+    EXPECT_EQ(world.engine().Service<Sound>().get(), first);
     const auto* other = world.engine().FindMixer("Other");
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->parameters(),
@@ -161,18 +161,18 @@ TEST_F(SoundTest, ASecondSoundSetsItsOwnMixerOnceThenGoes) {
 
 TEST_F(SoundTest, ServicesCarriedAgainLeaveTheFirstOnesAndTheMusicPlaysOnce) {
     world.engine().Start();
-    ASSERT_TRUE(MusicPlay::instance) << "registered on creation";
-    const MusicPlay* music = MusicPlay::instance.get();
+    ASSERT_TRUE(world.engine().Service<MusicPlay>()) << "registered on creation";
+    const MusicPlay* music = world.engine().Service<MusicPlay>().get();
     world.Frames(1);
-    const Sound* first = Sound::instance.get();
+    const Sound* first = world.engine().Service<Sound>().get();
     ASSERT_EQ(world.Played("music"), 1);
 
     world.engine().LoadScene("Again");
     world.Frames(1); // the load: the duplicates are created at the end of this frame
     world.Frames(1); // their creation frame
     EXPECT_EQ(world.Played("music"), 1);
-    EXPECT_EQ(MusicPlay::instance.get(), music);
-    EXPECT_EQ(Sound::instance.get(), first);
+    EXPECT_EQ(world.engine().Service<MusicPlay>().get(), music);
+    EXPECT_EQ(world.engine().Service<Sound>().get(), first);
     int musicObjects = 0;
     for (const platform::Object* o : world.engine().Objects()) {
         musicObjects += o->name() == "BackgroundMusic" ? 1 : 0;
@@ -190,11 +190,11 @@ TEST(SoundMixer, AParameterTheMixerDoesNotExposeChangesNothing) {
                                 }}}};
     World world(std::move(options));
     world.Frames(1);
-    ASSERT_TRUE(Sound::instance);
-    Sound::instance->SetSFX(-80);
-    Sound::instance->SetMaster(-20);
+    ASSERT_TRUE(world.engine().Service<Sound>());
+    world.engine().Service<Sound>()->SetSFX(-80);
+    world.engine().Service<Sound>()->SetMaster(-20);
     EXPECT_EQ(world.engine().FindMixer("Bare")->parameters(), (Levels{{"masterVol", -20}}));
-    EXPECT_EQ(Sound::instance->GetSFX(), -80);
+    EXPECT_EQ(world.engine().Service<Sound>()->GetSFX(), -80);
     EXPECT_THAT(world.Errors(), IsEmpty());
 }
 

@@ -37,8 +37,8 @@ TEST(CleverComputer, ChoosesFromTheSeededSourceIntoTheComputersSlot) {
     World world(std::move(options));
     world.engine().Start();
     world.Frames(1);
-    CleverComputer& clever = *CleverComputer::instance;
-    GameManager& g = *GameManager::instance;
+    CleverComputer& clever = *world.engine().Service<CleverComputer>();
+    GameManager& g = *world.engine().Service<GameManager>();
     clever.Choose(true);
     g.Player1Choose(R);
     g.BotChoose();
@@ -88,7 +88,7 @@ TEST(CleverComputer, RecordsEachSoloRoundOnceAsItsResultScreenIsLeft) {
     world.Press("Rock");
     world.Until("ResultScene");
     world.Seconds(1);
-    const rps::Stats& stats = *rps::Stats::instance;
+    const rps::Stats& stats = *world.engine().Service<rps::Stats>();
     const float soloWon = stats.soloRoundWins;
     world.End();
 
@@ -112,7 +112,7 @@ TEST(CleverComputer, ARestartedComputerPlaysAsTheOneThatLearnt) {
     World first;
     first.engine().Start();
     first.Frames(1);
-    CleverComputer& learnt = *CleverComputer::instance;
+    CleverComputer& learnt = *first.engine().Service<CleverComputer>();
     constexpr int kCycle[] = {R, P, S};
     std::mt19937_64 random(3);
     for (int i = 0; i < 90; ++i) {
@@ -125,7 +125,7 @@ TEST(CleverComputer, ARestartedComputerPlaysAsTheOneThatLearnt) {
     first.End();
     second.engine().Start();
     second.Frames(1);
-    CleverComputer& restarted = *CleverComputer::instance;
+    CleverComputer& restarted = *second.engine().Service<CleverComputer>();
     EXPECT_EQ(rps::WriteSoloHistory(restarted.history()), bytes);
 
     int won = 0;
@@ -199,7 +199,7 @@ TEST(CleverComputer, ADamagedHistoryIsReportedKeptAsideAndLearningStartsAfresh) 
     rpstest::WriteBytes(HistoryPath(world), damaged);
     world.engine().Start();
     world.Frames(1);
-    CleverComputer& clever = *CleverComputer::instance;
+    CleverComputer& clever = *world.engine().Service<CleverComputer>();
     EXPECT_TRUE(clever.history().rounds.empty());
     ASSERT_EQ(world.LogLines().size(), 1u);
     EXPECT_THAT(world.LogLines()[0], HasSubstr(HistoryPath(world) + ": byte 3: cut short"));

@@ -47,12 +47,12 @@ protected:
 
 TEST_F(Splash, RegistersAndStaysOverTheMenu) {
     h.engine().Frame(0.02f);
-    EXPECT_EQ(SplashScreenControl::instance.get(), &Control());
+    EXPECT_EQ(h.engine().Service<SplashScreenControl>().get(), &Control());
     h.engine().LoadScene("Menu");
     h.engine().Frame(0.02f);
     ASSERT_EQ(h.engine().activeScene(), "Menu");
     EXPECT_TRUE(h.Object("Splash").activeInHierarchy());
-    EXPECT_EQ(SplashScreenControl::instance.get(), &Control());
+    EXPECT_EQ(h.engine().Service<SplashScreenControl>().get(), &Control());
 }
 
 // At 60 frames a second: hidden for a second, then shown and hidden by turns of about half a
@@ -75,6 +75,11 @@ struct BlinkCase {
     float dt;
     std::string timeline;
 };
+
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const BlinkCase& c, std::ostream* os) {
+    *os << "dt=" << c.dt;
+}
 
 class SplashBlink : public Splash, public ::testing::WithParamInterface<BlinkCase> {};
 
@@ -143,11 +148,11 @@ TEST(SplashDuplicate, DestroysItsOwnObject) {
               c.textShadow = &engine.CreateObject("s", &o).AddComponent<platform::Text>();
           }}}});
     h.engine().Frame(0.02f);
-    const SplashScreenControl* first = SplashScreenControl::instance.get();
+    const SplashScreenControl* first = h.engine().Service<SplashScreenControl>().get();
     h.engine().LoadScene("Again");
     h.Frames(2, 0.02f);
     EXPECT_EQ(h.engine().Find("Duplicate"), nullptr);
-    EXPECT_EQ(SplashScreenControl::instance.get(), first);
+    EXPECT_EQ(h.engine().Service<SplashScreenControl>().get(), first);
 }
 
 } // namespace

@@ -78,14 +78,14 @@ protected:
 
     void SetUp() override {
         world.Frames(1);
-        ASSERT_TRUE(GameManager::instance);
-        ASSERT_TRUE(Stats::instance);
-        ASSERT_TRUE(rps::Sound::instance);
+        ASSERT_TRUE(world.engine().Service<GameManager>());
+        ASSERT_TRUE(world.engine().Service<Stats>());
+        ASSERT_TRUE(world.engine().Service<rps::Sound>());
     }
     void TearDown() override { EXPECT_THAT(world.Errors(), IsEmpty()); }
 
-    GameManager& match() { return *GameManager::instance; }
-    Stats& stats() { return *Stats::instance; }
+    GameManager& match() { return *world.engine().Service<GameManager>(); }
+    Stats& stats() { return *world.engine().Service<Stats>(); }
 
     World world;
 };
@@ -430,7 +430,7 @@ TEST(GameManagerRegistration, ASecondOneDestroysItsComponentOnlyAndTheMatchGoesO
     };
     World world(std::move(options));
     world.Frames(1);
-    GameManager* first = GameManager::instance.get();
+    GameManager* first = world.engine().Service<GameManager>().get();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->object().scene(), "DontDestroyOnLoad");
     first->player1Choose = R;
@@ -438,7 +438,7 @@ TEST(GameManagerRegistration, ASecondOneDestroysItsComponentOnlyAndTheMatchGoesO
     world.engine().LoadScene("Again");
     world.Frames(2);
     EXPECT_EQ(world.engine().activeScene(), "Again");
-    EXPECT_EQ(GameManager::instance.get(), first);
+    EXPECT_EQ(world.engine().Service<GameManager>().get(), first);
     EXPECT_EQ(first->player1Choose, R);
     const platform::Object& other = world.Object("AnotherGameManager");
     EXPECT_EQ(other.GetComponent<GameManager>(), nullptr);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -325,6 +327,70 @@ TEST(EngineDestroy, AChildMadeDuringTheTeardownGoesWithItsParent) {
     }
 }
 
+// Two kinds of service, to see that the table keeps types apart.
+class Keeper : public PassiveComponent {};
+class Counter : public PassiveComponent {};
+
+// The rule for a second registration, and the two ways a place is freed.
+TEST(EngineGameServices, TheFirstLiveServiceHoldsItsPlaceUntilDestroyedOrWithdrawn) {
+    Harness h(OneScene([](Engine& e) {
+        e.CreateObject("a").AddComponent<Keeper>();
+        e.CreateObject("b").AddComponent<Keeper>();
+    }));
+    Engine& engine = *h.engine;
+    engine.Start();
+    Keeper& a = *engine.Find("a")->GetComponent<Keeper>();
+    Keeper& b = *engine.Find("b")->GetComponent<Keeper>();
+    EXPECT_FALSE(engine.Service<Keeper>()) << "none registered yet";
+
+    EXPECT_TRUE(engine.RegisterService(a));
+    EXPECT_TRUE(engine.RegisterService(a)) << "the holder again";
+    EXPECT_FALSE(engine.RegisterService(b)) << "a second while the first lives";
+    EXPECT_EQ(engine.Service<Keeper>().get(), &a);
+    EXPECT_FALSE(engine.Service<Counter>()) << "another type's place";
+
+    engine.WithdrawService(b);
+    EXPECT_EQ(engine.Service<Keeper>().get(), &a) << "only the holder frees its place";
+    engine.WithdrawService(a);
+    EXPECT_FALSE(engine.Service<Keeper>());
+    EXPECT_TRUE(engine.RegisterService(b));
+
+    const Ref<Keeper> held = engine.Service<Keeper>();
+    engine.Destroy(b.object());
+    h.Frames(1);
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(engine.Service<Keeper>()) << "a destroyed service frees its place";
+    EXPECT_TRUE(engine.RegisterService(a));
+    EXPECT_EQ(engine.Service<Keeper>().get(), &a);
+}
+
+// Each engine its own services and kept values, so two games can share a process.
+TEST(EngineGameServices, TwoEnginesKeepTheirOwnServicesAndValues) {
+    struct Line {
+        std::string text;
+    };
+    const auto build = [](Engine& e) {
+        e.RegisterService(e.CreateObject("keeper").AddComponent<Keeper>());
+    };
+    auto first = std::make_unique<Harness>(OneScene(build));
+    Harness second(OneScene(build));
+    first->engine->Start();
+    second.engine->Start();
+    auto* firstKeeper = first->engine->Find("keeper")->GetComponent<Keeper>();
+    EXPECT_EQ(first->engine->Service<Keeper>().get(), firstKeeper);
+    EXPECT_EQ(second.engine->Service<Keeper>().get(),
+              second.engine->Find("keeper")->GetComponent<Keeper>());
+
+    first->engine->Kept<Line>().text = "first";
+    EXPECT_EQ(second.engine->Kept<Line>().text, "");
+    EXPECT_EQ(&first->engine->Kept<Line>(), &first->engine->Kept<Line>()) << "made once";
+    EXPECT_EQ(std::as_const(*first->engine).Kept<Line>().text, "first");
+
+    first.reset();
+    ASSERT_TRUE(second.engine->Service<Keeper>());
+    EXPECT_EQ(second.engine->Service<Keeper>()->object().name(), "keeper");
+}
+
 TEST(EngineRef, AnUnsetReferenceThrowsInsteadOfCrashing) {
     Ref<Object> unset;
     EXPECT_FALSE(unset);
@@ -332,10 +398,11 @@ TEST(EngineRef, AnUnsetReferenceThrowsInsteadOfCrashing) {
     EXPECT_THROW((void)unset->name(), Error);
 }
 
-TEST(EngineClock, DeltaTimeAndTimeFollowTheFramesInSinglePrecision) {
+TEST(EngineClock, DeltaTimeInSinglePrecisionAndTimeInDoubleFollowTheFrames) {
     static_assert(std::is_same_v<decltype(std::declval<Engine>().deltaTime()), float>);
-    static_assert(std::is_same_v<decltype(std::declval<Engine>().time()), float>);
-    std::vector<std::pair<float, float>> seen; // (deltaTime, time) inside OnFrame
+    static_assert(std::is_same_v<decltype(std::declval<Engine>().time()), double>);
+    static_assert(std::is_same_v<decltype(std::declval<Engine>().sceneLoadedAt()), double>);
+    std::vector<std::pair<float, double>> seen; // (deltaTime, time) inside OnFrame
     Journal journal;
     Harness h(OneScene([&](Engine& e) {
         e.CreateObject("clock").AddComponent<Recorder>(
@@ -348,8 +415,8 @@ TEST(EngineClock, DeltaTimeAndTimeFollowTheFramesInSinglePrecision) {
     for (float dt : {0.5f, 0.25f, 0.125f}) {
         h.engine->Frame(dt);
     }
-    EXPECT_THAT(seen, ElementsAre(std::pair{0.5f, 0.5f}, std::pair{0.25f, 0.75f},
-                                  std::pair{0.125f, 0.875f}));
+    EXPECT_THAT(
+        seen, ElementsAre(std::pair{0.5f, 0.5}, std::pair{0.25f, 0.75}, std::pair{0.125f, 0.875}));
 }
 
 // An hour at 60 frames a second: a clock summed in single precision would be seconds off.
@@ -410,7 +477,7 @@ TEST(EngineButtons, PressesAfterOneThatLeavesTheSceneAreDropped) {
     EXPECT_THAT(journal, ElementsAre("stay", "leave"));
     EXPECT_EQ(h.engine->activeScene(), "Next");
     EXPECT_EQ(h.engine->sceneLoads(), loads + 1);
-    EXPECT_FLOAT_EQ(h.engine->sceneLoadedAt(), h.engine->time());
+    EXPECT_EQ(h.engine->sceneLoadedAt(), h.engine->time());
 }
 
 // The test advertisement's overlay, switched by the test.
@@ -447,7 +514,7 @@ TEST(EngineAdvertisement, HoldsEveryPartOfTheFrameAndResumesWhereItWas) {
               }),
               std::move(services));
     h.Frames(30);
-    const float time = h.engine->time();
+    const double time = h.engine->time();
     const std::uint64_t frame = h.engine->frameCount();
     const float ticked = shown.ticked;
     shown.up = true;
@@ -464,7 +531,7 @@ TEST(EngineAdvertisement, HoldsEveryPartOfTheFrameAndResumesWhereItWas) {
     h.Frames(30);
     EXPECT_FALSE(sound.paused);
     EXPECT_EQ(h.engine->frameCount(), frame + 30);
-    EXPECT_FLOAT_EQ(h.engine->time(), time + 0.5f);
+    EXPECT_NEAR(h.engine->time(), time + 0.5, 1e-6);
     // The press waited behind the advertisement; the task's second comes half a second on.
     EXPECT_EQ(journal.at(0), "click");
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "task"), 1);
@@ -474,6 +541,11 @@ struct DroppedClickCase {
     const char* name;
     void (*block)(Button& button, bool blocked);
 };
+
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const DroppedClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EngineDroppedClick : public ::testing::TestWithParam<DroppedClickCase> {};
 
@@ -543,6 +615,11 @@ struct FailureCase {
     const char* type;    // the component type it names
     const char* message; // the exception's message
 };
+
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.hook;
+}
 
 class EngineFailure : public ::testing::TestWithParam<FailureCase> {};
 

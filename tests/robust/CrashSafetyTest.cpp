@@ -96,7 +96,7 @@ void Fill(rps::Stats& s, float n) {
         platform::Engine engine({"Main", {{"Main", content::AddServices}}}, std::move(s.services));
         engine.Start();
         engine.Frame(1.0f / 60);
-        rps::Stats& stats = *rps::Stats::instance;
+        rps::Stats& stats = *engine.Service<rps::Stats>();
         platform::Preferences& prefs = engine.preferences();
         if (!s.log->lines.empty()) {
             ::_exit(4); // the previous child's files did not load
@@ -114,6 +114,11 @@ void Fill(rps::Stats& s, float n) {
                 prefs.SetFloat(key, value);
             }
             prefs.Save();
+            if (background) {
+                // Nothing else holds a save back now: without this the rounds would only queue
+                // up, and the kills meet a line of writes rather than rounds of them.
+                static_cast<platform::BackgroundFiles&>(engine.files()).Finish();
+            }
             (void)!::write(report, &mark, 1);
         }
     } catch (...) {

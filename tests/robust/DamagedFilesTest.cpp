@@ -2,11 +2,11 @@
 // and after later saves the damaged bytes are still there under another name, beside the good
 // data of the other files.
 #include "Robust.hpp"
-#include "app/Game.hpp"
-#include "app/Runner.hpp"
 #include "audio/Sound.hpp"
 #include "content/Scenes.hpp"
 #include "platform/Preferences.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Runner.hpp"
 #include "stats/Stats.hpp"
 
 #include <gmock/gmock.h>
@@ -109,7 +109,7 @@ TEST(DamagedFiles, OneLineThenTheGameStartsAndNothingIsLost) {
         platform::Engine engine(content::Scenes(), std::move(s.services));
         engine.Start();
         std::ostringstream out;
-        app::Runner runner(engine, *s.audio, out);
+        app::Runner runner(engine, *s.audio, out, app::GameInputNames());
         std::istringstream toMenu("until Menu\n");
         ASSERT_NO_THROW(runner.Run(toMenu));
         ASSERT_EQ(s.log->lines.size(), 1u);
@@ -119,10 +119,10 @@ TEST(DamagedFiles, OneLineThenTheGameStartsAndNothingIsLost) {
         std::istringstream play("press OnePlayer\npress Rock\n");
         ASSERT_NO_THROW(runner.Run(play));
         EXPECT_EQ(engine.activeScene(), "PlayerTwoTurn");
-        rps::Sound::instance->SetSFX(-40);
-        rps::Stats::instance->SaveSolo();
-        rps::Stats::instance->SaveDuo();
-        rps::Sound::instance->SetSFX(-30);
+        engine.Service<rps::Sound>()->SetSFX(-40);
+        engine.Service<rps::Stats>()->SaveSolo();
+        engine.Service<rps::Stats>()->SaveDuo();
+        engine.Service<rps::Sound>()->SetSFX(-30);
 
         const auto files = robust::Contents(dir.path());
         const std::string name = damage.file + 1;
@@ -171,15 +171,15 @@ TEST(DamagedFiles, OneThatCannotBeMovedAsideIsNotOverwritten) {
         platform::Engine engine(content::Scenes(), std::move(s.services));
         engine.Start();
         std::ostringstream out;
-        app::Runner runner(engine, *s.audio, out);
+        app::Runner runner(engine, *s.audio, out, app::GameInputNames());
         std::istringstream play("until Menu\npress OnePlayer\npress Rock\n");
         ASSERT_NO_THROW(runner.Run(play));
         EXPECT_EQ(engine.activeScene(), "PlayerTwoTurn");
         EXPECT_THAT(s.log->lines, testing::Contains(HasSubstr("cannot replace")));
         for (int save = 0; save < 2; ++save) {
             try {
-                rps::Sound::instance->SetSFX(-40);
-                rps::Stats::instance->SaveSolo();
+                engine.Service<rps::Sound>()->SetSFX(-40);
+                engine.Service<rps::Stats>()->SaveSolo();
             } catch (const platform::Error&) {
             }
         }
@@ -226,12 +226,12 @@ TEST(DamagedFiles, WhatIsNotAFileInPlaceOfOneIsReportedAndTheRestCarriesOn) {
             platform::Engine engine(content::Scenes(), std::move(s.services));
             engine.Start();
             std::ostringstream out;
-            app::Runner runner(engine, *s.audio, out);
+            app::Runner runner(engine, *s.audio, out, app::GameInputNames());
             std::istringstream play("until Menu\npress Stats\nframes 2\npress Back\n"
                                     "until Menu\npress OnePlayer\npress Rock\n");
             ASSERT_NO_THROW(runner.Run(play));
             EXPECT_EQ(engine.activeScene(), "PlayerTwoTurn");
-            rps::Sound::instance->SetSFX(-40);
+            engine.Service<rps::Sound>()->SetSFX(-40);
             // One error, and for a statistics file the warning of the save that kept it aside.
             ASSERT_FALSE(s.log->lines.empty());
             EXPECT_THAT(s.log->lines[0], HasSubstr(": " + path + ": "));

@@ -29,14 +29,14 @@ platform::SceneTable SavingScene() {
                   content::AddServices(e);
                   auto& stats = e.CreateObject("SaveStats").AddComponent<platform::Button>();
                   stats.command = "Stats.SaveSolo";
-                  stats.onClick = [](const std::string& wins) {
-                      rps::Stats::instance->soloGameWins = std::stof(wins);
-                      rps::Stats::instance->SaveSolo();
+                  stats.onClick = [&e](const std::string& wins) {
+                      e.Service<rps::Stats>()->soloGameWins = std::stof(wins);
+                      e.Service<rps::Stats>()->SaveSolo();
                   };
                   auto& volume = e.CreateObject("SetEffects").AddComponent<platform::Button>();
                   volume.command = "Sound.SetSFX";
-                  volume.onClick = [](const std::string& level) {
-                      rps::Sound::instance->SetSFX(std::stof(level));
+                  volume.onClick = [&e](const std::string& level) {
+                      e.Service<rps::Sound>()->SetSFX(std::stof(level));
                   };
                   e.CreateObject("Ticker").AddComponent<Ticker>();
               }}}};
@@ -51,7 +51,7 @@ struct Target {
 
 const Target kTargets[] = {
     {rps::Stats::kSoloFile, "SaveStats",
-     [](const platform::Engine&) { return rps::Stats::instance->soloGameWins; }},
+     [](const platform::Engine& e) { return e.Service<rps::Stats>()->soloGameWins; }},
     {robust::kPreferencesFile, "SetEffects",
      [](const platform::Engine& e) { return e.preferences().GetFloat("SFXVolume"); }},
 };

@@ -1,8 +1,8 @@
 #include "../support/World.hpp"
-#include "app/Game.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 #include "platform/TestAds.hpp"
+#include "program/Wiring.hpp"
 #include "stats/Stats.hpp"
 
 #include <cstdlib>
@@ -94,8 +94,8 @@ TEST(Soak, RandomPlayKeepsTheMatchConsistentAndTheFilesReadable) {
         const float dt = roll < 0.8f ? 1.0f / 60 : roll < 0.98f ? uniform(random) * 0.1f : 0.5f;
         engine.Frame(dt);
 
-        const auto* g = rps::GameManager::instance.get();
-        const auto* s = rps::Stats::instance.get();
+        const auto* g = engine.Service<rps::GameManager>().get();
+        const auto* s = engine.Service<rps::Stats>().get();
         ASSERT_NE(g, nullptr);
         ASSERT_NE(s, nullptr);
         const std::string broken = Broken(*g, *s);

@@ -2,13 +2,13 @@
 // filled up. The player is never stuck on a screen, nothing on disk changes, each problem is one
 // line, and once the folder is writable again the next save lands.
 #include "Robust.hpp"
-#include "app/Game.hpp"
-#include "app/Input.hpp"
-#include "app/Runner.hpp"
-#include "audio/Options.hpp"
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
 #include "content/Scenes.hpp"
+#include "input/Input.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Runner.hpp"
+#include "screens/Options.hpp"
 #include "stats/Stats.hpp"
 
 #include <gmock/gmock.h>
@@ -36,9 +36,9 @@ void Break(robust::TinyFolder& folder, Trouble trouble, bool broken) {
     trouble == Trouble::ReadOnly ? folder.ReadOnly(broken) : folder.Full(broken);
 }
 
-float MixerLevel(const char* parameter) {
+float MixerLevel(const platform::Engine& engine, const char* parameter) {
     float value = 0;
-    return rps::Sound::instance->soundMix->GetFloat(parameter, value) ? value : 0.0f;
+    return engine.Service<rps::Sound>()->soundMix->GetFloat(parameter, value) ? value : 0.0f;
 }
 
 float SoloRounds(const rps::Stats& s) {
@@ -49,7 +49,7 @@ float SoloRounds(const rps::Stats& s) {
 struct Game {
     explicit Game(const robust::TinyFolder& folder)
         : s(robust::MakeServices(folder.path())), engine(content::Scenes(), std::move(s.services)),
-          runner(engine, *s.audio, out) {
+          runner(engine, *s.audio, out, app::GameInputNames()) {
         engine.Start();
     }
     void Run(const std::string& script) {
@@ -74,7 +74,7 @@ TEST(UnwritableFolder, EveryWayOffTheResultScreenStillLeavesIt) {
         {"MENU", "Menu", [](Game& g) { g.Run("press Menu\n"); }},
         {"Esc", "Menu",
          [](Game& g) {
-             app::Input input;
+             app::Input input(app::GameInputNames());
              input.Update(g.engine);
              SDL_Event e{};
              e.type = SDL_KEYDOWN;
@@ -96,7 +96,7 @@ TEST(UnwritableFolder, EveryWayOffTheResultScreenStillLeavesIt) {
                   "until ResultScene\nframes 600\n");
             ASSERT_EQ(g.engine.activeScene(), "ResultScene");
             ASSERT_TRUE(g.s.log->lines.empty()) << g.s.log->lines.front();
-            const rps::Stats& stats = *rps::Stats::instance;
+            const rps::Stats& stats = *g.engine.Service<rps::Stats>();
             const float rounds = SoloRounds(stats);
 
             Break(folder, f.trouble, true);
@@ -136,12 +136,15 @@ TEST(UnwritableFolder, TheMenuSwitchesShowWhatIsInEffect) {
         const char* press;
         const char* shown;
         const char* hidden;
-        bool (*inEffect)();
+        bool (*inEffect)(const platform::Engine&);
     };
     const Switch kSwitches[] = {
-        {"SFX", "muteSFX", "SFX", [] { return MixerLevel(rps::kEffectsVolume) == -80; }},
-        {"Music", "muteMusic", "Music", [] { return MixerLevel(rps::kMusicVolume) == -80; }},
-        {"Fair", "Clever", "Fair", [] { return rps::CleverComputer::instance->IsChosen(); }},
+        {"SFX", "muteSFX", "SFX",
+         [](const platform::Engine& e) { return MixerLevel(e, rps::kEffectsVolume) == -80; }},
+        {"Music", "muteMusic", "Music",
+         [](const platform::Engine& e) { return MixerLevel(e, rps::kMusicVolume) == -80; }},
+        {"Fair", "Clever", "Fair",
+         [](const platform::Engine& e) { return e.Service<rps::CleverComputer>()->IsChosen(); }},
     };
     for (const Folder& f : kFolders) {
         for (const Switch& sw : kSwitches) {
@@ -156,7 +159,7 @@ TEST(UnwritableFolder, TheMenuSwitchesShowWhatIsInEffect) {
             g.Run(std::string("press ") + sw.press + "\n");
             EXPECT_TRUE(g.engine.Find(sw.shown)->activeSelf());
             EXPECT_FALSE(g.engine.Find(sw.hidden)->activeSelf());
-            EXPECT_TRUE(sw.inEffect());
+            EXPECT_TRUE(sw.inEffect(g.engine));
             ASSERT_EQ(g.s.log->lines.size(), 1u) << testing::PrintToString(g.s.log->lines);
             EXPECT_THAT(g.s.log->lines[0], HasSubstr(folder.File(robust::kPreferencesFile)));
             EXPECT_THAT(g.s.log->lines[0], HasSubstr(f.reason));

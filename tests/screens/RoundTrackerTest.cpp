@@ -68,7 +68,7 @@ protected:
     void SetUp() override { world.Frames(1); }
     void TearDown() override { EXPECT_THAT(world.Errors(), IsEmpty()); }
 
-    GameManager& match() { return *GameManager::instance; }
+    GameManager& match() { return *world.engine().Service<GameManager>(); }
     void Load(const std::string& scene) {
         world.engine().LoadScene(scene);
         world.Frames(1);
@@ -180,14 +180,14 @@ TEST_F(RoundTrackerTest, TheResultScreensFirstFrameJudgesOnceAndHidesTheBoard) {
         EXPECT_EQ(world.Get<platform::Text>(label).color, (Color{1, 1, 1, 0})) << label;
         EXPECT_EQ(world.TextOf(label), label) << "the wording is the scene's";
     }
-    EXPECT_EQ(RoundTracker::instance.get(), &board());
+    EXPECT_EQ(world.engine().Service<RoundTracker>().get(), &board());
 
     world.Frames(30);
     EXPECT_EQ(match().totalRounds, 1) << "once per load";
     Load("ResultScene");
     world.Frames(1);
     EXPECT_EQ(match().totalRounds, 2) << "each load judges afresh";
-    EXPECT_EQ(RoundTracker::instance.get(), &board());
+    EXPECT_EQ(world.engine().Service<RoundTracker>().get(), &board());
 }
 
 TEST_F(RoundTrackerTest, ABoardOutsideTheResultScreenOnlyShowsTheIcons) {

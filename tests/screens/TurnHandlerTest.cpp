@@ -1,9 +1,9 @@
 #include "screens/TurnHandler.hpp"
 
 #include "../support/World.hpp"
-#include "app/Game.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
+#include "program/Wiring.hpp"
 #include "stats/Stats.hpp"
 
 #include <filesystem>
@@ -74,8 +74,8 @@ protected:
 
     const std::string& scene() const { return world->engine().activeScene(); }
     TurnHandler& controller() const { return world->Get<TurnHandler>("TurnHandler"); }
-    GameManager& match() const { return *GameManager::instance; }
-    Stats& stats() const { return *Stats::instance; }
+    GameManager& match() const { return *world->engine().Service<GameManager>(); }
+    Stats& stats() const { return *world->engine().Service<Stats>(); }
     Color ColorOf(const std::string& name) const { return world->Get<platform::Text>(name).color; }
     // What the screen shows: the two texts, their colours and the two buttons.
     struct Announcement {

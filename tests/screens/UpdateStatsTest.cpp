@@ -58,8 +58,8 @@ protected:
     void SetUp() override { world.Frames(1); }
     void TearDown() override { EXPECT_THAT(world.Errors(), IsEmpty()); }
 
-    GameManager& match() { return *GameManager::instance; }
-    Stats& stats() { return *Stats::instance; }
+    GameManager& match() { return *world.engine().Service<GameManager>(); }
+    Stats& stats() { return *world.engine().Service<Stats>(); }
     // A fresh match state and zero counters.
     void Reset(bool duo) {
         match().BackToMenu();
@@ -128,7 +128,7 @@ TEST_F(UpdateStatsTest, TheRoundCountsOneStepByModeAndOutcome) {
                 p1[later] = bot[later] = E;
             }
             Slots(p1, p2, bot);
-            TurnHandler::UpdateStats();
+            TurnHandler::UpdateStats(world.engine());
             std::map<std::string, float> expected;
             if (k.counted != nullptr) {
                 expected[k.counted] = 1;
@@ -140,7 +140,7 @@ TEST_F(UpdateStatsTest, TheRoundCountsOneStepByModeAndOutcome) {
 
 TEST_F(UpdateStatsTest, NoRoundAndNoDecidedMatchCountsNothing) {
     Reset(false);
-    TurnHandler::UpdateStats();
+    TurnHandler::UpdateStats(world.engine());
     EXPECT_THAT(Moved(stats()), IsEmpty());
 }
 
@@ -172,11 +172,11 @@ TEST_F(UpdateStatsTest, ADecidedMatchCountsItsOutcomeByMode) {
             (duo ? match().player2Rounds : match().botRounds) = k.r;
             match().totalRounds = k.t;
             match().hasWon = true;
-            TurnHandler::UpdateStats();
+            TurnHandler::UpdateStats(world.engine());
             EXPECT_EQ(Moved(stats()), (std::map<std::string, float>{{duo ? k.duo : k.solo, 1}}));
 
             match().hasWon = false;
-            TurnHandler::UpdateStats();
+            TurnHandler::UpdateStats(world.engine());
             EXPECT_EQ(Moved(stats()).size(), 1u) << "an undecided match is not counted";
         }
     }
@@ -190,8 +190,8 @@ TEST_F(UpdateStatsTest, CalledTwiceOnADecidedStateCountsTwice) {
     match().botRounds = 0;
     match().totalRounds = 3;
     match().hasWon = true;
-    TurnHandler::UpdateStats();
-    TurnHandler::UpdateStats();
+    TurnHandler::UpdateStats(world.engine());
+    TurnHandler::UpdateStats(world.engine());
     EXPECT_EQ(Moved(stats()),
               (std::map<std::string, float>{{"soloRoundWins", 2}, {"soloGameWins", 2}}));
 }

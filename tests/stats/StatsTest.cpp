@@ -252,8 +252,8 @@ protected:
 
     Stats& Start() {
         world.engine().Start();
-        EXPECT_TRUE(Stats::instance);
-        return *Stats::instance;
+        EXPECT_TRUE(world.engine().Service<Stats>());
+        return *world.engine().Service<Stats>();
     }
 
     FaultyFiles* files = nullptr;
@@ -378,7 +378,7 @@ TEST_F(StatsTest, ASecondServiceDestroysItsObjectAndLoadsNothing) {
     world.Frames(2);
     ASSERT_EQ(world.engine().activeScene(), "Again");
     EXPECT_EQ(world.engine().Find("AnotherStats"), nullptr);
-    EXPECT_EQ(Stats::instance.get(), &stats);
+    EXPECT_EQ(world.engine().Service<Stats>().get(), &stats);
     EXPECT_EQ(stats.soloRoundWins, 9);
     EXPECT_THAT(files->reads, IsEmpty());
 }
@@ -544,7 +544,7 @@ TEST_F(StatsTest, AFailedWriteLeavesThePreviousFileWhole) {
 TEST(StatsFile, NegativeZeroIsStoredWithItsSignBit) {
     World world;
     world.engine().Start();
-    Stats& stats = *Stats::instance;
+    Stats& stats = *world.engine().Service<Stats>();
     stats.rockCount = 5;
     stats.totalCount = 5;
     stats.CalculatePercents();
