@@ -2,7 +2,6 @@
 
 #include "computer/Learner.hpp"
 #include "computer/SoloHistory.hpp"
-#include "match/GameManager.hpp"
 
 #include <array>
 #include <cmath>
@@ -39,7 +38,7 @@ const char* HandName(int hand) {
 // The hand that beats h.
 int BeaterOf(int h) {
     for (int x = 1; x <= 3; ++x) {
-        if (Beats(x, h)) {
+        if (OutcomeOf(x, h) == SoloOutcome::PlayerWon) {
             return x;
         }
     }

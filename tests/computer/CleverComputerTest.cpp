@@ -161,7 +161,7 @@ TEST(CleverComputer, ARelaunchAfterThreeThousandRoundsIsTheSameComputer) {
     World first(Unflushed());
     first.engine().Start();
     first.Frames(1);
-    CleverComputer& learnt = *CleverComputer::instance;
+    CleverComputer& learnt = *first.engine().Service<CleverComputer>();
     learnt.Choose(true);
     const rpstest::SimulatedPlayer player = rpstest::SwitchingPlayer();
     std::mt19937_64 habit(5);
@@ -178,7 +178,7 @@ TEST(CleverComputer, ARelaunchAfterThreeThousandRoundsIsTheSameComputer) {
     first.End();
     second.engine().Start();
     second.Frames(1);
-    CleverComputer& restarted = *CleverComputer::instance;
+    CleverComputer& restarted = *second.engine().Service<CleverComputer>();
     EXPECT_EQ(restarted.history().played, 3000u);
     for (int i = 0; i < 300; ++i) {
         ASSERT_EQ(restarted.learner().Candidates(), live.Candidates()) << "round " << 3000 + i;
