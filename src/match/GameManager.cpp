@@ -6,6 +6,8 @@
 #include "platform/Engine.hpp"
 #include "stats/Stats.hpp"
 
+#include <utility>
+
 namespace rps {
 
 namespace {
@@ -19,10 +21,6 @@ std::int32_t& NextSlot(std::int32_t& first, std::int32_t& second, std::int32_t& 
         return second;
     }
     return third;
-}
-
-bool AnyHolds(const GameManager& g, std::int32_t value) {
-    return g.player1Choose == value || g.player1Choose2 == value || g.player1Choose3 == value;
 }
 
 constexpr auto kScissor = static_cast<std::int32_t>(GameManager::Elements::Scissor);
@@ -51,16 +49,17 @@ void GameManager::NumberOfPlayers(bool twoPlayer) {
 void GameManager::Player1Choose(int choose) {
     NextSlot(player1Choose, player1Choose2, player1Choose3) = choose;
     if (!isTwoPlayer) {
-        // The whole match is scanned, not the new choice alone: once Scissor has been chosen
-        // in this match every later choice counts as Scissor. Kept so for the stored counts.
+        // The hand chosen for this round, and nothing else: an earlier round's hand has been
+        // counted in its own round.
         Stats& stats = *engine().Service<Stats>();
-        if (AnyHolds(*this, kScissor)) {
+        if (choose == kScissor) {
             stats.ScissorCount();
-        } else if (AnyHolds(*this, kPaper)) {
+        } else if (choose == kPaper) {
             stats.PaperCount();
-        } else if (AnyHolds(*this, kRock)) {
+        } else if (choose == kRock) {
             stats.RockCount();
         }
+        unplayed_ = choose;
     }
     player1Turn = false;
     player2Turn = true;
@@ -85,6 +84,7 @@ void GameManager::BotChoose() {
     } else {
         botChoose3 = draw;
     }
+    unplayed_ = -1;
     player2Turn = false;
     engine().LoadScene(scene::kResult);
 }
@@ -149,21 +149,23 @@ void GameManager::NewMatch() {
 }
 
 void GameManager::BackToMenu() {
-    if (!player1Turn && player2Turn && !isTwoPlayer) {
-        // The computer's turn: player one's choice has been counted but will never be played.
-        Stats& stats = *engine().Service<Stats>();
-        if (AnyHolds(*this, kScissor)) {
-            stats.MinusScissorCount();
-        } else if (AnyHolds(*this, kPaper)) {
-            stats.MinusPaperCount();
-        } else if (AnyHolds(*this, kRock)) {
-            stats.MinusRockCount();
-        }
-    }
+    UncountUnplayedChoice();
     ClearMatch();
     player1Turn = true;
     player2Turn = false;
     engine().LoadScene(scene::kMenu);
+}
+
+void GameManager::UncountUnplayedChoice() {
+    const std::int32_t hand = std::exchange(unplayed_, -1);
+    Stats& stats = *engine().Service<Stats>();
+    if (hand == kScissor) {
+        stats.MinusScissorCount();
+    } else if (hand == kPaper) {
+        stats.MinusPaperCount();
+    } else if (hand == kRock) {
+        stats.MinusRockCount();
+    }
 }
 
 void GameManager::ToStats() {

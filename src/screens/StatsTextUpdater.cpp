@@ -7,6 +7,7 @@
 #include "stats/NumberText.hpp"
 #include "stats/Stats.hpp"
 
+#include <cmath>
 #include <initializer_list>
 #include <iterator>
 
@@ -23,6 +24,12 @@ void ShowUnreadable(std::initializer_list<platform::Ref<platform::Text>*> texts)
         (*text)->text = row < std::size(caption) ? caption[row] : "";
         ++row;
     }
+}
+
+// A hand's share of the choices; with nothing chosen there is no share, and "NaN" would read
+// as a fault, so a dash stands there.
+std::string ChosenText(double percent) {
+    return std::isnan(percent) ? "\u2013" : PercentText(percent) + "%";
 }
 
 } // namespace
@@ -44,9 +51,9 @@ void StatsTextUpdater::OnFirstFrame() {
         soloRoundWin->text = "Rounds Won: " + CounterText(stats.soloRoundWins);
         soloRoundLose->text = "Rounds Lost: " + CounterText(stats.soloRoundLosses);
         soloRoundDraw->text = "Rounds Drawn: " + CounterText(stats.soloRoundDraws);
-        rockPer->text = "Rock Chosen: " + PercentText(stats.rockPercent) + "%";
-        paperPer->text = "Paper Chosen: " + PercentText(stats.paperPercent) + "%";
-        scissorPer->text = "Scissors Chosen: " + PercentText(stats.scissorsPercent) + "%";
+        rockPer->text = "Rock Chosen: " + ChosenText(stats.rockPercent);
+        paperPer->text = "Paper Chosen: " + ChosenText(stats.paperPercent);
+        scissorPer->text = "Scissors Chosen: " + ChosenText(stats.scissorsPercent);
     }
     if (stats.DuoUnreadable()) {
         ShowUnreadable({&playerOneWin, &playerTwoWin, &duoDraw, &playerOneRoundWin,

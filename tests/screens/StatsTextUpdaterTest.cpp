@@ -46,7 +46,7 @@ protected:
     rpstest::World h;
 };
 
-TEST_F(StatsScreen, WithoutFilesEveryCounterIsZeroAndEveryShareNaN) {
+TEST_F(StatsScreen, WithoutFilesEveryCounterIsZeroAndEveryShareADash) {
     Open();
     ExpectTexts({{"soloGameWin", "Games Won: 0"},
                  {"soloGameLose", " Games Lost: 0"},
@@ -54,9 +54,9 @@ TEST_F(StatsScreen, WithoutFilesEveryCounterIsZeroAndEveryShareNaN) {
                  {"soloRoundWin", "Rounds Won: 0"},
                  {"soloRoundLose", "Rounds Lost: 0"},
                  {"soloRoundDraw", "Rounds Drawn: 0"},
-                 {"rockPer", "Rock Chosen: NaN%"},
-                 {"paperPer", "Paper Chosen: NaN%"},
-                 {"scissorPer", "Scissors Chosen: NaN%"},
+                 {"rockPer", "Rock Chosen: \u2013"},
+                 {"paperPer", "Paper Chosen: \u2013"},
+                 {"scissorPer", "Scissors Chosen: \u2013"},
                  {"playerOneWin", "P1 Games Won: 0"},
                  {"playerTwoWin", "P2 Game Won: 0"},
                  {"duoDraw", "Games Drawn: 0"},
@@ -160,7 +160,7 @@ TEST_F(StatsScreen, ResetSoloReloadsTheScreenWithZeros) {
     h.engine().Frame(0.02f);
     EXPECT_EQ(h.engine().activeScene(), "Stats");
     ExpectTexts({{"soloGameWin", "Games Won: 0"},
-                 {"rockPer", "Rock Chosen: NaN%"},
+                 {"rockPer", "Rock Chosen: \u2013"},
                  {"playerOneWin", "P1 Games Won: 4"}});
 }
 
@@ -195,7 +195,7 @@ TEST(StatsScreenFiles, AnUnreadableHalfSaysSoAndTheOtherShowsItsNumbers) {
          rps::Stats::kSoloFile,
          {.soloGameWins = 3},
          {{"soloGameWin", "Games Won: 3"},
-          {"rockPer", "Rock Chosen: NaN%"},
+          {"rockPer", "Rock Chosen: \u2013"},
           {"playerOneWin", "File could not be read"},
           {"playerTwoWin", "It is kept aside"},
           {"duoDraw", ""},
