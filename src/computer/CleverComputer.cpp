@@ -79,6 +79,18 @@ int CleverComputer::NextHand() {
     return ChooseFrom(learner_.Candidates(), engine().random());
 }
 
+void CleverComputer::Forget() {
+    history_ = SoloHistory{};
+    learner_ = Learner{};
+    try {
+        Save();
+    } catch (const platform::Error& e) {
+        engine().log().Once(std::string("error: ") + e.what() +
+                            "; the clever computer has forgotten you, and its empty history is "
+                            "saved after the next round");
+    }
+}
+
 void CleverComputer::Record(int player, int computer) {
     if (player < 1 || player > 3 || computer < 1 || computer > 3) {
         return;

@@ -37,6 +37,10 @@ public:
     // clever computer when it is the one picked, then saves the history. A save that fails is
     // reported in one line; the round stays in memory for the next save.
     void Record(int player, int computer);
+    // Forgets the player: its record against them, every round kept and all it learnt from
+    // them, and saves the empty history at once. A save that fails is reported in one line;
+    // the computer has forgotten all the same, and the next save writes the empty history.
+    void Forget();
 
     const SoloHistory& history() const { return history_; }
     const Learner& learner() const { return learner_; }

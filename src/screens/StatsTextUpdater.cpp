@@ -2,6 +2,7 @@
 
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
+#include "computer/Insight.hpp"
 #include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "stats/NumberText.hpp"
@@ -71,6 +72,16 @@ void StatsTextUpdater::OnFirstFrame() {
         cleverRecord->text = "CLEVER COMPUTER: " + std::to_string(h.cleverWon) + " WON, " +
                              std::to_string(h.cleverLost) + " LOST, " +
                              std::to_string(h.cleverDrawn) + " DRAWN";
+        const Insight insight = ReadInsight(h, engine().Service<CleverComputer>()->learner());
+        const std::pair<platform::Ref<platform::Text>*, std::string> lines[] = {
+            {&cleverFavourite, FavouriteLine(insight)},
+            {&cleverHabit, HabitLine(insight)},
+            {&cleverGuesses, GuessesLine(insight)}};
+        for (const auto& [text, line] : lines) {
+            if (*text) {
+                (*text)->text = line;
+            }
+        }
     }
 }
 
