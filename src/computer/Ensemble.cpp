@@ -1,6 +1,7 @@
 #include "computer/Ensemble.hpp"
 
 #include "platform/Random.hpp"
+#include "rules/Hands.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -268,7 +269,7 @@ bool Ensemble::Steadier(const Strategy& a, const Strategy& b) {
 }
 
 void Ensemble::Observe(int player, int computer) {
-    if (player < 1 || player > 3 || computer < 1 || computer > 3) {
+    if (!rules::IsHand(player) || !rules::IsHand(computer)) {
         return;
     }
     const int p = player - 1;

@@ -23,9 +23,26 @@ std::int32_t& NextSlot(std::int32_t& first, std::int32_t& second, std::int32_t& 
     return third;
 }
 
-constexpr auto kScissor = static_cast<std::int32_t>(GameManager::Elements::Scissor);
-constexpr auto kPaper = static_cast<std::int32_t>(GameManager::Elements::Paper);
-constexpr auto kRock = static_cast<std::int32_t>(GameManager::Elements::Rock);
+// Counts a solo choice of `hand` in the statistics, or takes that count back; a value that is
+// no hand counts nothing.
+void CountChoice(Stats& stats, std::int32_t hand, bool undo) {
+    using Step = void (Stats::*)();
+    struct Steps {
+        rules::Hand hand;
+        Step count;
+        Step uncount;
+    };
+    static constexpr Steps kSteps[] = {
+        {rules::Hand::Scissor, &Stats::ScissorCount, &Stats::MinusScissorCount},
+        {rules::Hand::Paper, &Stats::PaperCount, &Stats::MinusPaperCount},
+        {rules::Hand::Rock, &Stats::RockCount, &Stats::MinusRockCount},
+    };
+    for (const Steps& steps : kSteps) {
+        if (rules::ValueOf(steps.hand) == hand) {
+            (stats.*(undo ? steps.uncount : steps.count))();
+        }
+    }
+}
 
 } // namespace
 
@@ -51,14 +68,7 @@ void GameManager::Player1Choose(int choose) {
     if (!isTwoPlayer) {
         // The hand chosen for this round, and nothing else: an earlier round's hand has been
         // counted in its own round.
-        Stats& stats = *engine().Service<Stats>();
-        if (choose == kScissor) {
-            stats.ScissorCount();
-        } else if (choose == kPaper) {
-            stats.PaperCount();
-        } else if (choose == kRock) {
-            stats.RockCount();
-        }
+        CountChoice(*engine().Service<Stats>(), choose, false);
         unplayed_ = choose;
     }
     player1Turn = false;
@@ -77,55 +87,38 @@ void GameManager::BotChoose() {
     const auto clever = engine().Service<CleverComputer>();
     const int draw =
         clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
-    if (botChoose == -1) {
-        botChoose = draw;
-    } else if (botChoose2 == -1) {
-        botChoose2 = draw;
-    } else {
-        botChoose3 = draw;
-    }
+    NextSlot(botChoose, botChoose2, botChoose3) = draw;
     unplayed_ = -1;
     player2Turn = false;
     engine().LoadScene(scene::kResult);
 }
 
 void GameManager::RoundOracle() {
-    std::int32_t a = 0;
-    std::int32_t p = 0;
-    std::int32_t c = 0;
-    bool judged = true;
-    if (player1Choose != -1) {
-        if (player1Choose2 == -1) {
-            a = player1Choose, p = player2Choose, c = botChoose;
-        } else if (player1Choose3 == -1) {
-            a = player1Choose2, p = player2Choose2, c = botChoose2;
-        } else {
-            a = player1Choose3, p = player2Choose3, c = botChoose3;
-        }
-    } else if (player1Choose3 != -1) {
-        a = player1Choose3, p = player2Choose3, c = botChoose3;
-    } else {
-        judged = false;
-    }
-
-    if (judged) {
-        if (a == p || a == c) {
+    const rules::Board slots = board();
+    if (const int round = rules::RoundToJudge(slots.playerOne); round != 0) {
+        const rules::RoundHands hands = rules::HandsIn(slots, round);
+        if (rules::IsDraw(hands)) {
             ++totalRounds;
         }
-        // Independent of the draw test above: both slots filled can add twice. The order of the
-        // tests is the rule, so two branches doing the same thing stay apart.
-        if (Beats(a, p)) { // NOLINT(bugprone-branch-clone)
+        // Independent of the draw above: a draw against one opponent slot and a win against the
+        // other count twice.
+        switch (rules::WinnerOf(hands)) {
+        case rules::RoundOutcome::PlayerOneBeatsPlayerTwo:
+        case rules::RoundOutcome::PlayerOneBeatsComputer:
             ++player1Rounds, ++totalRounds;
-        } else if (Beats(p, a)) {
+            break;
+        case rules::RoundOutcome::PlayerTwoBeatsPlayerOne:
             ++player2Rounds, ++totalRounds;
-        } else if (Beats(a, c)) {
-            ++player1Rounds, ++totalRounds;
-        } else if (Beats(c, a)) {
+            break;
+        case rules::RoundOutcome::ComputerBeatsPlayerOne:
             ++botRounds, ++totalRounds;
+            break;
+        case rules::RoundOutcome::Draw:
+        case rules::RoundOutcome::None:
+            break;
         }
     }
-
-    if (player1Rounds == 2 || player2Rounds == 2 || botRounds == 2 || totalRounds == 3) {
+    if (rules::IsDecided(score())) {
         hasWon = true;
     }
 }
@@ -157,15 +150,7 @@ void GameManager::BackToMenu() {
 }
 
 void GameManager::UncountUnplayedChoice() {
-    const std::int32_t hand = std::exchange(unplayed_, -1);
-    Stats& stats = *engine().Service<Stats>();
-    if (hand == kScissor) {
-        stats.MinusScissorCount();
-    } else if (hand == kPaper) {
-        stats.MinusPaperCount();
-    } else if (hand == kRock) {
-        stats.MinusRockCount();
-    }
+    CountChoice(*engine().Service<Stats>(), std::exchange(unplayed_, -1), true);
 }
 
 void GameManager::ToStats() {
