@@ -81,8 +81,13 @@ int CleverComputer::NextHand() {
 }
 
 void CleverComputer::Forget() {
+    // A player it never met leaves no file to write.
+    const bool met = history_ != SoloHistory{} || engine().files().Exists(Path());
     history_ = SoloHistory{};
     learner_ = Learner{};
+    if (!met) {
+        return;
+    }
     try {
         Save();
     } catch (const platform::Error& e) {
