@@ -2,6 +2,7 @@
 
 #include "computer/Learner.hpp"
 #include "computer/SoloHistory.hpp"
+#include "rules/Hands.hpp"
 
 #include <array>
 #include <cmath>
@@ -22,23 +23,16 @@ constexpr double kLeastShare = 0.5;
 // A favourite hand is told as giving the player away from this share on.
 constexpr int kTellingFavourite = 40;
 
-const char* HandName(int hand) {
-    switch (hand) {
-    case 1:
-        return "Scissors";
-    case 2:
-        return "Paper";
-    case 3:
-        return "Rock";
-    default:
-        return "";
-    }
+// The hand's name as the statistics screen writes it: "Rock", "Paper", "Scissors".
+std::string HandName(int hand) {
+    const rules::HandNames* names = rules::NamesOf(hand);
+    return names != nullptr ? std::string(names->object) : "";
 }
 
 // The hand that beats h.
 int BeaterOf(int h) {
-    for (int x = 1; x <= 3; ++x) {
-        if (OutcomeOf(x, h) == SoloOutcome::PlayerWon) {
+    for (const rules::HandNames& names : rules::kHands) {
+        if (const std::int32_t x = rules::ValueOf(names.hand); rules::Beats(x, h)) {
             return x;
         }
     }
@@ -175,7 +169,7 @@ std::string FavouriteLine(const Insight& insight) {
     if (insight.favourite == 0) {
         return "Your favourite hand: none yet";
     }
-    return std::string("Your favourite hand: ") + HandName(insight.favourite) + ", " +
+    return "Your favourite hand: " + HandName(insight.favourite) + ", " +
            std::to_string(insight.favouritePercent) + " % of the time";
 }
 
@@ -193,7 +187,7 @@ std::string GuessesLine(const Insight& insight) {
 std::string GaveAwayLine(const Insight& insight) {
     std::string reason = insight.brief;
     if (reason.empty() && insight.favouritePercent >= kTellingFavourite) {
-        reason = std::string("You play ") + HandName(insight.favourite) + " " +
+        reason = "You play " + HandName(insight.favourite) + " " +
                  std::to_string(insight.favouritePercent) + " % of the time";
     }
     if (reason.empty()) {

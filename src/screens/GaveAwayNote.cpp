@@ -4,6 +4,7 @@
 #include "computer/Insight.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Engine.hpp"
+#include "rules/Judges.hpp"
 
 namespace rps {
 
@@ -18,10 +19,7 @@ std::string GaveAwayText(const GameManager& match, bool clever, const std::strin
     if (!clever || match.isTwoPlayer || !match.hasWon) {
         return "";
     }
-    const int r1 = match.player1Rounds;
-    const int rc = match.botRounds;
-    const bool computerWon = rc == 2 || (rc > r1 && match.totalRounds == 3);
-    return computerWon ? reason : "";
+    return rules::JudgeMatch(match.score(), false) == rules::MatchOutcome::Computer ? reason : "";
 }
 
 void GaveAwayNote::OnFirstFrame() {
