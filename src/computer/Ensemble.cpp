@@ -335,8 +335,9 @@ unsigned Ensemble::Candidates() const {
         }
         // A habit the player follows without fail shows in a streak long before the records
         // stand out of chance: a short one from the first rounds, a longer one later. The
-        // short one is the player's own predictors': the computer's hands were drawn at random
-        // until it read the habit, and a forecast of them right from the start is luck.
+        // short one counts only for the predictors of the player's hands: the computer's own
+        // were drawn at random until it read the habit, and a forecast of them right from the
+        // start is luck.
         const bool clean = strategy.clean && s < kPerSide * 3;
         const int needed =
             clean ? std::max(kCleanStreak, static_cast<int>(observed_ / kCleanShare)) : kStreak;
