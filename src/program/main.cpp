@@ -4,12 +4,15 @@
 #include "program/PlayWindowed.hpp"
 #include "program/Wiring.hpp"
 
+#include <cstring>
 #include <iostream>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <sodium.h>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -20,11 +23,22 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
     app::CommandLine options;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
     try {
-        options = app::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        options = app::ParseCommandLine(arguments);
     } catch (const std::invalid_argument& e) {
         std::cerr << "rps-duel: " << e.what() << '\n' << app::CommandLineUsage();
         return 2;
+    }
+    // The join code is read: no other copy of it stays, not even the one others see in the
+    // process's command line.
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) == "--code") {
+            sodium_memzero(argv[i + 1], std::strlen(argv[i + 1]));
+        }
+    }
+    for (std::string& a : arguments) {
+        sodium_memzero(a.data(), a.size());
     }
     if (options.help) {
         std::cout << "RPS Duel: rock, paper, scissors, best of three.\n\n"
