@@ -371,6 +371,22 @@ TEST(RunnerScripts, ACombinationARunWouldIgnoreIsRefusedAtStartUp) {
     }
 }
 
+// A script that ends during the computer's turn leaves the hand of that unplayed round
+// uncounted in the file, beside the round played before it.
+TEST(RunnerScripts, AScriptEndingOnTheComputersTurnLeavesItsHandUncounted) {
+    TempDir dir;
+    const std::string script = dir.File("script.rps");
+    rpstest::WriteText(script, "until Menu\npress OnePlayer\npress Rock\nuntil ResultScene\n"
+                               "frames 560\npress Reset\npress Paper\nframes 30\n");
+    const ScriptRun run = RunScript(script, dir);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const rps::PlayerData solo = Record(dir, "SinglePlayerStats.dat");
+    EXPECT_EQ(solo.rockCount, 1);
+    EXPECT_EQ(solo.paperCount, 0);
+    EXPECT_EQ(solo.totalCount, 1);
+    EXPECT_EQ(solo.rockPercent, 100);
+}
+
 // SIGTERM or SIGINT ends a headless run as closing the window ends the game: the result screen
 // on display is recorded once, the files are saved, and what was printed is all there.
 TEST(RunnerScripts, AStopSignalEndsAHeadlessRunAsClosingTheWindowDoes) {
