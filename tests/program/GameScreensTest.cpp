@@ -8,6 +8,7 @@
 #include "platform/Files.hpp"
 #include "program/GameHooks.hpp"
 #include "program/Wiring.hpp"
+#include "render/Projection.hpp"
 #include "render/Renderer.hpp"
 #include "screens/ResultEffects.hpp"
 #include "stats/Stats.hpp"
