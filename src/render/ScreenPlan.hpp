@@ -89,7 +89,8 @@ public:
     // "text SCENE SIZE ALIGN INK OUTLINE TEXT" lines, in the form kept on disk and shipped.
     std::string Text() const;
     // Adds what a plan's text says; sizes are moved by scale (the window's pixels per canvas
-    // unit over the plan's). Lines it does not understand are skipped.
+    // unit over the plan's). A line of an unknown kind, or a text line it cannot read, is skipped;
+    // an art line it cannot read ends the reading.
     void Read(std::string_view text, float scale);
 
 private:
