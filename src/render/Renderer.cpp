@@ -1,6 +1,5 @@
 #include "render/Renderer.hpp"
 
-#include "render/RasterCache.hpp"
 #include "render/WidgetPainter.hpp"
 
 namespace app {
@@ -19,12 +18,8 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
       preparer_(plan_, textures_, sources_, pictures_, texts_),
       warmUp_(sdl, textures_, drawingScene_),
       screen_(sdl, *this, plan_, sources_, textures_, pictures_, texts_, warmUp_),
-      survey_(sdl, *this, plan_, sources_) {
+      survey_(sdl, *this, plan_, sources_), sweeper_(std::move(cacheDir)) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
-    // Beside the first frame, not before it: a folder of many files takes a while to remove.
-    if (pictures_.keepsOnDisk()) {
-        sweeper_ = std::jthread([dir = std::move(cacheDir)] { RemoveOldRasterFolder(dir); });
-    }
 }
 
 Renderer::~Renderer() = default;

@@ -9,6 +9,7 @@
 #include "render/FingerprintTarget.hpp"
 #include "render/Fonts.hpp"
 #include "render/LearningTarget.hpp"
+#include "render/OldRasterFolder.hpp"
 #include "render/OnceLog.hpp"
 #include "render/PictureMaker.hpp"
 #include "render/ScreenPlan.hpp"
@@ -26,7 +27,6 @@
 #include <functional>
 #include <limits>
 #include <string>
-#include <thread>
 
 namespace app {
 
@@ -137,7 +137,7 @@ private:
     std::deque<std::uint64_t> screenStarts_;
     // Clears the cache folder older builds kept their rasters in; last, so that it is joined
     // before anything else goes.
-    std::jthread sweeper_;
+    OldRasterSweep sweeper_;
 };
 
 } // namespace app
