@@ -37,11 +37,27 @@ std::string DefaultFontFile(const std::filesystem::path& known) {
     return FindFontFile("DejaVu Sans:bold");
 }
 
+namespace {
+// The size a font given on the command line is tried at before anything is drawn.
+constexpr int kFontProbePixels = 16;
+} // namespace
+
 Fonts::Fonts(platform::Log& log, std::string fontFile) : log_(log), file_(std::move(fontFile)) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");
         broken_ = true;
+    }
+    // A font given that cannot be read (missing, not a font, a folder) would leave every text
+    // blank: the default one draws them instead.
+    if (!file_.empty() && !broken_) {
+        if (TTF_Font* font = TTF_OpenFont(file_.c_str(), kFontProbePixels)) {
+            TTF_CloseFont(font);
+        } else {
+            log_.Line("cannot open font " + file_ + " (" + TTF_GetError() +
+                      "); drawing the texts with the default font instead");
+            file_.clear();
+        }
     }
     if (file_.empty()) {
         file_ = DefaultFontFile();

@@ -24,7 +24,8 @@ std::string DefaultFontFile(const std::filesystem::path& known = kDejaVuSansBold
 // a font that cannot be found or opened, is reported once in one line; text is then not drawn.
 class Fonts {
 public:
-    // fontFile empty: DefaultFontFile().
+    // fontFile empty, or one that cannot be opened as a font (reported in one line):
+    // DefaultFontFile().
     Fonts(platform::Log& log, std::string fontFile);
     ~Fonts();
     Fonts(const Fonts&) = delete;

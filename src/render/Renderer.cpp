@@ -18,7 +18,7 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
       preparer_(plan_, textures_, sources_, pictures_, texts_),
       warmUp_(sdl, textures_, drawingScene_),
       screen_(sdl, *this, plan_, sources_, textures_, pictures_, texts_, warmUp_),
-      survey_(sdl, *this, plan_, sources_), sweeper_(std::move(cacheDir)) {
+      survey_(sdl, *this, plan_, sources_), upkeep_(std::move(cacheDir)) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
 
@@ -50,6 +50,10 @@ void Renderer::Draw(const platform::Engine& engine, const ButtonStates& buttons)
 
 void Renderer::DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look) {
     PaintOverlay(*target_, overlay, look);
+}
+
+void Renderer::DrawNotice(const std::string& text, float alpha) {
+    PaintNotice(*target_, text, alpha);
 }
 
 void Renderer::FrameBegins(const std::string& scene) {

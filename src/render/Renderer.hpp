@@ -6,10 +6,10 @@
 #include "platform/Engine.hpp"
 #include "render/ArtPreparer.hpp"
 #include "render/BodyPainter.hpp"
+#include "render/CacheUpkeep.hpp"
 #include "render/FingerprintTarget.hpp"
 #include "render/Fonts.hpp"
 #include "render/LearningTarget.hpp"
-#include "render/OldRasterFolder.hpp"
 #include "render/OnceLog.hpp"
 #include "render/PictureMaker.hpp"
 #include "render/ScreenPlan.hpp"
@@ -46,8 +46,9 @@ struct RendererHooks {
 // fingerprint or a survey.
 class Renderer final : private FrameRecord {
 public:
-    // fontFile empty: DefaultFontFile(). A missing font is reported in one line
-    // and text is then not drawn. cacheDir empty: pictures are not kept on disk.
+    // fontFile empty, or one that cannot be opened as a font (reported in one line):
+    // DefaultFontFile(). No font at all is reported in one line and text is then not drawn.
+    // cacheDir empty: pictures are not kept on disk.
     Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
              std::string fontFile, std::filesystem::path cacheDir = {});
     ~Renderer();
@@ -58,6 +59,9 @@ public:
     void Draw(const platform::Engine& engine, const ButtonStates& buttons);
     // Draws the overlay's dark panel, title and Close button over everything.
     void DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look);
+    // Draws a notice along the bottom of the canvas over everything: its first line as a
+    // heading, the rest smaller below; alpha fades it.
+    void DrawNotice(const std::string& text, float alpha);
 
     // Runs drawFrame (calls of Draw and DrawOverlay) without drawing anything and returns a
     // fingerprint of everything it would have drawn and where: two equal fingerprints mean the
@@ -135,9 +139,9 @@ private:
     RendererHooks hooks_;
     // The frames at which the last few screens were first drawn, oldest first.
     std::deque<std::uint64_t> screenStarts_;
-    // Clears the cache folder older builds kept their rasters in; last, so that it is joined
-    // before anything else goes.
-    OldRasterSweep sweeper_;
+    // Clears the cache folder older builds kept their rasters in and keeps the cache in its
+    // bounds; last, so that it is joined before anything else goes.
+    CacheUpkeep upkeep_;
 };
 
 } // namespace app

@@ -109,4 +109,17 @@ void PaintOverlay(FrameTarget& target, const OverlayProvider& overlay, const Ove
     target.Text("Close", 32, {1, 1, 1, 1}, platform::TextAlign::Center, caption);
 }
 
+void PaintNotice(FrameTarget& target, const std::string& text, float alpha) {
+    constexpr float kTop = platform::kCanvasHeight - 84;
+    target.Fill({0, kTop, platform::kCanvasWidth, platform::kCanvasHeight - kTop},
+                {0.55f, 0.08f, 0.08f, 0.96f * alpha});
+    const auto split = text.find('\n');
+    target.Text(text.substr(0, split), 28, {1, 1, 1, alpha}, platform::TextAlign::Center,
+                {16, kTop + 6, platform::kCanvasWidth - 32, 36});
+    if (split != std::string::npos) {
+        target.Text(text.substr(split + 1), 20, {1, 0.92f, 0.85f, alpha},
+                    platform::TextAlign::Center, {16, kTop + 44, platform::kCanvasWidth - 32, 30});
+    }
+}
+
 } // namespace app

@@ -5,6 +5,8 @@
 #include "platform/Engine.hpp"
 #include "render/FrameTarget.hpp"
 
+#include <string>
+
 namespace app {
 
 // Widgets (objects with a rect) are drawn at their rect moved by the sum of node.position.x/y of
@@ -15,5 +17,9 @@ namespace app {
 void PaintWidgets(FrameTarget& target, const platform::Engine& engine, const ButtonStates& buttons);
 // Paints the overlay's dark panel, title and Close button over everything.
 void PaintOverlay(FrameTarget& target, const OverlayProvider& overlay, const OverlayLook& look);
+
+// Paints a notice along the bottom of the canvas: its first line as a heading, the rest smaller
+// below; alpha fades it.
+void PaintNotice(FrameTarget& target, const std::string& text, float alpha);
 
 } // namespace app
