@@ -2,6 +2,7 @@
 
 #include "input/DisplayedFrame.hpp"
 #include "window/FirstFrame.hpp"
+#include "window/Icon.hpp"
 #include "window/Screenshot.hpp"
 
 #include <algorithm>
@@ -72,6 +73,17 @@ void FrameLoop::ToggleFullscreen() {
     }
 }
 
+void FrameLoop::AfterFirstFrame() {
+    if (firstFrameShown) {
+        return;
+    }
+    firstFrameShown = true;
+    SetIcon(window, log);
+    if (sound != nullptr) {
+        sound->StartMaking();
+    }
+}
+
 int FrameLoop::Run() {
     const bool screenshot = !options.screenshot.empty();
     const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -118,8 +130,11 @@ int FrameLoop::Run() {
             // one frame to the next, so the frames before it are not drawn.
             if (--framesLeft == 0) {
                 drawFrame();
-                return SaveCanvas(sdl, options.screenshot, log) ? 0 : 1;
+                const bool saved = SaveCanvas(sdl, options.screenshot, log);
+                AfterFirstFrame();
+                return saved ? 0 : 1;
             }
+            AfterFirstFrame();
             continue;
         }
         // A frame that would look the same as the one shown is not drawn again.
@@ -129,6 +144,7 @@ int FrameLoop::Run() {
             drawFrame();
             SDL_RenderPresent(sdl);
             ReportFirstFrame();
+            AfterFirstFrame();
             shown = look;
             redraw = false;
         }

@@ -43,12 +43,18 @@ struct FrameLoop {
     // Seconds the start-up notice (options.notice) stays over the game.
     float noticeLeft = kNoticeSeconds;
 
+    // False until the first frame is shown: what the window needs only after it waits till then.
+    bool firstFrameShown = false;
+
     // Hands on the pending events; false once the player closed the window.
     bool HandleEvents();
     // Away from the window the sound pauses; the game's timers go on as they are.
     void FollowWindow(Uint8 what);
     // F11 or Alt+Enter; a switch the system refuses is one line on the log.
     void ToggleFullscreen();
+    // Once the first frame is shown (or, for a screenshot, passed): the window's icon and the
+    // making of the sounds, which would otherwise hold up the first frame.
+    void AfterFirstFrame();
     // The loop itself, as above; returns the exit code.
     int Run();
 };

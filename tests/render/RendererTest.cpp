@@ -6,6 +6,7 @@
 #include "platform/Log.hpp"
 #include "platform/Widgets.hpp"
 #include "render/Assets.hpp"
+#include "render/FirstScreenArt.hpp"
 #include "render/RasterCache.hpp"
 
 #include <SDL2/SDL.h>
@@ -346,6 +347,44 @@ TEST_F(RendererTest, TheSplashDrawsEachWayOfDrawingOnceAfterItsFirstFrameAndShow
     elsewhere.SetHooks({content::kFirstScene, {}});
     elsewhere.Draw(*engine, {});
     EXPECT_FALSE(elsewhere.WarmingUp());
+}
+
+// A first launch rasterises the first screen's pictures beside the renderer's start, so that its
+// first frame reads them from the disk cache as a later launch's does, and looks the same as a
+// frame that rasterised them itself; what is already on disk is not made again.
+TEST_F(RendererTest, AFirstLaunchsFirstFrameFindsItsArtMadeAheadAndLooksTheSame) {
+    platform::Engine game(content::Scenes());
+    game.Start();
+    const auto frame = [this, &game](const std::filesystem::path& folder, int& rasterised) {
+        app::Renderer renderer(sdl, log, app::AssetsDir(), "", folder);
+        renderer.Draw(game, {});
+        rasterised = renderer.rasterised();
+        std::vector<Uint32> canvas(1280 * 720);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, canvas.data(), 1280 * 4),
+            0);
+        return canvas;
+    };
+    const rpstest::TempDir plain;
+    int madeByFrame = 0;
+    const std::vector<Uint32> expected = frame(plain.path(), madeByFrame);
+    ASSERT_GT(madeByFrame, 0);
+
+    const rpstest::TempDir ahead;
+    app::FirstScreenArt art(app::AssetsDir(), ahead.path(), content::kFirstScene, 1);
+    art.Wait();
+    EXPECT_EQ(art.rasterised(), madeByFrame);
+    int madeAfterIt = -1;
+    EXPECT_EQ(frame(ahead.path(), madeAfterIt), expected);
+    EXPECT_EQ(madeAfterIt, 0);
+
+    app::FirstScreenArt again(app::AssetsDir(), ahead.path(), content::kFirstScene, 1);
+    again.Wait();
+    EXPECT_EQ(again.rasterised(), 0);
+    app::FirstScreenArt noCache(app::AssetsDir(), {}, content::kFirstScene, 1);
+    noCache.Wait();
+    EXPECT_EQ(noCache.rasterised(), 0);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 } // namespace
