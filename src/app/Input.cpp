@@ -182,6 +182,8 @@ void Input::Follow(const Engine& engine) {
         focus_ = nullptr;
         pressed_ = nullptr;
         known_.clear();
+        // A pointer held across the change lies on whatever the new screen has there.
+        pointerOnButton_ = gate_.IsDown(kPointer) && HitTest(engine, mouseX_, mouseY_) != nullptr;
     }
 }
 
@@ -233,8 +235,10 @@ bool Input::FastForwarding(const Engine& engine) {
     if (engine.activeScene() != rps::scene::kResult || overlayUp_ || engine.heldByAdvertisement()) {
         return false;
     }
-    const bool held =
-        gate_.Held(kFastKey) || gate_.Held(kFastPad) || (gate_.Held(kPointer) && !pointerOnButton_);
+    // Whatever is held now counts, even a hold begun before this screen came: holding changes
+    // no screen.
+    const bool held = gate_.IsDown(kFastKey) || gate_.IsDown(kFastPad) ||
+                      (gate_.IsDown(kPointer) && !pointerOnButton_);
     return held && TopModal(PressableButtons(engine)) == nullptr;
 }
 
@@ -335,7 +339,7 @@ void Input::Pointer(const SDL_Event& event, Engine& engine, OverlayProvider* ove
     Button* hit = HitTest(engine, mouseX_, mouseY_);
     hovered_ = hit;
     if (down) {
-        const bool counts = gate_.Down(kPointer, engine);
+        const bool counts = gate_.Down(kPointer, engine, mouseX_, mouseY_);
         pointerOnButton_ = hit != nullptr;
         // A modal group was there before the screen under it changed: it takes the press.
         pressed_ = counts || (hit != nullptr && ModalOf(hit->object()) != nullptr) ? hit : nullptr;
@@ -535,14 +539,11 @@ void Input::Move(Direction direction, const Engine& engine) {
 }
 
 void Input::Activate(Engine& engine) {
-    const bool wasShown = showFocus_;
     showFocus_ = true;
+    // The focus rests on the screen's main button (a question's YES) whether it is shown or not,
+    // so Enter presses it at once.
     if (Button* focused = focus_.get()) {
-        // The first confirm after mouse use only shows where the focus is; a question is
-        // answered at once, Enter meaning YES.
-        if (wasShown || ModalOf(focused->object()) != nullptr) {
-            engine.Click(*focused);
-        }
+        engine.Click(*focused);
         return;
     }
     const std::vector<Button*> buttons = ReachableButtons(engine);

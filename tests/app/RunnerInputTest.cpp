@@ -123,6 +123,87 @@ TEST_F(RunnerInput, ADoublePressActsOnlyOnTheScreenWhereItBegan) {
     }
 }
 
+// A press that does not repeat the one that left the screen is meant for the new one: it acts
+// at once, 0.15 s after the change.
+TEST_F(RunnerInput, ADifferentKeyOrPlaceActsAtOnceOnANewScreen) {
+    const struct {
+        const char* name;
+        const char* mode;
+        std::string leave; // leaves the menu or player one's turn
+        std::string next;  // 0.15 s later
+        const char* scene;
+        int player1Choose;
+        int player2Choose;
+    } cases[] = {
+        {"key 2 after ONE PLAYER", "OnePlayer", "", "key 2", "PlayerTwoTurn", 2, -1},
+        {"player two's key after player one's", "TwoPlayers", "key 1", "key 3", "ResultScene", 3,
+         1},
+        {"a click on PAPER after one on ROCK", "TwoPlayers", "Rock", "Paper", "ResultScene", 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        ToMenu();
+        const auto line = [this](const std::string& what) {
+            return what.starts_with("key ") ? what : ClickOn(what);
+        };
+        if (c.leave.empty()) {
+            Line(ClickOn(c.mode));
+        } else {
+            Run({"frames 1"});
+            Line(ClickOn(c.mode));
+            Run({"frames 30"});
+            ASSERT_EQ(Dump()["scene"], "PlayerOneTurn");
+            Line(line(c.leave));
+        }
+        Run({"frames 9"});
+        ASSERT_TRUE(Dump()["inputHeldBack"].get<bool>());
+        Line(line(c.next));
+        Run({"frames 30"});
+        const json d = Dump();
+        EXPECT_EQ(d["scene"], c.scene);
+        EXPECT_EQ(d["GameManager"]["player1Choose"], c.player1Choose);
+        EXPECT_EQ(d["GameManager"]["player2Choose"], c.player2Choose);
+    }
+}
+
+// Enter presses the focused main button even when the mouse was used last and no ring shows.
+TEST_F(RunnerInput, EnterPressesTheMainButtonAtOnceAfterTheMouse) {
+    Start();
+    ToMenu();
+    Run({"press OnePlayer", "press Rock", "until ResultScene", "frames 540"});
+    Line(ClickOn("Pause"));
+    Run({"frames 1"});
+    Line(ClickOn("Resume"));
+    Run({"frames 1"});
+    ASSERT_EQ(Dump()["focus"], "Reset");
+    Run({"key Return", "frames 1"});
+    EXPECT_EQ(Dump()["scene"], "PlayerOneTurn") << "one Enter after the mouse";
+}
+
+// Fast-forward follows the hold, whenever it began: in the first moment of the result screen,
+// or on the turn screen before it.
+TEST_F(RunnerInput, FastForwardFollowsAHoldBegunAtAnyMoment) {
+    for (const bool carried : {false, true}) {
+        SCOPED_TRACE(carried ? "held from player two's turn" : "held from 0.1 s in");
+        Start();
+        ToMenu();
+        Run({"press TwoPlayers", "press Rock", "frames 1"});
+        if (carried) {
+            Run({"keydown F", "press Paper", "until ResultScene", "frames 6"});
+        } else {
+            Run({"press Paper", "until ResultScene", "frames 6", "keydown F"});
+        }
+        Run({"frames 1"});
+        const json start = Dump();
+        EXPECT_TRUE(start["fastForward"].get<bool>());
+        Run({"frames 30"});
+        EXPECT_EQ(Dump()["frame"].get<int>(), start["frame"].get<int>() + 120);
+        Run({"keyup F", "frames 30"});
+        EXPECT_FALSE(Dump()["fastForward"].get<bool>());
+    }
+}
+
 // The result screen's one button is PAUSE while the fight plays; NEXT ROUND takes the focus when
 // it appears, and RESUME when the keyboard pauses.
 TEST_F(RunnerInput, TheFocusFollowsTheResultScreensButtons) {
