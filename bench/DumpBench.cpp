@@ -1,6 +1,6 @@
-#include "app/StateDump.hpp"
 #include "content/Scenes.hpp"
 #include "platform/Preferences.hpp"
+#include "runner/StateDump.hpp"
 
 #include <benchmark/benchmark.h>
 #include <memory>

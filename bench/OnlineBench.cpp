@@ -18,10 +18,13 @@ void BM_SecondRevealToBothResultScreens(benchmark::State& state) {
     const std::string ending = "until ResultScene 60\nframes 1\ndump\nrealtime 30\n";
     std::vector<double> seconds;
     for (auto _ : state) {
-        const std::uint16_t port = rpstest::FreeUdpPort();
         rpstest::HeadlessGame host(opening + "press Rock\n" + ending,
-                                   {"--host", "--port", std::to_string(port), "--code", "ACDE3467"},
-                                   RPS_BINARY);
+                                   {"--host", "--port", "0", "--code", "ACDE3467"}, RPS_BINARY);
+        const std::uint16_t port = host.HostedPort();
+        if (port == 0) {
+            state.SkipWithError("the host did not say its port");
+            break;
+        }
         rpstest::HeadlessGame join(
             opening + "press Paper\n" + ending,
             {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"}, RPS_BINARY);

@@ -1,7 +1,8 @@
 #include "BusyScene.hpp"
 #include "OffscreenWindow.hpp"
-#include "app/Assets.hpp"
-#include "app/Renderer.hpp"
+#include "program/GameHooks.hpp"
+#include "render/Assets.hpp"
+#include "render/Renderer.hpp"
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@ void BM_RenderFrame(benchmark::State& state) {
         platform::Engine engine(BusyScene());
         engine.Start();
         app::Renderer renderer(sdl, log, app::AssetsDir(), "");
+        renderer.SetHooks(app::GameRendererHooks());
         for (auto _ : state) {
             engine.Frame(1.0f / 60);
             renderer.Draw(engine, {});

@@ -1,7 +1,7 @@
 #include "animation/FlightManager.hpp"
-#include "app/Game.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
+#include "program/Wiring.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

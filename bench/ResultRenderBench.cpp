@@ -1,11 +1,12 @@
 #include "OffscreenWindow.hpp"
-#include "app/Assets.hpp"
-#include "app/Game.hpp"
-#include "app/Pressable.hpp"
-#include "app/Renderer.hpp"
 #include "content/Scenes.hpp"
+#include "input/Pressable.hpp"
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
+#include "program/GameHooks.hpp"
+#include "program/Wiring.hpp"
+#include "render/Assets.hpp"
+#include "render/Renderer.hpp"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -108,6 +109,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
     if (cacheWarm) {
         auto engine = launch();
         app::Renderer earlier(sdl, log, app::AssetsDir(), "", cacheDir);
+        earlier.SetHooks(app::GameRendererHooks());
         toResultScreen(*engine, earlier);
         for (int i = 0; i < 60 * 10; ++i) {
             engine->Frame(1.0f / 60);
@@ -119,6 +121,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
     {
         auto engine = launch();
         app::Renderer renderer(sdl, log, app::AssetsDir(), "", cacheDir);
+        renderer.SetHooks(app::GameRendererHooks());
         int frame = 0;
         for ([[maybe_unused]] auto _ : state) {
             // Every ten seconds a fresh result screen, so the busy part repeats.

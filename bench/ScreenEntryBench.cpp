@@ -1,9 +1,10 @@
 #include "OffscreenWindow.hpp"
-#include "app/Assets.hpp"
-#include "app/Game.hpp"
-#include "app/Renderer.hpp"
-#include "app/ScreenTour.hpp"
 #include "content/Scenes.hpp"
+#include "program/GameHooks.hpp"
+#include "program/ScreenTour.hpp"
+#include "program/Wiring.hpp"
+#include "render/Assets.hpp"
+#include "render/Renderer.hpp"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
@@ -46,6 +47,7 @@ void BM_FirstLaunchScreenFrames(benchmark::State& state) {
         engine.Start();
         platform::Log log;
         app::Renderer renderer(sdl, log, app::AssetsDir(), "", dataDir / "cache");
+        renderer.SetHooks(app::GameRendererHooks());
         app::ScreenTour tour;
         std::string visiting;
         bool firstVisit = true;

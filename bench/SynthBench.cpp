@@ -1,4 +1,4 @@
-#include "app/Synth.hpp"
+#include "sound/Synth.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 //   rps_empty_window                 presents one cleared frame and exits (bench/startup)
 //   rps_empty_window --idle SECONDS  shows the window and presents cleared frames for SECONDS
 //                                    (bench/idle: the cost of a bare vsync loop)
-#include "app/FirstFrame.hpp"
+#include "window/FirstFrame.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

@@ -36,14 +36,29 @@ rps_install_packages() {
     fi
 }
 
-# Builds in $RPS_BUILD, configured on first use as ${RPS_BUILD_TYPE:-RelWithDebInfo} with any
-# extra cmake arguments.
+# Builds in $RPS_BUILD as ${RPS_BUILD_TYPE:-RelWithDebInfo} with any extra cmake arguments. The
+# folder is configured again whenever those differ from the ones it was last configured with
+# (kept in its configure-arguments file), so that a new -D option is never dropped silently on
+# an existing folder; a -D option given last time and not now goes back to its default.
 rps_build() {
-    local jobs
+    local jobs stamp wanted given name
+    local -a arguments unset=()
     jobs=$(nproc 2>/dev/null || echo 2)
-    if [ ! -f "$RPS_BUILD/CMakeCache.txt" ]; then
-        cmake -S "$RPS_ROOT" -B "$RPS_BUILD" -DCMAKE_BUILD_TYPE="${RPS_BUILD_TYPE:-RelWithDebInfo}" \
-            "$@" >/dev/null
+    stamp=$RPS_BUILD/configure-arguments
+    arguments=(-DCMAKE_BUILD_TYPE="${RPS_BUILD_TYPE:-RelWithDebInfo}" "$@")
+    wanted=$(printf '%s\n' "${arguments[@]}")
+    if [ ! -f "$RPS_BUILD/CMakeCache.txt" ] || [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$wanted" ]; then
+        if [ -f "$stamp" ]; then
+            while IFS= read -r given; do
+                [[ $given == -D* ]] || continue
+                name=${given#-D}
+                name=${name%%[:=]*}
+                grep -q -e "^-D$name[:=]" <<<"$wanted" || unset+=(-U "$name")
+            done <"$stamp"
+        fi
+        rm -f "$stamp"
+        cmake -S "$RPS_ROOT" -B "$RPS_BUILD" "${unset[@]}" "${arguments[@]}" >/dev/null
+        printf '%s\n' "$wanted" >"$stamp"
     fi
     cmake --build "$RPS_BUILD" --parallel "$jobs" -- --no-print-directory >/dev/null \
         || cmake --build "$RPS_BUILD" --parallel 1

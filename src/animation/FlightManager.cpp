@@ -4,6 +4,7 @@
 #include "audio/Sound.hpp"
 #include "match/GameManager.hpp"
 #include "platform/Engine.hpp"
+#include "platform/FloatClock.hpp"
 
 namespace rps {
 
@@ -47,14 +48,19 @@ void FlightManager::OnFirstFrame() {
     StartFlight();
 }
 
+float FlightManager::Clock() const {
+    return platform::FloatClock(engine().time(), clockEpoch);
+}
+
 void FlightManager::StartFlight() {
+    clockEpoch = platform::FloatClockEpoch(engine().time());
     endMove = false;
     wrestler1Done = false;
     playAnim = false;
     dropStart = false;
     hitMat = false;
     started = true;
-    ignitionTime = engine().time();
+    ignitionTime = Clock();
     distanceToCover = platform::Distance(wrestler1Origin->position, wrestler1Destination->position);
 }
 
@@ -70,7 +76,7 @@ void FlightManager::OnFrame() {
         return;
     }
     if (!wrestler1Done || started) {
-        const float t = (engine().time() - ignitionTime) * moveSpeed / distanceToCover;
+        const float t = (Clock() - ignitionTime) * moveSpeed / distanceToCover;
         if (!wrestler1Done) {
             FlyWrestler1(t);
         } else {
@@ -105,7 +111,7 @@ void FlightManager::FlyWrestler1(float t) {
     if (Within(body, *wrestler1Destination)) {
         wrestler1Done = true;
         engine().Service<Sound>()->HitHurt3->Play();
-        ignitionTime = engine().time();
+        ignitionTime = Clock();
         distanceToCover =
             platform::Distance(wrestler2Origin->position, wrestler2Destination->position);
     }
@@ -121,7 +127,7 @@ void FlightManager::FlyWrestler2(float t) {
         playAnim = true;
         started = false;
         engine().Service<Sound>()->sword01->Play();
-        ignitionTime = engine().time();
+        ignitionTime = Clock();
         distanceToCover =
             platform::Distance(wrestlerTrackOrigin->position, wrestlerTrackDestination->position);
     }
@@ -150,7 +156,7 @@ void FlightManager::Pause() {
 
 void FlightManager::Drop() {
     // The pause's length, surplus included, is taken off so the drop starts near 0.
-    const float d = (engine().time() - timeForAnim - ignitionTime) * dropSpeed / distanceToCover;
+    const float d = (Clock() - timeForAnim - ignitionTime) * dropSpeed / distanceToCover;
     wrestlerTrack->position =
         platform::Lerp(wrestlerTrackOrigin->position, wrestlerTrackDestination->position, d);
     if (Within(*wrestlerTrack, *wrestlerTrackDestination)) {
@@ -193,7 +199,7 @@ void FlightManager::Impact() {
         engine().Service<Sound>()->explosion1->Play();
     }
     // The drop's clock and path still drive the knock-off.
-    const float k = (engine().time() - timeForAnim - ignitionTime) * flySpeed / distanceToCover;
+    const float k = (Clock() - timeForAnim - ignitionTime) * flySpeed / distanceToCover;
     if (results == 1) {
         if (hasSoundPlayed) {
             wrestler2->position =
@@ -318,8 +324,7 @@ void FlightManager::EndMatch() {
 
 void FlightManager::Exit(platform::Node& loser, const platform::Node& end,
                          platform::Object& loserObject) {
-    const float m =
-        flySpeed * ((engine().time() - timeForAnim) - ignitionTime - 5.8f) / distanceToCover;
+    const float m = flySpeed * ((Clock() - timeForAnim) - ignitionTime - 5.8f) / distanceToCover;
     loser.position = platform::Lerp(loser.position, end.position, m);
     if (Within(loser, end)) {
         loserObject.SetActive(false);

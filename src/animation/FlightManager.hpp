@@ -46,13 +46,19 @@ public:
     float timeForAnim = 0;
     float timeDelay = 2.9f;
     float delayTime = 1;
+    // Clock() at the start of the current movement: the engine clock for the first 4096 s.
     float ignitionTime = 0;
+    // Where Clock() counts from (see platform/FloatClock.hpp).
+    double clockEpoch = 0;
     float distanceToCover = 0;
     platform::Ref<platform::Animator> anim;
     platform::Ref<platform::Animator> anim2;
     bool gameEnd = false;
     bool adplayed = false;
 
+    // The engine clock in single precision, as the movements measure it: from clockEpoch, taken
+    // when the flight starts, so that a long session moves as smoothly as a short one.
+    float Clock() const;
     // Resets the phase flags and starts fighter one's flight from the engine clock.
     void StartFlight();
     // Sets the fighters' choice, start and impact parameters; runs the impact once the track

@@ -1,6 +1,5 @@
 #include "computer/SoloHistory.hpp"
 
-#include "match/GameManager.hpp"
 #include "platform/Error.hpp"
 
 #include <algorithm>
@@ -28,6 +27,12 @@ std::uint32_t GetUInt(std::span<const std::uint8_t> bytes, std::size_t at, int c
 
 [[noreturn]] void Fail(const std::string& fileName, std::size_t offset, const std::string& what) {
     throw platform::Error(fileName + ": byte " + std::to_string(offset) + ": " + what);
+}
+
+// The match's rule (Scissor 1 over Paper 2 over Rock 3 over Scissor), kept here so that the
+// computer's folder does not include the match's, which includes it.
+constexpr bool Beats(std::int32_t x, std::int32_t y) {
+    return (x == 1 && y == 2) || (x == 2 && y == 3) || (x == 3 && y == 1);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
-#include "audio/Options.hpp"
 #include "audio/Sound.hpp"
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "match/SceneNames.hpp"
 #include "online/OnlineService.hpp"
+#include "screens/Options.hpp"
 
 namespace content {
 

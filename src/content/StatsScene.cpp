@@ -1,9 +1,9 @@
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "match/SceneNames.hpp"
-#include "stats/ChoiceBars.hpp"
+#include "screens/ChoiceBars.hpp"
+#include "screens/StatsTextUpdater.hpp"
 #include "stats/Stats.hpp"
-#include "stats/StatsTextUpdater.hpp"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "frontend/SplashScreenControl.hpp"
 
 #include "platform/Engine.hpp"
+#include "platform/FloatClock.hpp"
 
 namespace rps {
 
@@ -12,9 +13,11 @@ platform::Task Fade(platform::Ref<SplashScreenControl> owner,
                     platform::Ref<platform::WidgetGroup> cg, float start, float end,
                     float lerpTime) {
     platform::Engine& engine = owner->engine();
-    const float timeStartedLerping = engine.time();
+    const double epoch = platform::FloatClockEpoch(engine.time());
+    const float timeStartedLerping = platform::FloatClock(engine.time(), epoch);
     while (true) {
-        const float timeSinceStarted = engine.time() - timeStartedLerping;
+        const float timeSinceStarted =
+            platform::FloatClock(engine.time(), epoch) - timeStartedLerping;
         const float percentDone = timeSinceStarted / lerpTime;
         const float t = percentDone > 0 ? (percentDone < 1 ? percentDone : 1.0f) : 0.0f;
         const float currentValue = start + (end - start) * t;

@@ -37,15 +37,16 @@ void OnlineScreen::Host() {
     setup.role = Role::Host;
     setup.code = NewJoinCode();
     setup.port = port;
+    std::uint16_t listening = 0;
     try {
-        OnlineService::Start(engine(), setup);
+        listening = OnlineService::Start(engine(), setup).setup().port;
     } catch (const std::exception& e) {
         OnlineService::Notice(engine()) = e.what();
         return;
     }
     std::string addresses;
     for (const std::string& a : LocalAddresses()) {
-        addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(port);
+        addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(listening);
     }
     AddressesText->text =
         addresses.empty() ? "This computer has no network address" : "Join at\n" + addresses;

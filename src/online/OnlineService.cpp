@@ -55,9 +55,11 @@ OnlineService& OnlineService::Start(platform::Engine& engine, const OnlineSetup&
         running->Cancel();
     }
     std::unique_ptr<Session> session;
+    std::uint16_t port = setup.port;
     if (setup.role == Role::Host) {
-        session =
-            Session::Host(EnetTransport::Listen(setup.port), setup.code, setup.settings, Now());
+        auto transport = EnetTransport::Listen(setup.port);
+        port = transport->port(); // the one the system picked, when asked for port 0
+        session = Session::Host(std::move(transport), setup.code, setup.settings, Now());
     } else {
         session =
             Session::Join(EnetTransport::Connect(setup.address), setup.code, setup.settings, Now());
@@ -66,6 +68,7 @@ OnlineService& OnlineService::Start(platform::Engine& engine, const OnlineSetup&
     engine.DontDestroyOnLoad(object);
     auto& service = object.AddComponent<OnlineService>();
     service.setup_ = setup;
+    service.setup_.port = port;
     // The session keeps the code as long as it needs it and wipes it after; no other copy stays.
     service.setup_.code.clear();
     service.session_ = std::move(session);

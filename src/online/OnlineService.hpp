@@ -19,7 +19,7 @@ namespace online {
 struct OnlineSetup {
     Role role = Role::Host;
     std::string code;
-    std::uint16_t port = kDefaultPort; // the host's
+    std::uint16_t port = kDefaultPort; // the host's; 0 lets the system pick one
     Address address;                   // the joiner's
     SessionSettings settings;
     // How long each frame may wait for the peer's datagrams while the game waits for the peer;
@@ -56,6 +56,7 @@ public:
     const Session& session() const { return *session_; }
     // The rounds, once connected.
     const Duel* duel() const { return duel_.get(); }
+    // What it was started with, the host's port being the one it listens on.
     const OnlineSetup& setup() const { return setup_; }
     // This player's hand of the round being played, 0 before it chose.
     std::int32_t chosen() const { return chosen_; }

@@ -27,18 +27,22 @@ void BackgroundFiles::Work() {
         }
         Replacement next = std::move(waiting_.front());
         waiting_.pop_front();
-        working_ = true;
         lock.unlock();
         std::string failure;
         try {
-            Files::ReplaceAtomically(next.path, next.bytes);
+            Files::ReplaceAtomically(next.path, *next.bytes);
         } catch (const Error& e) {
             failure = e.what();
         } catch (const std::exception& e) {
             failure = next.path + ": " + e.what();
         }
         lock.lock();
-        working_ = false;
+        // Counted down only once the file is on the disk (or has failed), so that a reader of
+        // this path takes the bytes from memory until then.
+        auto it = pending_.find(next.path);
+        if (--it->second.left == 0) {
+            pending_.erase(it);
+        }
         if (!failure.empty()) {
             failures_.push_back(std::move(failure));
         }
@@ -60,34 +64,85 @@ void BackgroundFiles::ReportFailures() const {
 void BackgroundFiles::Finish() const {
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return waiting_.empty() && !working_; });
+        changed_.wait(lock, [this] { return pending_.empty(); });
     }
     ReportFailures();
 }
 
+BackgroundFiles::Bytes BackgroundFiles::PendingBytes(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    auto it = pending_.find(path);
+    return it == pending_.end() ? nullptr : it->second.newest;
+}
+
 bool BackgroundFiles::Exists(const std::string& path) const {
-    Finish();
-    return Files::Exists(path);
+    ReportFailures();
+    return PendingBytes(path) != nullptr || Files::Exists(path);
 }
 
 std::vector<std::uint8_t> BackgroundFiles::ReadAll(const std::string& path,
                                                    std::size_t maxBytes) const {
-    Finish();
+    ReportFailures();
+    if (Bytes pending = PendingBytes(path); pending && pending->size() <= maxBytes) {
+        return *pending;
+    }
+    {
+        // Too long to hand back: the disk's read says so in its own words once it has landed.
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !pending_.contains(path); });
+    }
     return Files::ReadAll(path, maxBytes);
 }
 
 void BackgroundFiles::ReplaceAtomically(const std::string& path,
                                         std::span<const std::uint8_t> bytes) {
     ReportFailures();
+    auto copy = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
     {
         std::lock_guard lock(mutex_);
-        waiting_.push_back({path, {bytes.begin(), bytes.end()}});
+        Pending& pending = pending_[path];
+        pending.newest = copy;
+        ++pending.left;
+        waiting_.push_back({path, std::move(copy)});
     }
     changed_.notify_all();
 }
 
 std::string BackgroundFiles::KeepAside(const std::string& path) {
-    Finish();
+    Bytes newest;
+    {
+        std::unique_lock lock(mutex_);
+        // The worker holds at most one replacement at a time: take this path's queued ones out
+        // of the line, so that only one under way (if any) is waited for.
+        std::size_t taken = 0;
+        for (auto it = waiting_.begin(); it != waiting_.end();) {
+            if (it->path == path) {
+                newest = it->bytes;
+                it = waiting_.erase(it);
+                ++taken;
+            } else {
+                ++it;
+            }
+        }
+        if (taken > 0) {
+            auto pending = pending_.find(path);
+            pending->second.left -= taken;
+            if (pending->second.left == 0) {
+                pending_.erase(pending);
+            }
+        }
+        changed_.wait(lock, [&] { return !pending_.contains(path); });
+    }
+    if (newest) {
+        // The earlier ones it stood for would only have been replaced by it.
+        try {
+            Files::ReplaceAtomically(path, *newest);
+        } catch (const Error& e) {
+            std::lock_guard lock(mutex_);
+            failures_.emplace_back(e.what());
+        }
+    }
+    ReportFailures();
     return Files::KeepAside(path);
 }
 

@@ -4,6 +4,8 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -13,10 +15,12 @@ class Log;
 
 // Files whose replacements are carried out on a thread of their own, so that a save's flushes
 // do not hold up the frame that asked for it. Each replacement is exactly as durable as
-// Files::ReplaceAtomically and they land in the order they were asked for; a read or a move
-// aside first waits for every replacement asked for before it, so nothing reads a file older
-// than the last save. A replacement that fails is reported on the log (on the main thread, at
-// the next call or at the end), and the previous file stays whole.
+// Files::ReplaceAtomically and they land in the order they were asked for. The bytes of a path's
+// last replacement are kept until it has landed: a read or an existence check of that path is
+// answered from them, and one of any other path goes to the disk at once, so nothing reads a
+// file older than the last save and nothing waits for another file's save. A replacement that
+// fails is reported on the log (on the main thread, at the next call or at the end), and the
+// previous file stays whole.
 class BackgroundFiles : public Files {
 public:
     BackgroundFiles(std::filesystem::path dataDir, Log& log);
@@ -30,25 +34,34 @@ public:
     std::vector<std::uint8_t> ReadAll(const std::string& path, std::size_t maxBytes) const override;
     // Copies the bytes and returns at once.
     void ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override;
+    // Waits only for the replacements of this path, then moves the file aside.
     std::string KeepAside(const std::string& path) override;
 
     // Waits until every replacement asked for so far has landed or failed, and reports failures.
     void Finish() const;
 
 private:
+    using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
     struct Replacement {
         std::string path;
-        std::vector<std::uint8_t> bytes;
+        Bytes bytes;
+    };
+    // A path with replacements queued or under way: the newest bytes and how many are left.
+    struct Pending {
+        Bytes newest;
+        std::size_t left = 0;
     };
 
     void Work();
     void ReportFailures() const;
+    // The newest bytes asked for at path while some are still to land, or nothing.
+    Bytes PendingBytes(const std::string& path) const;
 
     Log& log_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::deque<Replacement> waiting_;
-    bool working_ = false;
+    std::map<std::string, Pending> pending_;
     bool stopping_ = false;
     mutable std::vector<std::string> failures_;
     std::thread worker_;

@@ -99,12 +99,14 @@ public:
     // Scenes built so far, the first one included: tells a reload of the same scene apart.
     std::uint64_t sceneLoads() const { return sceneLoads_; }
     // The clock when the active scene was built.
-    float sceneLoadedAt() const { return static_cast<float>(sceneLoadedAt_); }
+    double sceneLoadedAt() const { return sceneLoadedAt_; }
     bool HasScene(const std::string& name) const { return scenes_.builders.contains(name); }
 
-    // Game time: the delta of the current frame and the clock since start-up, in seconds.
+    // Game time: the delta of the current frame and the clock since start-up, in seconds. The
+    // clock is a double so that a long session keeps the small frame times: a float's step is
+    // already 1/16 s after eleven days.
     float deltaTime() const { return deltaTime_; }
-    float time() const { return static_cast<float>(clock_); }
+    double time() const { return clock_; }
     std::uint64_t frameCount() const { return frameCount_; }
     // True while a full-screen advertisement holds the game (phase 0 of Frame).
     bool heldByAdvertisement() const { return services_.ads->showing(); }

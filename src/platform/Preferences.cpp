@@ -67,8 +67,9 @@ Preferences::Preferences(Files& files, Log& log, std::string path)
     }
     try {
         const auto bytes = files_.ReadAll(path_, kMaxFileBytes);
-        values_ = ParsePreferences(
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path_);
+        std::string text(bytes.begin(), bytes.end());
+        values_ = ParsePreferences(text, path_);
+        known_ = std::move(text);
     } catch (const Error& e) {
         std::string line = std::string("warning: ") + e.what() + "; starting from default settings";
         try {
@@ -91,18 +92,6 @@ void Preferences::SetFloat(const std::string& key, float value) {
     ++changes_;
 }
 
-bool Preferences::HoldsAlready(std::span<const std::uint8_t> bytes) const {
-    try {
-        if (!files_.Exists(path_)) {
-            return false;
-        }
-        const auto onDisk = files_.ReadAll(path_, kMaxFileBytes);
-        return std::equal(onDisk.begin(), onDisk.end(), bytes.begin(), bytes.end());
-    } catch (const Error&) {
-        return false; // unreadable: the save will say what is wrong with it
-    }
-}
-
 void Preferences::Save() {
     if (path_.empty()) {
         return;
@@ -112,13 +101,15 @@ void Preferences::Save() {
         log_.Line("warning: " + path_ + " could not be read; it is kept as " + aside);
     }
     damaged_ = false;
-    const std::string text = WritePreferences(values_);
-    const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    // Rewriting the same bytes would only cost an fsync or three at every exit.
-    if (HoldsAlready(bytes)) {
+    std::string text = WritePreferences(values_);
+    // Rewriting the same bytes would only cost an fsync or three at every exit. The existence
+    // check still sees a file removed by hand, and costs no wait.
+    if (known_ == text && files_.Exists(path_)) {
         return;
     }
-    files_.ReplaceAtomically(path_, bytes);
+    files_.ReplaceAtomically(
+        path_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    known_ = std::move(text);
 }
 
 } // namespace platform

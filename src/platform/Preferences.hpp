@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <map>
-#include <span>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -27,22 +27,22 @@ public:
     // only read them again once this has moved.
     std::uint64_t changes() const { return changes_; }
     bool HasKey(const std::string& key) const { return values_.contains(key); }
-    // Writes the store to disk, unless the file already holds exactly that; throws
-    // platform::Error when it cannot.
+    // Writes the store to disk, unless the file is there and its last bytes read or written
+    // here were exactly these; throws platform::Error when it cannot.
     void Save();
 
     const std::map<std::string, float>& values() const { return values_; }
     const std::string& path() const { return path_; }
 
 private:
-    // Whether the file is there and holds exactly these bytes.
-    bool HoldsAlready(std::span<const std::uint8_t> bytes) const;
-
     Files& files_;
     Log& log_;
     std::string path_;
     std::map<std::string, float> values_;
     std::uint64_t changes_ = 0;
+    // What the file held when read, or was last given to write; nothing when unknown. Compared
+    // instead of reading the file back, which behind a background save would wait for it.
+    std::optional<std::string> known_;
     // The damaged store could not be moved aside at start-up; Save tries again before it
     // writes, so the damaged file is never overwritten.
     bool damaged_ = false;

@@ -188,6 +188,47 @@ TEST_F(StageTest, ALongFrameTurnsFighterOneFurtherUntilFighterTwoArrives) {
     EXPECT_EQ(body("wrestler2").EulerAngles(), Vec3{});
 }
 
+// A float clock's step is 1/16 s after a million seconds, longer than three frames: the
+// movements must still see every frame, and take as many frames as early in a session.
+TEST_F(StageTest, AfterAMillionSecondsEveryMovementStillAdvancesOnEveryFrame) {
+    struct Timeline {
+        int flightOne = 0, flightTwo = 0, toImpact = 0;
+        int stillOne = 0, stillTwo = 0, stillTrack = 0;
+    };
+    const auto run = [&](float firstFrame) {
+        Timeline seen;
+        Start();
+        SoloRound(3, 1);
+        Frames(1, firstFrame);
+        for (int frame = 0; !flight().hitMat && frame < 600; ++frame) {
+            const Vec3 before[] = {body("wrestler1").position, body("wrestler2").position,
+                                   body("wrestlerTrack").position};
+            const bool oneFlies = !flight().wrestler1Done;
+            const bool twoFlies = flight().wrestler1Done && flight().started;
+            const bool drops = flight().dropStart;
+            Frames(1);
+            seen.flightOne += oneFlies;
+            seen.flightTwo += twoFlies;
+            seen.toImpact += 1;
+            seen.stillOne += oneFlies && body("wrestler1").position == before[0];
+            seen.stillTwo += twoFlies && body("wrestler2").position == before[1];
+            seen.stillTrack += drops && body("wrestlerTrack").position == before[2];
+        }
+        return seen;
+    };
+    const Timeline early = run(kFrame);
+    const Timeline late = run(1'000'000.0f);
+    EXPECT_EQ(late.stillOne, 0) << "of " << late.flightOne << " frames";
+    EXPECT_EQ(late.stillTwo, 0) << "of " << late.flightTwo << " frames";
+    EXPECT_EQ(late.stillTrack, 0);
+    EXPECT_EQ(early.stillOne + early.stillTwo + early.stillTrack, 0);
+    EXPECT_GT(early.flightOne, 5);
+    EXPECT_EQ(late.flightOne, early.flightOne);
+    EXPECT_EQ(late.flightTwo, early.flightTwo);
+    EXPECT_EQ(late.toImpact, early.toImpact);
+    EXPECT_EQ(engine_->sceneLoadedAt(), 0.0) << "the scene was built before the long frame";
+}
+
 TEST_F(StageTest, PauseSurplusDelaysTheDrop) {
     Start();
     FramesUntil([&] { return flight().playAnim; });

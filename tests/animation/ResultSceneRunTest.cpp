@@ -1,7 +1,7 @@
-#include "app/Game.hpp"
-#include "app/Runner.hpp"
-#include "app/StateDump.hpp"
 #include "content/Scenes.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Runner.hpp"
+#include "runner/StateDump.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -28,7 +28,7 @@ protected:
         engine_ = std::make_unique<platform::Engine>(content::Scenes(),
                                                      app::MakeServices(options, std::move(audio)));
         engine_->Start();
-        runner_ = std::make_unique<app::Runner>(*engine_, *played_, out_);
+        runner_ = std::make_unique<app::Runner>(*engine_, *played_, out_, app::GameInputNames());
     }
     void TearDown() override {
         runner_.reset();

@@ -12,6 +12,11 @@ struct IntroCase {
     bool loads;
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const IntroCase& c, std::ostream* os) {
+    *os << "first=" << c.first << ",second=" << c.second << (c.loads ? ",loads" : ",stays");
+}
+
 class IntroTimer : public ::testing::TestWithParam<IntroCase> {};
 
 // 1.65 + 1.65 is 3.3 exactly in single precision; one step less stays short of it.

@@ -11,6 +11,11 @@ struct ScrollCase {
     platform::Vec3 step;
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const ScrollCase& c, std::ostream* os) {
+    *os << "z=" << c.zDegrees;
+}
+
 class ScrollzMove : public ::testing::TestWithParam<ScrollCase> {};
 
 // 20 units a second for 0.02 s is 0.4 a frame, along the object's own up axis.

@@ -76,6 +76,11 @@ struct BlinkCase {
     std::string timeline;
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const BlinkCase& c, std::ostream* os) {
+    *os << "dt=" << c.dt;
+}
+
 class SplashBlink : public Splash, public ::testing::WithParamInterface<BlinkCase> {};
 
 // A countdown landing on exactly 0 changes nothing; the texts change in the frame it falls

@@ -1,10 +1,10 @@
 // The runner's script reader on arbitrary text, against the whole game on the headless engine.
 // A script may fail (ScriptError); nothing else may escape, crash or trip a sanitizer.
-#include "app/Game.hpp"
-#include "app/Runner.hpp"
 #include "content/Scenes.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Error.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Runner.hpp"
 
 #include <charconv>
 #include <cstdint>
@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Engine engine(content::Scenes(), std::move(services));
     engine.Start();
     std::ostringstream out;
-    app::Runner runner(engine, played, out);
+    app::Runner runner(engine, played, out, app::GameInputNames());
     std::istringstream in(script);
     try {
         runner.Run(in);

@@ -13,6 +13,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -23,43 +24,32 @@ extern char** environ;
 
 namespace rpstest {
 
-// A UDP port on the loopback address that nothing uses right now.
-inline std::uint16_t FreeUdpPort() {
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
+// The line a host game prints first, with the port it listens on.
+inline constexpr std::string_view kHostingLine = "Hosting on UDP port ";
 
-// Waits until something on this machine has bound the UDP port, at most `limit`. A host game
-// takes a while to start on a loaded machine; a joiner started before it listens can run out
-// of patience and tell "No answer", which is not what a test of the handshake is about.
-inline bool AwaitUdpBound(std::uint16_t port,
-                          std::chrono::seconds limit = std::chrono::seconds(30)) {
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, ":%04X", port);
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
-            std::ifstream lines(table);
-            std::string line;
-            std::getline(lines, line); // the heading
-            for (std::string slot, local; lines >> slot >> local;) {
-                if (local.ends_with(suffix)) {
-                    return true;
-                }
-                std::getline(lines, line);
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+// A loopback UDP port held open and never read for as long as it lives: an address where
+// nobody answers, which no other test can take meanwhile.
+class SilentUdpPort {
+public:
+    SilentUdpPort() : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
     }
-    return false;
-}
+    ~SilentUdpPort() { ::close(fd_); }
+    SilentUdpPort(const SilentUdpPort&) = delete;
+    SilentUdpPort& operator=(const SilentUdpPort&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_;
+    std::uint16_t port_ = 0;
+};
 
 // One headless game running a script in its own data folder, started at once; Wait collects
 // its exit status and the dumps it printed. A game still running after the time limit is
@@ -102,12 +92,27 @@ public:
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
+    // The port a game started with --host --port 0 listens on, from its first line; 0 when it
+    // has not said within `limit` (it failed to start, or the machine is far too slow).
+    std::uint16_t HostedPort(std::chrono::seconds limit = std::chrono::seconds(30)) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::ifstream lines(dir.path() / "out.txt");
+            std::string line;
+            // Only a whole line: the game may be writing it right now.
+            if (std::getline(lines, line) && !lines.eof() && line.starts_with(kHostingLine)) {
+                return static_cast<std::uint16_t>(std::stoi(line.substr(kHostingLine.size())));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return 0;
+    }
     // The dumps printed so far, while the game runs.
     std::size_t DumpsSoFar() const {
         std::ifstream lines(dir.path() / "out.txt");
         std::size_t n = 0;
         for (std::string line; std::getline(lines, line);) {
-            n += !line.empty();
+            n += !line.empty() && !line.starts_with(kHostingLine);
         }
         return n;
     }
@@ -127,6 +132,10 @@ public:
         pid_ = -1;
         std::ifstream lines(dir.path() / "out.txt");
         for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with(kHostingLine)) {
+                hosted.push_back(line);
+                continue;
+            }
             dumps.push_back(nlohmann::json::parse(line, nullptr, false));
         }
         std::ifstream e(dir.path() / "err.txt");
@@ -145,6 +154,8 @@ public:
 
     TempDir dir;
     std::vector<nlohmann::json> dumps;
+    // The "Hosting on UDP port N" lines among them.
+    std::vector<std::string> hosted;
     std::string errors;
 
 private:

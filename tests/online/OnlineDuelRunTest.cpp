@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-using rpstest::FreeUdpPort;
 using rpstest::HeadlessGame;
 using rpstest::LocalScript;
 using rpstest::MatchPlay;
@@ -31,9 +30,9 @@ TEST(OnlineDuel, WholeMatchesRecordTheSameOnBothComputersAsALocalDuo) {
         {"player two wins in round three",
          {{"Paper", "Paper"}, {"Paper", "Paper"}, {"Rock", "Paper"}}},
     };
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host(OnlineScript(matches, true), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(OnlineScript(matches, true), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     HeadlessGame join(OnlineScript(matches, false), JoinArgs(port), RPS_BINARY);
     HeadlessGame local(LocalScript(matches), {}, RPS_BINARY);
     ASSERT_EQ(host.Wait(), 0) << host.errors;
@@ -58,6 +57,9 @@ TEST(OnlineDuel, WholeMatchesRecordTheSameOnBothComputersAsALocalDuo) {
     EXPECT_EQ(host.dumps.back()["notice"], "");
     const auto& online = host.dumps.front()["online"];
     EXPECT_EQ(online["role"], "host");
+    // Asked for port 0, the host listened where the system put it, and said so once.
+    EXPECT_EQ(online["port"], port);
+    EXPECT_EQ(host.hosted, std::vector<std::string>{"Hosting on UDP port " + std::to_string(port)});
     EXPECT_EQ(online["link"], "connected");
     EXPECT_EQ(online["round"], 13);
     EXPECT_EQ(online["local"], "revealed");

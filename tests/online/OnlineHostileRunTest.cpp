@@ -7,7 +7,6 @@
 #include <random>
 
 using namespace online;
-using rpstest::FreeUdpPort;
 using rpstest::HeadlessGame;
 
 namespace {
@@ -87,10 +86,10 @@ std::vector<std::string> HostArgs(std::uint16_t port) {
 } // namespace
 
 TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 300\ndump\n", HostArgs(port),
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 300\ndump\n", HostArgs(0),
                       RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     const std::vector<std::string> join = {"--join", "127.0.0.1:" + std::to_string(port), "--code"};
     auto with = [&](const char* code) {
         auto args = join;
@@ -110,7 +109,8 @@ TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
 }
 
 TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
-    const std::uint16_t port = FreeUdpPort();
+    const rpstest::SilentUdpPort nobody;
+    const std::uint16_t port = nobody.port();
     HeadlessGame join("until Menu\nframes 3600\ndump\n",
                       {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"},
                       RPS_BINARY);
@@ -119,9 +119,9 @@ TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
 }
 
 TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     const auto hostCommit = joiner.Await<Commit>();
@@ -144,9 +144,9 @@ TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
 }
 
 TEST(OnlineHostile, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCounted) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(HostScript("until ResultScene 60"), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     // Datagrams that are not even ENet's, at the host's port.
     const int raw = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to{};
@@ -193,9 +193,9 @@ TEST(OnlineHostile, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCount
 }
 
 TEST(OnlineHostile, ARevealOtherThanTheCommitmentEndsTheMatchWithNothingRecorded) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host(HostScript("until Menu 60"), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(HostScript("until Menu 60"), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     ASSERT_TRUE(joiner.Await<Commit>());
@@ -217,9 +217,9 @@ TEST(OnlineHostile, ARevealOtherThanTheCommitmentEndsTheMatchWithNothingRecorded
 }
 
 TEST(OnlineHostile, APeerThatNeverRevealsIsLeftAfterTenSeconds) {
-    const std::uint16_t port = FreeUdpPort();
-    HeadlessGame host(HostScript("until Menu 300"), HostArgs(port), RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+    HeadlessGame host(HostScript("until Menu 300"), HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
     Rogue joiner(port, "ACDE3467");
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     ASSERT_TRUE(joiner.Await<Commit>());

@@ -101,11 +101,11 @@ void ExpectSameRecords(HeadlessGame& host, HeadlessGame& join) {
 // The same poor link without root or netem: a relay on the loopback address that delays and
 // loses datagrams.
 TEST(OnlineLossy, AMatchOverADelayedLossyRelayRecordsTheSameOnBoth) {
-    const std::uint16_t port = rpstest::FreeUdpPort();
-    rpstest::LossyRelay relay(port, 100, 30, 0.05);
     HeadlessGame host(rpstest::OnlineScript(kPoorLinkMatches, true),
-                      {"--host", "--port", std::to_string(port), "--code", "ACDE3467"}, RPS_BINARY);
-    ASSERT_TRUE(rpstest::AwaitUdpBound(port));
+                      {"--host", "--port", "0", "--code", "ACDE3467"}, RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
+    rpstest::LossyRelay relay(port, 100, 30, 0.05);
     HeadlessGame join(rpstest::OnlineScript(kPoorLinkMatches, false),
                       {"--join", "127.0.0.1:" + std::to_string(relay.port()), "--code", "ACDE3467"},
                       RPS_BINARY);

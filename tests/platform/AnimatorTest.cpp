@@ -72,6 +72,11 @@ struct TransitionCase {
     const char* state; // after one frame from Idle
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const TransitionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AnimatorTransition : public AnimatorTest,
                            public ::testing::WithParamInterface<TransitionCase> {};
 

@@ -398,10 +398,11 @@ TEST(EngineRef, AnUnsetReferenceThrowsInsteadOfCrashing) {
     EXPECT_THROW((void)unset->name(), Error);
 }
 
-TEST(EngineClock, DeltaTimeAndTimeFollowTheFramesInSinglePrecision) {
+TEST(EngineClock, DeltaTimeInSinglePrecisionAndTimeInDoubleFollowTheFrames) {
     static_assert(std::is_same_v<decltype(std::declval<Engine>().deltaTime()), float>);
-    static_assert(std::is_same_v<decltype(std::declval<Engine>().time()), float>);
-    std::vector<std::pair<float, float>> seen; // (deltaTime, time) inside OnFrame
+    static_assert(std::is_same_v<decltype(std::declval<Engine>().time()), double>);
+    static_assert(std::is_same_v<decltype(std::declval<Engine>().sceneLoadedAt()), double>);
+    std::vector<std::pair<float, double>> seen; // (deltaTime, time) inside OnFrame
     Journal journal;
     Harness h(OneScene([&](Engine& e) {
         e.CreateObject("clock").AddComponent<Recorder>(
@@ -414,8 +415,8 @@ TEST(EngineClock, DeltaTimeAndTimeFollowTheFramesInSinglePrecision) {
     for (float dt : {0.5f, 0.25f, 0.125f}) {
         h.engine->Frame(dt);
     }
-    EXPECT_THAT(seen, ElementsAre(std::pair{0.5f, 0.5f}, std::pair{0.25f, 0.75f},
-                                  std::pair{0.125f, 0.875f}));
+    EXPECT_THAT(
+        seen, ElementsAre(std::pair{0.5f, 0.5}, std::pair{0.25f, 0.75}, std::pair{0.125f, 0.875}));
 }
 
 // An hour at 60 frames a second: a clock summed in single precision would be seconds off.
@@ -476,7 +477,7 @@ TEST(EngineButtons, PressesAfterOneThatLeavesTheSceneAreDropped) {
     EXPECT_THAT(journal, ElementsAre("stay", "leave"));
     EXPECT_EQ(h.engine->activeScene(), "Next");
     EXPECT_EQ(h.engine->sceneLoads(), loads + 1);
-    EXPECT_FLOAT_EQ(h.engine->sceneLoadedAt(), h.engine->time());
+    EXPECT_EQ(h.engine->sceneLoadedAt(), h.engine->time());
 }
 
 // The test advertisement's overlay, switched by the test.
@@ -513,7 +514,7 @@ TEST(EngineAdvertisement, HoldsEveryPartOfTheFrameAndResumesWhereItWas) {
               }),
               std::move(services));
     h.Frames(30);
-    const float time = h.engine->time();
+    const double time = h.engine->time();
     const std::uint64_t frame = h.engine->frameCount();
     const float ticked = shown.ticked;
     shown.up = true;
@@ -530,7 +531,7 @@ TEST(EngineAdvertisement, HoldsEveryPartOfTheFrameAndResumesWhereItWas) {
     h.Frames(30);
     EXPECT_FALSE(sound.paused);
     EXPECT_EQ(h.engine->frameCount(), frame + 30);
-    EXPECT_FLOAT_EQ(h.engine->time(), time + 0.5f);
+    EXPECT_NEAR(h.engine->time(), time + 0.5, 1e-6);
     // The press waited behind the advertisement; the task's second comes half a second on.
     EXPECT_EQ(journal.at(0), "click");
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "task"), 1);
@@ -540,6 +541,11 @@ struct DroppedClickCase {
     const char* name;
     void (*block)(Button& button, bool blocked);
 };
+
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const DroppedClickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EngineDroppedClick : public ::testing::TestWithParam<DroppedClickCase> {};
 
@@ -609,6 +615,11 @@ struct FailureCase {
     const char* type;    // the component type it names
     const char* message; // the exception's message
 };
+
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.hook;
+}
 
 class EngineFailure : public ::testing::TestWithParam<FailureCase> {};
 

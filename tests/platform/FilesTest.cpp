@@ -39,6 +39,11 @@ std::vector<std::string> Listing(const std::filesystem::path& folder) {
 
 enum class Step { None, WriteFile, Rename };
 
+// Names the step in test lists, which would otherwise show its raw bytes.
+void PrintTo(Step step, std::ostream* os) {
+    *os << (step == Step::WriteFile ? "WriteFile" : step == Step::Rename ? "Rename" : "None");
+}
+
 // Fails one step of ReplaceAtomically the way a disk does: a write that stops half way, or a
 // rename that is refused.
 class FaultyFiles : public Files {

@@ -271,6 +271,11 @@ struct InactiveCase {
     bool underInactiveParent; // else the object itself is inactive
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const InactiveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ObjectCreatedInactive : public ::testing::TestWithParam<InactiveCase> {};
 
 TEST_P(ObjectCreatedInactive, GetsOnCreateOnlyWhenFirstActivated) {

@@ -155,6 +155,11 @@ struct DamageCase {
     const char* content;
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PreferencesDamaged : public PreferencesTest,
                            public ::testing::WithParamInterface<DamageCase> {};
 

@@ -101,6 +101,11 @@ struct SecondsCase {
     int frame; // the frame that resumes the task, counting from 1
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const SecondsCase& c, std::ostream* os) {
+    *os << "seconds=" << c.seconds << ",dt=" << c.dt;
+}
+
 class TaskWaitForSeconds : public TaskTest, public ::testing::WithParamInterface<SecondsCase> {};
 
 // The task resumes on the first frame whose clock reaches the wait, after that frame's OnFrame.
@@ -163,6 +168,11 @@ struct EndCase {
     int stepsAfter; // steps the task still takes: a destruction waits for the end of the frame
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class TaskEnd : public TaskTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(TaskEnd, WhenItsOwnerGoesAway) {
@@ -213,6 +223,11 @@ struct StepCase {
     const char* name;
     TaskWait::Kind before; // what the task waits for before the step under test
 };
+
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const auto kSteps = ::testing::Values(StepCase{"FirstStep", TaskWait::Kind::None},
                                       StepCase{"AfterSeconds", TaskWait::Kind::Seconds},

@@ -114,6 +114,11 @@ void Fill(rps::Stats& s, float n) {
                 prefs.SetFloat(key, value);
             }
             prefs.Save();
+            if (background) {
+                // Nothing else holds a save back now: without this the rounds would only queue
+                // up, and the kills meet a line of writes rather than rounds of them.
+                static_cast<platform::BackgroundFiles&>(engine.files()).Finish();
+            }
             (void)!::write(report, &mark, 1);
         }
     } catch (...) {

@@ -2,11 +2,11 @@
 // and after later saves the damaged bytes are still there under another name, beside the good
 // data of the other files.
 #include "Robust.hpp"
-#include "app/Game.hpp"
-#include "app/Runner.hpp"
 #include "audio/Sound.hpp"
 #include "content/Scenes.hpp"
 #include "platform/Preferences.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Runner.hpp"
 #include "stats/Stats.hpp"
 
 #include <gmock/gmock.h>
@@ -109,7 +109,7 @@ TEST(DamagedFiles, OneLineThenTheGameStartsAndNothingIsLost) {
         platform::Engine engine(content::Scenes(), std::move(s.services));
         engine.Start();
         std::ostringstream out;
-        app::Runner runner(engine, *s.audio, out);
+        app::Runner runner(engine, *s.audio, out, app::GameInputNames());
         std::istringstream toMenu("until Menu\n");
         ASSERT_NO_THROW(runner.Run(toMenu));
         ASSERT_EQ(s.log->lines.size(), 1u);
@@ -171,7 +171,7 @@ TEST(DamagedFiles, OneThatCannotBeMovedAsideIsNotOverwritten) {
         platform::Engine engine(content::Scenes(), std::move(s.services));
         engine.Start();
         std::ostringstream out;
-        app::Runner runner(engine, *s.audio, out);
+        app::Runner runner(engine, *s.audio, out, app::GameInputNames());
         std::istringstream play("until Menu\npress OnePlayer\npress Rock\n");
         ASSERT_NO_THROW(runner.Run(play));
         EXPECT_EQ(engine.activeScene(), "PlayerTwoTurn");
@@ -226,7 +226,7 @@ TEST(DamagedFiles, WhatIsNotAFileInPlaceOfOneIsReportedAndTheRestCarriesOn) {
             platform::Engine engine(content::Scenes(), std::move(s.services));
             engine.Start();
             std::ostringstream out;
-            app::Runner runner(engine, *s.audio, out);
+            app::Runner runner(engine, *s.audio, out, app::GameInputNames());
             std::istringstream play("until Menu\npress Stats\nframes 2\npress Back\n"
                                     "until Menu\npress OnePlayer\npress Rock\n");
             ASSERT_NO_THROW(runner.Run(play));

@@ -1,8 +1,8 @@
 #include "../support/World.hpp"
-#include "app/Game.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
 #include "platform/TestAds.hpp"
+#include "program/Wiring.hpp"
 #include "stats/Stats.hpp"
 
 #include <cstdlib>

@@ -1,10 +1,10 @@
 #include "../support/TempDir.hpp"
 #include "../support/World.hpp"
-#include "app/Autoplay.hpp"
-#include "app/Game.hpp"
-#include "app/StateDump.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Autoplay.hpp"
+#include "runner/StateDump.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,13 +2,13 @@
 // filled up. The player is never stuck on a screen, nothing on disk changes, each problem is one
 // line, and once the folder is writable again the next save lands.
 #include "Robust.hpp"
-#include "app/Game.hpp"
-#include "app/Input.hpp"
-#include "app/Runner.hpp"
-#include "audio/Options.hpp"
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
 #include "content/Scenes.hpp"
+#include "input/Input.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Runner.hpp"
+#include "screens/Options.hpp"
 #include "stats/Stats.hpp"
 
 #include <gmock/gmock.h>
@@ -49,7 +49,7 @@ float SoloRounds(const rps::Stats& s) {
 struct Game {
     explicit Game(const robust::TinyFolder& folder)
         : s(robust::MakeServices(folder.path())), engine(content::Scenes(), std::move(s.services)),
-          runner(engine, *s.audio, out) {
+          runner(engine, *s.audio, out, app::GameInputNames()) {
         engine.Start();
     }
     void Run(const std::string& script) {
@@ -74,7 +74,7 @@ TEST(UnwritableFolder, EveryWayOffTheResultScreenStillLeavesIt) {
         {"MENU", "Menu", [](Game& g) { g.Run("press Menu\n"); }},
         {"Esc", "Menu",
          [](Game& g) {
-             app::Input input;
+             app::Input input(app::GameInputNames());
              input.Update(g.engine);
              SDL_Event e{};
              e.type = SDL_KEYDOWN;

@@ -1,9 +1,9 @@
 #include "screens/TurnHandler.hpp"
 
 #include "../support/World.hpp"
-#include "app/Game.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
+#include "program/Wiring.hpp"
 #include "stats/Stats.hpp"
 
 #include <filesystem>

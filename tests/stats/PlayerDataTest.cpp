@@ -233,6 +233,11 @@ struct BitsCase {
     std::uint64_t doubleBits;
 };
 
+// Names the case in test lists, which would otherwise show the struct's raw bytes.
+void PrintTo(const BitsCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class PlayerDataRoundTrip : public ::testing::TestWithParam<BitsCase> {};
 
 TEST_P(PlayerDataRoundTrip, KeepsEveryBit) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "TempDir.hpp"
-#include "app/CommandLine.hpp"
-#include "app/Game.hpp"
-#include "app/Pressable.hpp"
 #include "audio/Sound.hpp"
 #include "content/Services.hpp"
+#include "input/Pressable.hpp"
 #include "platform/Engine.hpp"
+#include "program/CommandLine.hpp"
+#include "program/Wiring.hpp"
 #include "stats/PlayerData.hpp"
 
 #include <algorithm>

@@ -1,9 +1,0 @@
-#include "app/Version.hpp"
-
-namespace app {
-
-const char* Version() {
-    return RPS_VERSION;
-}
-
-} // namespace app

@@ -1,0 +1,9 @@
+#include "platform/Version.hpp"
+
+namespace app {
+
+const char* Version() {
+    return RPS_VERSION;
+}
+
+} // namespace app

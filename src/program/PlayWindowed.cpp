@@ -1,0 +1,36 @@
+#include "program/PlayWindowed.hpp"
+
+#include "content/Scenes.hpp"
+#include "program/GameHooks.hpp"
+#include "program/OnlineStart.hpp"
+#include "program/Wiring.hpp"
+#include "runner/Autoplay.hpp"
+#include "window/Window.hpp"
+
+#include <iostream>
+#include <memory>
+
+namespace app {
+
+int PlayWindowed(const CommandLine& options) {
+    std::shared_ptr<Autoplayer> player;
+    if (options.autoplay) {
+        player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
+    }
+    // --host or --join starts on the first frame, the engine being up by then.
+    auto online = std::make_shared<bool>(options.host || !options.join.empty());
+    std::function<void(platform::Engine&)> beforeFrame = [player, online,
+                                                          &options](platform::Engine& engine) {
+        if (*online) {
+            *online = false;
+            StartOnline(engine, options, 0, std::cout, std::cerr);
+        }
+        if (player) {
+            player->BeforeFrame(engine);
+        }
+    };
+    return RunWindowed(WindowOptionsFor(options), content::Scenes(),
+                       MakeServices(options, nullptr, {}, Saves::Background), beforeFrame);
+}
+
+} // namespace app

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "diskcache/DiskCache.hpp"
+
+#include <SDL2/SDL.h>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace app {
+
+// How many fully transparent texels a trimmed raster keeps round its ink: the filtering of a
+// texel at the ink's edge reads its neighbours, and they must be the ones the whole raster has.
+inline constexpr int kInkMargin = 2;
+
+// The box of a raster's texels that are not fully transparent, grown by kInkMargin and kept
+// inside the raster; the whole raster when it has no transparent edge to lose (or no ink).
+SDL_Rect InkBox(const SDL_Surface& raster);
+
+// What part of a whole raster a kept one holds: the whole one's size (the rasteriser may make
+// it a texel off the size asked for) and the box of its texels kept.
+struct RasterPart {
+    int width = 0;
+    int height = 0;
+    SDL_Rect ink{};
+};
+
+// The raster cut to InkBox: a transparent margin is texture memory that draws nothing. Takes
+// the raster; returns it as it is when nothing is cut, else a new surface of the box (nullptr
+// only when that cannot be made, and then the raster is freed too).
+SDL_Surface* TrimToInk(SDL_Surface* raster, RasterPart& part);
+
+// A kept raster's rows read from its file a few at a time, so that handing a large one to the
+// GPU over several frames never holds a second whole copy of it in memory.
+class RasterRows {
+public:
+    RasterRows(std::unique_ptr<EntryFile> file, RasterPart part)
+        : file_(std::move(file)), part_(part) {}
+    const RasterPart& part() const { return part_; }
+    // Rows [row, row + count) of the kept box, part().ink.w * 4 bytes each, into out; false when
+    // the file no longer holds them or out is not their size. Safe from any thread.
+    bool Read(int row, int count, std::span<std::uint8_t> out) const;
+
+private:
+    std::unique_ptr<EntryFile> file_;
+    RasterPart part_;
+};
+
+// Removes the folder under cacheDir that older builds kept their rasters in (tens of MiB that
+// nothing reads any more); errors are ignored, as the next launch tries again.
+void RemoveOldRasterFolder(const std::filesystem::path& cacheDir);
+
+// Pictures already rasterised, named by the picture file's content and the size asked of the
+// rasteriser, each kept trimmed to its ink.
+class RasterCache {
+public:
+    explicit RasterCache(std::filesystem::path folder);
+
+    // A new ARGB8888 surface of the entry's ink, or nullptr when there is none or it is damaged.
+    SDL_Surface* Load(std::string_view source, int width, int height, RasterPart& part) const;
+    // A new ARGB8888 texture of `renderer` made straight from the entry's file, or nullptr when
+    // there is none, it is damaged or the renderer cannot make it.
+    SDL_Texture* LoadTexture(SDL_Renderer* renderer, std::string_view source, int width, int height,
+                             RasterPart& part) const;
+    // The entry opened for its rows to be read as they are needed, checked whole first; nullptr
+    // when there is none or it is damaged.
+    std::unique_ptr<RasterRows> OpenRows(std::string_view source, int width, int height) const;
+    // `surface`, the raster asked for at width x height, holds part.ink of it. Kept as ARGB8888
+    // whatever the surface's own layout, converted a few rows at a time.
+    void Store(std::string_view source, int width, int height, const RasterPart& part,
+               const SDL_Surface& surface) const;
+    // A whole raster as asked for at its own size, nothing trimmed.
+    void Store(std::string_view source, const SDL_Surface& surface) const;
+    // Whether an entry is there, without reading it (a damaged one counts until it is read).
+    bool Has(std::string_view source, int width, int height) const;
+    std::filesystem::path EntryPath(std::string_view source, int width, int height) const;
+
+private:
+    static std::string Name(std::string_view source, int width, int height);
+    // The entry's pixel rows (box.w * 4 bytes each, no padding) after its sizes, or nothing.
+    std::optional<CacheView> MapPixels(std::string_view source, int width, int height,
+                                       RasterPart& part) const;
+    DiskCache disk_;
+};
+
+} // namespace app

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "platform/Engine.hpp"
+#include "stats/Stats.hpp"

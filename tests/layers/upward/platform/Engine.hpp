@@ -1,0 +1,4 @@
+#pragma once
+
+// The engine reaching up into a game folder.
+#include "match/GameManager.hpp"

@@ -1,0 +1,102 @@
+#include "screens/ResultEffects.hpp"
+
+#include "../support/World.hpp"
+#include "animation/FlightManager.hpp"
+#include "content/Scenes.hpp"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A solo round from the menu: player one plays Rock against the computer's hand, and the world
+// stands on the result screen's first frame.
+std::unique_ptr<rpstest::World> RoundAgainst(int computerHand) {
+    rpstest::WorldOptions options;
+    options.scenes = content::Scenes();
+    options.computerHands = {computerHand};
+    auto world = std::make_unique<rpstest::World>(std::move(options));
+    world->engine().Start();
+    world->Until("Menu");
+    world->Press("OnePlayer");
+    world->Until("PlayerOneTurn");
+    world->Press("Rock");
+    world->Until("ResultScene");
+    return world;
+}
+
+platform::Vec3 DrawnCamera(const platform::Engine& engine) {
+    return engine.MainCamera()->position + app::ComputeStageEffects(engine).cameraShift;
+}
+
+// A drawn round stops the drop short of the mat; the picture lands the track and holds the
+// camera where a won round's rests.
+TEST(ResultEffects, ADrawnRoundShowsTheRingWhereAWonRoundDoes) {
+    auto won = RoundAgainst(1);
+    won->Seconds(4);
+    const platform::Vec3 a = DrawnCamera(won->engine());
+    won.reset();
+
+    auto drawn = RoundAgainst(3);
+    drawn->Seconds(4);
+    const platform::Vec3 b = DrawnCamera(drawn->engine());
+    EXPECT_NEAR(a.x, b.x, 1e-4f);
+    EXPECT_NEAR(a.y, b.y, 1e-4f);
+    const rps::FlightManager& flight = *drawn->engine().Service<rps::FlightManager>();
+    const platform::Vec3 track =
+        flight.wrestlerTrack->position +
+        app::ComputeStageEffects(drawn->engine()).ShiftOf(*flight.wrestlerTrack);
+    EXPECT_NEAR(track.y, flight.wrestlerTrackDestination->position.y, 1e-4f);
+    // Only the picture moves: the drawn round's nodes stay where the timeline put them.
+    EXPECT_GT(flight.wrestlerTrack->position.y, flight.wrestlerTrackDestination->position.y);
+}
+
+// Whatever the frame rate, the flash and the shake start with the explosion cue and are over
+// half a second later, and the sparks burst between the fighters.
+TEST(ResultEffects, TheImpactFollowsTheExplosionCueAtAnyFrameRate) {
+    for (const float dt : {1.0f / 30, 1.0f / 60, 1.0f / 144}) {
+        SCOPED_TRACE(dt);
+        auto world = RoundAgainst(1);
+        const platform::Engine& engine = world->engine();
+        double explosion = -1;
+        double firstFlash = -1;
+        double lastFlash = -1;
+        bool shakeMovedCamera = false;
+        bool sparksBetween = false;
+        bool shook = false;
+        for (int i = 0; i < static_cast<int>(4 / dt); ++i) {
+            world->Frames(1, dt);
+            auto& played = world->audio().played;
+            if (explosion < 0 &&
+                std::find(played.begin(), played.end(), "explosion1") != played.end()) {
+                explosion = engine.time();
+            }
+            const app::StageEffects fx = app::ComputeStageEffects(engine);
+            if (fx.flash > 0) {
+                lastFlash = engine.time();
+                // Sideways: the settle of the track only ever moves the picture up or down.
+                shook = shook || std::abs(fx.cameraShift.x) > 0.005f;
+                firstFlash = firstFlash < 0 ? engine.time() : firstFlash;
+                sparksBetween = sparksBetween || std::any_of(fx.sparks.begin(), fx.sparks.end(),
+                                                             [](const app::Spark& s) {
+                                                                 return std::abs(s.at.x) < 0.5f;
+                                                             });
+            }
+            // The shake is the picture's: the camera's node still sits where the follow put it.
+            const rps::FlightManager& flight = *engine.Service<rps::FlightManager>();
+            if (fx.flash > 0 && !flight.endMove) {
+                const platform::Vec3 follow =
+                    flight.wrestlerTrack->position + platform::Vec3{0, -1, -flight.cameraDistance};
+                shakeMovedCamera = shakeMovedCamera || engine.MainCamera()->position != follow;
+            }
+        }
+        ASSERT_GT(explosion, 0) << "no explosion cue";
+        EXPECT_NEAR(firstFlash, explosion, dt + 0.021);
+        EXPECT_LT(lastFlash - firstFlash, 0.5);
+        EXPECT_TRUE(sparksBetween);
+        EXPECT_TRUE(shook);
+        EXPECT_FALSE(shakeMovedCamera);
+    }
+}
+
+} // namespace
