@@ -30,8 +30,11 @@ void BuildOnlineTurn(platform::Engine& engine, bool second) {
                                    "OnlineService.Choose(2)", choose, "2");
     turns.Scissors = MakeChoiceButton(engine, "Scissors", 870, "hand_scissors", "SCISSORS",
                                       "OnlineService.Choose(1)", choose, "1");
-    MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "OnlineService.LeaveMatch",
-               Call(service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); }));
+    const auto leave =
+        Call(service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); });
+    MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "OnlineService.LeaveMatch", leave);
+    // Esc asks first, as in a local match; the other player goes on meanwhile.
+    MakeLeaveQuestion(engine, "OnlineService.LeaveMatch", leave, {}, false);
     status.Rock = turns.Rock;
     status.Paper = turns.Paper;
     status.Scissors = turns.Scissors;

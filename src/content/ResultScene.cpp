@@ -121,6 +121,12 @@ void BuildResultScene(platform::Engine& engine) {
     plateBacking.text = turns.WinnerText;
     plateBacking.image = plate;
 
+    // Esc asks before a match still being played is left; once it is decided Esc goes to the
+    // menu like MENU.
+    const auto decided = [&engine] {
+        const auto* now = engine.Service<rps::GameManager>().get();
+        return now != nullptr && now->hasWon;
+    };
     if (auto* service = engine.Service<online::OnlineService>().get()) {
         // Online, NEXT ROUND waits for both players and MENU ends the match for both; the
         // screen shows the other side's readiness. Pausing one side's announcement alone would
@@ -131,11 +137,14 @@ void BuildResultScene(platform::Engine& engine) {
         turns.Menu->onClick =
             Call(*service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); });
         turns.Menu->command = "OnlineService.LeaveMatch";
+        // Online the other player goes on meanwhile: the question holds nothing.
+        MakeLeaveQuestion(engine, "OnlineService.LeaveMatch", turns.Menu->onClick, decided, false);
         auto& status = engine.CreateObject("OnlineStatus").AddComponent<online::OnlineStatus>();
         // Where the pause controls stand in a local match.
         status.StatusText = MakeText(engine, "StatusText", {970, 18, 290, 52}, "", 28);
         return;
     }
+    MakeLeaveQuestion(engine, "TurnHandler.BackToMenu", turns.Menu->onClick, decided);
     platform::Ref<rps::TurnHandler> ref(turns);
     // On the canvas between the fighters, clear of the track and the announcement.
     MakePauseControls(

@@ -233,7 +233,7 @@ void Input::Update(const Engine& engine) {
 bool Input::FastForwarding(const Engine& engine) {
     Follow(engine);
     if (names_.fastForwardScene.empty() || engine.activeScene() != names_.fastForwardScene ||
-        overlayUp_ || engine.heldByAdvertisement()) {
+        overlayUp_ || engine.heldByAdvertisement() || engine.held()) {
         return false;
     }
     // Whatever is held now counts, even a hold begun before this screen came: holding changes

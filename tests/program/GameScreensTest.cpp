@@ -491,9 +491,9 @@ TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
     const Shot backByPad = RunScreen("Stats", 30, {}, {{kSettled, Pad(SDL_CONTROLLER_BUTTON_B)}});
     EXPECT_EQ(backByPad.scene, "Menu");
 
-    // Pressed too soon, the same keys do nothing: the press was meant for the screen before.
-    const Shot tooSoon = RunScreen("PlayerOneTurn", 30, {}, {{3, Key(SDLK_r)}});
-    EXPECT_EQ(tooSoon.scene, "PlayerOneTurn");
+    // Pressed at once, a key acts: it repeats no press that left a screen before.
+    const Shot atOnce = RunScreen("PlayerOneTurn", 30, {}, {{3, Key(SDLK_r)}});
+    EXPECT_EQ(atOnce.scene, "PlayerTwoTurn");
 }
 
 // Once picked, the clever computer shows in the menu in place of the fair one, and its record

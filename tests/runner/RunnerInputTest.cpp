@@ -1,5 +1,6 @@
 #include "../support/TempDir.hpp"
 #include "content/Scenes.hpp"
+#include "match/GameManager.hpp"
 #include "program/Wiring.hpp"
 #include "runner/Runner.hpp"
 
@@ -272,6 +273,77 @@ TEST_F(RunnerInput, EscapeAsksBeforeQuittingOrLeavingAMatch) {
     EXPECT_EQ(Dump()["scene"], "PlayerOneTurn") << "the hands wait behind the question";
     Run({"key Return", "frames 1"});
     EXPECT_EQ(Dump()["scene"], "Menu");
+}
+
+// Esc asks the same question on every screen of a match, and the game waits for the answer:
+// the computer's turn does not run on behind it, nor does the result screen.
+TEST_F(RunnerInput, EscapeAsksOnEveryScreenOfAMatchAndTheQuestionHoldsTheGame) {
+    const struct {
+        const char* name;
+        std::vector<const char*> to; // from the menu to the screen asked on
+        const char* scene;
+    } cases[] = {
+        {"the computer's turn", {"press OnePlayer", "press Rock", "frames 30"}, "PlayerTwoTurn"},
+        {"player two's turn", {"press TwoPlayers", "press Rock", "frames 30"}, "PlayerTwoTurn"},
+        {"the result screen, 1 s in",
+         {"press OnePlayer", "press Rock", "until ResultScene", "frames 60"},
+         "ResultScene"},
+        {"a mid-match result screen with its buttons",
+         {"press OnePlayer", "press Rock", "until ResultScene", "frames 600"},
+         "ResultScene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        ToMenu();
+        for (const char* line : c.to) {
+            Line(line);
+        }
+        Run({"key Escape", "frames 1"});
+        const json asked = Dump();
+        ASSERT_EQ(asked["scene"], c.scene);
+        EXPECT_TRUE(asked["objects"]["LeaveQuestion"]["active"].get<bool>());
+        EXPECT_EQ(asked["objects"]["LeaveQuestionText"]["text"], "Leave this match?");
+        Run({"frames 300"});
+        const json held = Dump();
+        EXPECT_EQ(held["scene"], c.scene) << "nothing ran on behind the question";
+        EXPECT_EQ(held["time"], asked["time"]);
+        EXPECT_EQ(held["objects"], asked["objects"]);
+        EXPECT_EQ(held["animators"], asked["animators"]);
+        Run({"key Escape", "frames 1"});
+        EXPECT_FALSE(Dump()["objects"]["LeaveQuestion"]["active"].get<bool>()) << "NO";
+        Run({"frames 2"});
+        EXPECT_GT(Dump()["time"].get<double>(), held["time"].get<double>()) << "on again";
+        Run({"key Escape", "frames 1", "key Return", "frames 1"});
+        EXPECT_EQ(Dump()["scene"], "Menu") << "YES";
+    }
+}
+
+// Once the match is decided nothing is lost by leaving: Esc goes to the menu at once.
+TEST_F(RunnerInput, EscapeOnADecidedMatchsResultScreenLeavesAtOnce) {
+    Start();
+    ToMenu();
+    // Seed 1: the computer draws Scissors twice, so two Rocks win the match.
+    Run({"press OnePlayer", "press Rock", "until ResultScene", "frames 600", "press Reset",
+         "press Rock", "until ResultScene", "frames 60"});
+    ASSERT_TRUE(engine_->Service<rps::GameManager>()->hasWon);
+    Run({"key Escape", "frames 1"});
+    EXPECT_EQ(Dump()["scene"], "Menu");
+}
+
+// PAUSED stands for everything drawn: the fighters' flights and poses as well as the texts.
+TEST_F(RunnerInput, PauseFreezesTheWholeResultScreen) {
+    Start();
+    ToMenu();
+    Run({"press OnePlayer", "press Rock", "until ResultScene", "frames 500", "press Pause"});
+    const json paused = Dump();
+    Run({"frames 240"});
+    const json later = Dump();
+    EXPECT_EQ(later["time"], paused["time"]);
+    EXPECT_EQ(later["objects"], paused["objects"]);
+    EXPECT_EQ(later["animators"], paused["animators"]);
+    EXPECT_EQ(later["FlightManager"], paused["FlightManager"]);
+    EXPECT_FALSE(later["fastForward"].get<bool>());
 }
 
 // Seed 1 has the computer draw Scissors: two Paper hands lose the match, and the video follows.
