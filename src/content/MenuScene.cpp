@@ -67,9 +67,29 @@ void BuildMenu(platform::Engine& engine) {
         MakeButton(engine, "Clever", {440, 592, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
                    Call(options, [](O& o, const std::string&) { o.ToFair(); }));
     clever.object().SetActive(false);
-    // How the last online match ended, when it did not end as this player asked.
-    MakeText(engine, "NoticeText", {40, 676, 1000, 40}, online::OnlineService::Notice(engine), 28,
-             {1, 0.62f, 0.55f, 1});
+    // How the last online match ended, when it did not end as this player asked: a notice in
+    // the middle, over everything, that any key or click puts away.
+    if (const std::string& notice = online::OnlineService::Notice(engine); !notice.empty()) {
+        auto& root = engine.CreateObject("Notice");
+        auto& group = root.AddComponent<platform::WidgetGroup>();
+        group.modal = true;
+        group.sortOrder = 2;
+        auto& veil = MakeImage(engine, "NoticeVeil",
+                               {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, "", &root);
+        veil.color = {0.02f, 0.02f, 0.08f, 0.6f};
+        auto& panel = MakeImage(engine, "NoticePanel", {240, 240, 800, 240}, "button", &root);
+        panel.color = {0.1f, 0.12f, 0.3f, 0.97f};
+        MakeText(engine, "NoticeText", {270, 266, 740, 100}, notice, 44, kWhite, &root);
+        platform::Ref<platform::Object> self(root);
+        auto& ok = MakeButton(
+            engine, "NoticeOk", {540, 384, 200, 72}, "OK", "Notice.Hide",
+            [self, &engine](const std::string&) {
+                online::OnlineService::Notice(engine).clear();
+                self->SetActive(false);
+            },
+            "", &root);
+        ok.primary = true;
+    }
     // A desktop player's way out, also under Esc; closing the window still quits at once.
     auto& question = MakeQuestion(engine, "QuitQuestion", "Quit RPS Duel?", "Engine.Quit",
                                   [&engine](const std::string&) { engine.Quit(); });

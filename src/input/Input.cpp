@@ -272,6 +272,12 @@ void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* over
     case SDL_KEYUP:
         gate_.Up({Control::Kind::Key, event.key.keysym.sym});
         break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !overlayUp_ &&
+            !names_.pauseOnFocusLoss.empty()) {
+            PressNamed(names_.pauseOnFocusLoss, engine);
+        }
+        break;
     case SDL_TEXTINPUT:
         if (TextField* field = overlayUp_ ? nullptr : TypingField(engine)) {
             field->Type(event.text.text);

@@ -45,6 +45,9 @@ inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "Qui
 struct InputNames {
     std::string fastForwardScene;
     std::string speedUpUsedKey;
+    // The button pressed when the window loses the focus, where the screen has it: a local
+    // match pauses while nobody watches.
+    std::string pauseOnFocusLoss;
 };
 
 // Turns mouse, touch, keyboard and gamepad events into button presses (Engine::Click):
@@ -58,6 +61,7 @@ struct InputNames {
 //  - a modal group (a splash, a question) takes all input while it is shown; one with a single
 //    button is pressed by any key, gamepad button or click;
 //  - the presses of a newly loaded screen are held back for a moment (PressGate);
+//  - the window losing the focus presses InputNames::pauseOnFocusLoss, where it can be pressed;
 //  - while a text field is typing, text goes to it (Backspace erases, Ctrl+V pastes) and the
 //    letter and digit keys press nothing.
 // The focus belongs to the active scene and is forgotten when it changes; it moves to the

@@ -162,6 +162,7 @@ struct FrameLoop {
                     state.height = event.window.data2;
                 }
                 FollowWindow(event.window.event);
+                input.Handle(event, engine, overlay);
                 continue;
             }
             if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
@@ -184,8 +185,13 @@ struct FrameLoop {
         } else if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
             unfocused = what == SDL_WINDOWEVENT_FOCUS_LOST;
         }
+        FollowSound();
+    }
+
+    void FollowSound() {
+        const bool goesOn = options.hooks.goesOnWhileAway && options.hooks.goesOnWhileAway(engine);
         if (sound != nullptr && !soundInBackground) {
-            sound->SetInBackground(minimised || unfocused);
+            sound->SetInBackground((minimised || unfocused) && !goesOn);
         }
     }
 
@@ -224,6 +230,12 @@ struct FrameLoop {
             }
             if (engine.quitRequested()) {
                 return 0;
+            }
+            if (minimised || unfocused) {
+                FollowSound();
+                if (options.hooks.whileAway) {
+                    options.hooks.whileAway(engine);
+                }
             }
             if (options.hooks.matchSting && options.hooks.matchSting(engine) && sound != nullptr) {
                 sound->PlayOwn(kMatchSting);

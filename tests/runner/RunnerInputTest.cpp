@@ -346,6 +346,45 @@ TEST_F(RunnerInput, PauseFreezesTheWholeResultScreen) {
     EXPECT_FALSE(later["fastForward"].get<bool>());
 }
 
+// Nobody watches a window without the focus: a local match pauses (PAUSED, everything held)
+// and goes on once the player presses RESUME; a screen without a match pays no heed.
+TEST_F(RunnerInput, LosingTheFocusPausesALocalMatch) {
+    const struct {
+        const char* name;
+        std::vector<const char*> to;
+        bool pauses;
+    } cases[] = {
+        {"the menu", {}, false},
+        {"player one's turn", {"press OnePlayer", "frames 30"}, true},
+        {"the computer's turn", {"press OnePlayer", "press Rock", "frames 30"}, true},
+        {"the result screen", {"press OnePlayer", "press Rock", "until ResultScene"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        ToMenu();
+        for (const char* line : c.to) {
+            Line(line);
+        }
+        Run({"focus lost", "frames 2"});
+        const json away = Dump();
+        if (!c.pauses) {
+            EXPECT_FALSE(away["objects"].contains("Resume"));
+            continue;
+        }
+        EXPECT_TRUE(away["objects"]["Resume"]["active"].get<bool>());
+        EXPECT_TRUE(away["objects"]["PausedText"]["active"].get<bool>());
+        Run({"frames 300", "focus gained", "frames 1"});
+        const json back = Dump();
+        EXPECT_EQ(back["time"], away["time"]) << "held while away and on coming back";
+        EXPECT_EQ(back["scene"], away["scene"]);
+        Run({"key Return", "frames 2"});
+        const json resumed = Dump();
+        EXPECT_FALSE(resumed["objects"]["Resume"]["active"].get<bool>()) << "RESUME, focused";
+        EXPECT_GT(resumed["time"].get<double>(), away["time"].get<double>());
+    }
+}
+
 // Seed 1 has the computer draw Scissors: two Paper hands lose the match, and the video follows.
 TEST_F(RunnerInput, WhileTheAdvertisementShowsTheGameStandsStill) {
     Start(true);
