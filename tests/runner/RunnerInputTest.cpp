@@ -81,6 +81,25 @@ TEST_F(RunnerInput, KeysOnTheSplashDismissItAndReachNothingUnderIt) {
     EXPECT_EQ(Dump()["scene"], "PlayerOneTurn") << "once faded, the menu takes the keys";
 }
 
+// Dismissed before the intro timer's 3.3 s, the splash fades onto the menu, which comes at once
+// and takes the next click; left alone, the menu comes at 3.3 s as ever.
+TEST_F(RunnerInput, DismissingTheSplashEarlyBringsTheMenuAtOnce) {
+    Start();
+    Run({"frames 60", "key Space", "frames 2"});
+    EXPECT_EQ(Dump()["scene"], "Menu");
+    Run({"frames 40"});
+    ASSERT_FALSE(Dump()["objects"]["Splash"]["active"].get<bool>());
+    Line(ClickOn("OnePlayer"));
+    Run({"frames 1"});
+    EXPECT_EQ(Dump()["scene"], "PlayerOneTurn");
+
+    Start();
+    Run({"frames 197"});
+    EXPECT_EQ(Dump()["scene"], "Splash");
+    Run({"frames 2"});
+    EXPECT_EQ(Dump()["scene"], "Menu");
+}
+
 // A double press on one screen must not act on the next: the first press of each pair leaves
 // the screen, the second lands within 0.1 s on whatever lies under it there.
 TEST_F(RunnerInput, ADoublePressActsOnlyOnTheScreenWhereItBegan) {
