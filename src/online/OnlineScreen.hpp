@@ -8,6 +8,8 @@
 
 namespace online {
 
+class OnlineService;
+
 // The controller of the online screen: a choice of HOST A MATCH and JOIN A MATCH, the host's
 // view (this computer's addresses and port, the join code, "Waiting for a player…", CANCEL)
 // and the joiner's (address and code fields, JOIN, what went wrong in words). The match itself
@@ -49,6 +51,8 @@ protected:
 private:
     enum class View { Choice, Host, Join };
     void Show(View view);
+    // The host view: where to join, the code and "Waiting".
+    void ShowHosting(const OnlineService& service);
     View view_ = View::Choice;
     bool joining_ = false;
 };

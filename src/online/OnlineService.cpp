@@ -6,6 +6,7 @@
 #include "platform/Engine.hpp"
 #include "screens/TurnHandler.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <utility>
@@ -69,7 +70,11 @@ OnlineService& OnlineService::Start(platform::Engine& engine, const OnlineSetup&
     auto& service = object.AddComponent<OnlineService>();
     service.setup_ = setup;
     service.setup_.port = port;
-    // The session keeps the code as long as it needs it and wipes it after; no other copy stays.
+    // The session keeps the code as long as it needs it and wipes it after; no other copy stays
+    // but the one a waiting host shows its player (the host view's), wiped once connected.
+    if (setup.role == Role::Host) {
+        service.shownCode_ = setup.code;
+    }
     service.setup_.code.clear();
     service.session_ = std::move(session);
     // In place of the running one, which is on its way out.
@@ -181,6 +186,11 @@ void OnlineService::OnFrame() {
     }
     const double now = Now();
     session_->Poll(now, WaitingForPeer() ? setup_.waitMs : 0);
+    if ((session_->link() == Link::Connected || session_->link() == Link::Ended) &&
+        !shownCode_.empty()) {
+        std::fill(shownCode_.begin(), shownCode_.end(), '\0');
+        shownCode_.clear();
+    }
     if (session_->link() == Link::Connected && !duel_) {
         duel_ = std::make_unique<Duel>(session_->commitKey(), setup_.settings.revealLimit,
                                        session_->role() == Role::Host ? Side::Host : Side::Joiner);

@@ -118,7 +118,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!o.code.empty() && !o.host && o.join.empty()) {
         throw std::invalid_argument("--code goes with --host or --join");
     }
-    if (portGiven && !o.host) {
+    // Without --host the port is the one HOST A MATCH listens on.
+    if (portGiven && !o.join.empty()) {
         throw std::invalid_argument("--port goes with --host; a joiner gives ADDR:PORT");
     }
     if (!o.screenshot.empty() && o.frames == 0) {

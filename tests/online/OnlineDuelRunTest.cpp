@@ -68,3 +68,18 @@ TEST(OnlineDuel, WholeMatchesRecordTheSameOnBothComputersAsALocalDuo) {
         EXPECT_EQ(count, 0) << why;
     }
 }
+
+// A host started from the command line is the one the online screen shows, waiting with its
+// address and code, instead of a second host that could not have the port.
+TEST(OnlineDuel, TheOnlineScreenShowsTheHostStartedFromTheCommandLine) {
+    HeadlessGame host("until Menu\npress Splash\nframes 40\npress Online\nframes 1\ndump\n",
+                      HostArgs(0), RPS_BINARY);
+    ASSERT_EQ(host.Wait(), 0) << host.errors;
+    const auto& d = host.dumps.at(0);
+    EXPECT_EQ(d["scene"], "Online");
+    EXPECT_EQ(d["notice"], "");
+    EXPECT_TRUE(d["objects"]["CodeText"]["active"].get<bool>());
+    EXPECT_EQ(d["objects"]["CodeText"]["text"], "ACDE 3467");
+    EXPECT_EQ(d["objects"]["WaitingText"]["text"], "Waiting for a player\u2026");
+    EXPECT_EQ(d["online"]["port"], host.HostedPort());
+}

@@ -38,6 +38,8 @@ TEST(CommandLine, ReadsEveryOption) {
         app::ParseCommandLine({"--join", "192.168.1.5:5000", "--code", "ACDE3467"});
     EXPECT_EQ(join.join, "192.168.1.5:5000");
     EXPECT_EQ(join.port, 47800);
+    // Alone, --port is where the on-screen HOST A MATCH listens.
+    EXPECT_EQ(app::ParseCommandLine({"--port", "5001"}).port, 5001);
 }
 
 // Each is refused with a reason naming what is wrong; main prints it with the usage line and
