@@ -77,6 +77,8 @@ OnlineService& OnlineService::Start(platform::Engine& engine, const OnlineSetup&
     }
     service.setup_.code.clear();
     service.session_ = std::move(session);
+    // One started on the online screen is shown there already.
+    service.hostShown_ = engine.activeScene() == rps::scene::kOnline;
     // In place of the running one, which is on its way out.
     if (running) {
         engine.WithdrawService(*running);
@@ -242,11 +244,19 @@ void OnlineService::OnFrame() {
 
 void OnlineService::Play() {
     platform::Engine& e = engine();
+    const std::string& scene = e.activeScene();
+    if (!started_ && !hostShown_ && session_->role() == Role::Host && scene == rps::scene::kMenu) {
+        // A host started from the command line is shown hosting, with its address and code,
+        // rather than the plain menu: once, the first time the menu comes. Asked here, after the
+        // frame's presses, so that none meant for the menu (the splash's) is dropped.
+        hostShown_ = true;
+        e.LoadScene(rps::scene::kOnline);
+        return;
+    }
     auto* match = engine().Service<rps::GameManager>().get();
     if (match == nullptr || !duel_) {
         return;
     }
-    const std::string& scene = e.activeScene();
     if (!started_) {
         // The match opens from the menu or the online screen, never under the splash that lies
         // over the menu until the player taps it.

@@ -94,6 +94,8 @@ private:
     bool finished_ = false;
     std::int32_t chosen_ = 0;
     std::string shownCode_;
+    // Whether a host has been shown on the online screen (or was started there).
+    bool hostShown_ = false;
     std::int32_t secondChoice_ = 0; // player two's, between the two turn screens
     double bothRevealedAt_ = 0;
     double resultLoadedAt_ = 0;

@@ -69,11 +69,10 @@ TEST(OnlineDuel, WholeMatchesRecordTheSameOnBothComputersAsALocalDuo) {
     }
 }
 
-// A host started from the command line is the one the online screen shows, waiting with its
-// address and code, instead of a second host that could not have the port.
-TEST(OnlineDuel, TheOnlineScreenShowsTheHostStartedFromTheCommandLine) {
-    HeadlessGame host("until Menu\npress Splash\nframes 40\npress Online\nframes 1\ndump\n",
-                      HostArgs(0), RPS_BINARY);
+// A host started from the command line opens the online screen's host view once the splash
+// has gone, waiting with its address and code, on the port it listens on.
+TEST(OnlineDuel, AHostFromTheCommandLineShowsItsHostView) {
+    HeadlessGame host("until Menu\npress Splash\nframes 40\ndump\n", HostArgs(0), RPS_BINARY);
     ASSERT_EQ(host.Wait(), 0) << host.errors;
     const auto& d = host.dumps.at(0);
     EXPECT_EQ(d["scene"], "Online");
