@@ -5,6 +5,8 @@
 #include "match/GameManager.hpp"
 #include "platform/Engine.hpp"
 #include "platform/FloatClock.hpp"
+#include "rules/Arrival.hpp"
+#include "rules/Judges.hpp"
 
 namespace rps {
 
@@ -12,10 +14,8 @@ namespace {
 
 using platform::Vec3;
 
-// The arrival test: the single-precision distance, widened, passes at or below the double 0.2,
-// so a distance of exactly 0.2f (0.20000000298...) does not pass.
 bool Within(const platform::Node& body, const platform::Node& target) {
-    return static_cast<double>(platform::Distance(body.position, target.position)) <= 0.2;
+    return rules::Arrived(platform::Distance(body.position, target.position));
 }
 
 platform::Node& Camera(const platform::Engine& engine) {
@@ -172,16 +172,14 @@ void FlightManager::Animate() {
         SetBoth(*anim, *anim2, "startAnim", true);
     }
     const GameManager& g = *engine().Service<GameManager>();
+    const rules::Board slots = g.board();
     // Each fighter shows its own side's hand, by that side's own slots.
     if (started && !wrestler1Done) {
-        anim->SetInteger("choose",
-                         CurrentHand(g.player1Choose, g.player1Choose2, g.player1Choose3));
+        anim->SetInteger("choose", rules::CurrentHand(slots.playerOne));
     }
     if (wrestler1Done) {
         anim2->SetInteger("choose",
-                          g.isTwoPlayer
-                              ? CurrentHand(g.player2Choose, g.player2Choose2, g.player2Choose3)
-                              : CurrentHand(g.botChoose, g.botChoose2, g.botChoose3));
+                          rules::CurrentHand(g.isTwoPlayer ? slots.playerTwo : slots.computer));
     }
     if (!hitMat) {
         return;
@@ -250,28 +248,24 @@ void FlightManager::CheckWinner() {
 }
 
 void FlightManager::JudgeRound() {
-    const GameManager& g = *engine().Service<GameManager>();
-    const int round = CurrentRound(g);
+    const rules::Board slots = engine().Service<GameManager>()->board();
+    const int round = rules::CurrentRound(slots.playerOne);
     if (round == 0) {
         return;
     }
-    const auto [p, q, b] = HandsIn(g, round);
     auto decide = [this](bool playerOneWins) {
         anim->SetBool("didWin", playerOneWins);
         anim2->SetBool("didWin", !playerOneWins);
         results = playerOneWins ? 1.0f : 2.0f;
     };
-    // The tests with player two come before those with the computer; the side that does not
-    // play holds -1, which beats nothing.
-    if (p == q || p == b) {
+    const rules::RoundOutcome outcome = rules::JudgeRound(rules::HandsIn(slots, round));
+    if (outcome == rules::RoundOutcome::Draw) {
         SetBoth(*anim, *anim2, "isDraw", true);
         results = 3;
-    } else if (Beats(p, q)) { // NOLINT(bugprone-branch-clone): the order of the tests matters
+    } else if (rules::PlayerOneWon(outcome)) {
         decide(true);
-    } else if (Beats(q, p) || Beats(b, p)) {
+    } else if (rules::OpponentWon(outcome)) {
         decide(false);
-    } else if (Beats(p, b)) {
-        decide(true);
     }
 }
 
@@ -285,17 +279,8 @@ void FlightManager::EndMatch() {
     if (!(timeDelay < 0)) {
         return;
     }
-    const bool duo = g.isTwoPlayer;
-    const bool drawn = (duo && g.player2Rounds == g.player1Rounds && g.totalRounds == 3) ||
-                       (!duo && g.botRounds == g.player1Rounds && g.totalRounds == 3);
-    const bool playerOneWon = g.player1Rounds == 2 ||
-                              (!duo && g.player1Rounds > g.botRounds && g.totalRounds == 3) ||
-                              (duo && g.player1Rounds > g.player2Rounds && g.totalRounds == 3);
-    // Without a test of the mode: the side that does not play has no rounds.
-    const bool otherWon = g.player2Rounds == 2 ||
-                          (g.player2Rounds > g.player1Rounds && g.totalRounds == 3) ||
-                          g.botRounds == 2 || (g.botRounds > g.player1Rounds && g.totalRounds == 3);
-    if (drawn) {
+    const rules::MatchOutcome outcome = rules::JudgeMatch(g.score(), g.isTwoPlayer);
+    if (outcome == rules::MatchOutcome::Drawn) {
         if (endMove) {
             SetBoth(*anim, *anim2, "hasWon", true);
             wrestler1->position = wreslter1Lose->position;
@@ -305,13 +290,14 @@ void FlightManager::EndMatch() {
             gameEnd = true;
             RequestVideo();
         }
-    } else if (playerOneWon) {
+    } else if (outcome == rules::MatchOutcome::PlayerOne) {
         anim->SetBool("gameWon", true);
         anim2->SetBool("gameLost", true);
         if (endMove) {
             Exit(*wrestler2, *wrestler2LooseEnd, *wrestler2obj);
         }
-    } else if (otherWon) {
+    } else if (outcome == rules::MatchOutcome::PlayerTwo ||
+               outcome == rules::MatchOutcome::Computer) {
         anim2->SetBool("gameWon", true);
         anim->SetBool("gameLost", true);
         if (endMove) {

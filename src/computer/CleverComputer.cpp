@@ -3,6 +3,7 @@
 #include "platform/Engine.hpp"
 #include "platform/Error.hpp"
 #include "platform/Preferences.hpp"
+#include "rules/Hands.hpp"
 
 namespace rps {
 
@@ -79,7 +80,7 @@ int CleverComputer::NextHand() {
 }
 
 void CleverComputer::Record(int player, int computer) {
-    if (player < 1 || player > 3 || computer < 1 || computer > 3) {
+    if (!rules::IsHand(player) || !rules::IsHand(computer)) {
         return;
     }
     history_.Add({player, computer, OutcomeOf(player, computer)}, IsChosen());

@@ -1,6 +1,7 @@
 #include "computer/Ensemble.hpp"
 
 #include "platform/Random.hpp"
+#include "rules/Hands.hpp"
 
 #include <bit>
 #include <cmath>
@@ -181,7 +182,7 @@ float Ensemble::Key(const Strategy& s) {
 }
 
 void Ensemble::Observe(int player, int computer) {
-    if (player < 1 || player > 3 || computer < 1 || computer > 3) {
+    if (!rules::IsHand(player) || !rules::IsHand(computer)) {
         return;
     }
     const int p = player - 1;

@@ -1,6 +1,7 @@
 #include "computer/SoloHistory.hpp"
 
 #include "platform/Error.hpp"
+#include "rules/Judges.hpp"
 
 #include <algorithm>
 
@@ -29,19 +30,17 @@ std::uint32_t GetUInt(std::span<const std::uint8_t> bytes, std::size_t at, int c
     throw platform::Error(fileName + ": byte " + std::to_string(offset) + ": " + what);
 }
 
-// The match's rule (Scissor 1 over Paper 2 over Rock 3 over Scissor), kept here so that the
-// computer's folder does not include the match's, which includes it.
-constexpr bool Beats(std::int32_t x, std::int32_t y) {
-    return (x == 1 && y == 2) || (x == 2 && y == 3) || (x == 3 && y == 1);
-}
-
 } // namespace
 
 SoloOutcome OutcomeOf(std::int32_t player, std::int32_t computer) {
-    if (player == computer) {
+    switch (rules::JudgeRound({.playerOne = player, .computer = computer})) {
+    case rules::RoundOutcome::Draw:
         return SoloOutcome::Drawn;
+    case rules::RoundOutcome::PlayerOneBeatsComputer:
+        return SoloOutcome::PlayerWon;
+    default:
+        return SoloOutcome::ComputerWon;
     }
-    return Beats(player, computer) ? SoloOutcome::PlayerWon : SoloOutcome::ComputerWon;
 }
 
 void SoloHistory::Add(const SoloRound& round, bool byClever) {
@@ -114,7 +113,7 @@ SoloHistory ReadSoloHistory(std::span<const std::uint8_t> bytes, const std::stri
         const std::size_t at = kHeaderSize + kRoundSize * i;
         const SoloRound round{bytes[at], bytes[at + 1], static_cast<SoloOutcome>(bytes[at + 2])};
         for (std::size_t hand = 0; hand < 2; ++hand) {
-            if (bytes[at + hand] < 1 || bytes[at + hand] > 3) {
+            if (!rules::IsHand(bytes[at + hand])) {
                 Fail(fileName, at + hand,
                      "round " + std::to_string(i + 1) + ": hand " +
                          std::to_string(bytes[at + hand]) + ", expected 1 to 3");

@@ -44,20 +44,22 @@ platform::Text& CaptionOf(platform::Button& button) {
     return *button.object().children().front()->GetComponent<platform::Text>();
 }
 
-platform::Button& MakeChoiceButton(platform::Engine& engine, const std::string& name, float x,
-                                   const platform::Sprite& hand, const std::string& caption,
+platform::Button& MakeChoiceButton(platform::Engine& engine, rules::Hand hand, float x,
                                    const std::string& command,
-                                   std::function<void(const std::string&)> onClick,
-                                   const std::string& argument) {
+                                   std::function<void(const std::string&)> onClick) {
+    const rules::HandNames& names = *rules::NamesOf(rules::ValueOf(hand));
+    const std::string name(names.object);
+    const std::string argument = std::to_string(rules::ValueOf(hand));
     const platform::Rect box{x, 300, 280, 300};
     auto& object = engine.CreateObject(name);
     object.rect = box;
     auto& button = object.AddComponent<platform::Button>();
-    button.command = command;
+    button.command = command + argument + ")";
     button.onClick = std::move(onClick);
     button.argument = argument;
-    MakeText(engine, name + "Text", {x, 530, 280, 60}, caption, 40, kWhite, &object);
-    MakeImage(engine, name + "Hand", {x + 40, 320, 200, 200}, hand, &object);
+    MakeText(engine, name + "Text", {x, 530, 280, 60}, std::string(names.caption), 40, kWhite,
+             &object);
+    MakeImage(engine, name + "Hand", {x + 40, 320, 200, 200}, std::string(names.picture), &object);
     return button;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Engine.hpp"
+#include "rules/Hands.hpp"
 
 #include <functional>
 #include <string>
@@ -39,12 +40,12 @@ template <class T, class F> std::function<void(const std::string&)> Call(T& comp
         [ref = platform::Ref<T>(component), f](const std::string& argument) { f(*ref, argument); };
 }
 
-// A big choice button of a turn screen: a hand picture with its name under it.
-platform::Button& MakeChoiceButton(platform::Engine& engine, const std::string& name, float x,
-                                   const platform::Sprite& hand, const std::string& caption,
+// A big choice button of a turn screen: the hand's picture with its name under it, on the
+// hand's object. It calls `command` with the hand's value and a closing bracket appended
+// ("TurnHandler.Turn1(" gives "TurnHandler.Turn1(3)" for Rock), and passes the value.
+platform::Button& MakeChoiceButton(platform::Engine& engine, rules::Hand hand, float x,
                                    const std::string& command,
-                                   std::function<void(const std::string&)> onClick,
-                                   const std::string& argument);
+                                   std::function<void(const std::string&)> onClick);
 
 // The full-canvas backdrop every screen starts with.
 void MakeBackdrop(platform::Engine& engine);

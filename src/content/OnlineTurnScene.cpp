@@ -24,12 +24,10 @@ void BuildOnlineTurn(platform::Engine& engine, bool second) {
 
     const auto choose = Call(
         service, [](online::OnlineService& s, const std::string& a) { s.Choose(std::stoi(a)); });
-    turns.Rock = MakeChoiceButton(engine, "Rock", 130, "hand_rock", "ROCK",
-                                  "OnlineService.Choose(3)", choose, "3");
-    turns.Paper = MakeChoiceButton(engine, "Paper", 500, "hand_paper", "PAPER",
-                                   "OnlineService.Choose(2)", choose, "2");
-    turns.Scissors = MakeChoiceButton(engine, "Scissors", 870, "hand_scissors", "SCISSORS",
-                                      "OnlineService.Choose(1)", choose, "1");
+    const std::string command = "OnlineService.Choose(";
+    turns.Rock = MakeChoiceButton(engine, rules::Hand::Rock, 130, command, choose);
+    turns.Paper = MakeChoiceButton(engine, rules::Hand::Paper, 500, command, choose);
+    turns.Scissors = MakeChoiceButton(engine, rules::Hand::Scissor, 870, command, choose);
     const auto leave =
         Call(service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); });
     MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "OnlineService.LeaveMatch", leave);

@@ -1,6 +1,7 @@
 #include "content/ResultStage.hpp"
 
 #include "animation/FlightManager.hpp"
+#include "rules/Hands.hpp"
 
 #include <array>
 #include <memory>
@@ -76,10 +77,27 @@ struct Phase {
 };
 
 struct Hand {
-    const char* name;
-    const char* pose;
+    std::string name;
+    std::string pose;
     std::vector<AnimatorCondition> conditions;
 };
+
+// A look for each hand the "choose" parameter can hold, and one for any other value.
+std::vector<Hand> FighterHands() {
+    std::vector<Hand> hands;
+    hands.reserve(rules::kHands.size() + 1);
+    for (const rules::HandNames& names : rules::kHands) {
+        hands.push_back({std::string(names.object),
+                         std::string(names.picture),
+                         {{"choose", Op::Equals, rules::ValueOf(names.hand)}}});
+    }
+    Hand none{"NoHand", "", {}};
+    for (const rules::Hand hand : {rules::Hand::Scissor, rules::Hand::Paper, rules::Hand::Rock}) {
+        none.conditions.push_back({"choose", Op::NotEquals, rules::ValueOf(hand)});
+    }
+    hands.push_back(std::move(none));
+    return hands;
+}
 
 std::shared_ptr<const platform::AnimatorController> MakeFighterController() {
     auto c = std::make_shared<platform::AnimatorController>();
@@ -105,19 +123,10 @@ std::shared_ptr<const platform::AnimatorController> MakeFighterController() {
         {"Champion", "pulse", {Is("gameWon", true)}},
         {"Defeated", "slump", {Is("gameLost", true), Is("gameWon", false)}},
     };
-    const std::array<Hand, 4> hands = {{
-        {"Rock", "hand_rock", {{"choose", Op::Equals, 3}}},
-        {"Paper", "hand_paper", {{"choose", Op::Equals, 2}}},
-        {"Scissors", "hand_scissors", {{"choose", Op::Equals, 1}}},
-        {"NoHand",
-         "",
-         {{"choose", Op::NotEquals, 1},
-          {"choose", Op::NotEquals, 2},
-          {"choose", Op::NotEquals, 3}}},
-    }};
+    const std::vector<Hand> hands = FighterHands();
     for (const Phase& phase : phases) {
         for (const Hand& hand : hands) {
-            const std::string name = std::string(phase.name) + "/" + hand.name;
+            const std::string name = phase.name + ("/" + hand.name);
             c->states.push_back({name, hand.pose, phase.motion});
             auto conditions = phase.conditions;
             conditions.insert(conditions.end(), hand.conditions.begin(), hand.conditions.end());

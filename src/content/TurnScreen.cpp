@@ -19,12 +19,9 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
     const auto turn = Call(turns, [playerOne](rps::TurnHandler& t, const std::string& a) {
         playerOne ? t.Turn1(std::stoi(a)) : t.Turn2(std::stoi(a));
     });
-    turns.Rock =
-        MakeChoiceButton(engine, "Rock", 130, "hand_rock", "ROCK", command + "3)", turn, "3");
-    turns.Paper =
-        MakeChoiceButton(engine, "Paper", 500, "hand_paper", "PAPER", command + "2)", turn, "2");
-    turns.Scissors = MakeChoiceButton(engine, "Scissors", 870, "hand_scissors", "SCISSORS",
-                                      command + "1)", turn, "1");
+    turns.Rock = MakeChoiceButton(engine, rules::Hand::Rock, 130, command, turn);
+    turns.Paper = MakeChoiceButton(engine, rules::Hand::Paper, 500, command, turn);
+    turns.Scissors = MakeChoiceButton(engine, rules::Hand::Scissor, 870, command, turn);
     // Each card's key, small in its corner; it hides with the card.
     const std::pair<platform::Ref<platform::Button>*, const char*> keys[] = {
         {&turns.Rock, "1"}, {&turns.Paper, "2"}, {&turns.Scissors, "3"}};

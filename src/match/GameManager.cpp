@@ -21,13 +21,27 @@ std::int32_t& NextSlot(std::int32_t& first, std::int32_t& second, std::int32_t& 
     return third;
 }
 
-bool AnyHolds(const GameManager& g, std::int32_t value) {
-    return g.player1Choose == value || g.player1Choose2 == value || g.player1Choose3 == value;
+// Counts player one's choice in the statistics as the hand the match's slots make it, or
+// takes that count back.
+void CountChoice(const GameManager& g, Stats& stats, bool undo) {
+    using Step = void (Stats::*)();
+    struct Steps {
+        rules::Hand hand;
+        Step count;
+        Step uncount;
+    };
+    static constexpr Steps kSteps[] = {
+        {rules::Hand::Scissor, &Stats::ScissorCount, &Stats::MinusScissorCount},
+        {rules::Hand::Paper, &Stats::PaperCount, &Stats::MinusPaperCount},
+        {rules::Hand::Rock, &Stats::RockCount, &Stats::MinusRockCount},
+    };
+    const std::int32_t counted = rules::CountedChoice(g.board().playerOne);
+    for (const Steps& steps : kSteps) {
+        if (rules::ValueOf(steps.hand) == counted) {
+            (stats.*(undo ? steps.uncount : steps.count))();
+        }
+    }
 }
-
-constexpr auto kScissor = static_cast<std::int32_t>(GameManager::Elements::Scissor);
-constexpr auto kPaper = static_cast<std::int32_t>(GameManager::Elements::Paper);
-constexpr auto kRock = static_cast<std::int32_t>(GameManager::Elements::Rock);
 
 } // namespace
 
@@ -51,16 +65,8 @@ void GameManager::NumberOfPlayers(bool twoPlayer) {
 void GameManager::Player1Choose(int choose) {
     NextSlot(player1Choose, player1Choose2, player1Choose3) = choose;
     if (!isTwoPlayer) {
-        // The whole match is scanned, not the new choice alone: once Scissor has been chosen
-        // in this match every later choice counts as Scissor. Kept so for the stored counts.
-        Stats& stats = *engine().Service<Stats>();
-        if (AnyHolds(*this, kScissor)) {
-            stats.ScissorCount();
-        } else if (AnyHolds(*this, kPaper)) {
-            stats.PaperCount();
-        } else if (AnyHolds(*this, kRock)) {
-            stats.RockCount();
-        }
+        // The whole match is scanned, not the new choice alone. Kept so for the stored counts.
+        CountChoice(*this, *engine().Service<Stats>(), false);
     }
     player1Turn = false;
     player2Turn = true;
@@ -78,54 +84,37 @@ void GameManager::BotChoose() {
     const auto clever = engine().Service<CleverComputer>();
     const int draw =
         clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
-    if (botChoose == -1) {
-        botChoose = draw;
-    } else if (botChoose2 == -1) {
-        botChoose2 = draw;
-    } else {
-        botChoose3 = draw;
-    }
+    NextSlot(botChoose, botChoose2, botChoose3) = draw;
     player2Turn = false;
     engine().LoadScene(scene::kResult);
 }
 
 void GameManager::RoundOracle() {
-    std::int32_t a = 0;
-    std::int32_t p = 0;
-    std::int32_t c = 0;
-    bool judged = true;
-    if (player1Choose != -1) {
-        if (player1Choose2 == -1) {
-            a = player1Choose, p = player2Choose, c = botChoose;
-        } else if (player1Choose3 == -1) {
-            a = player1Choose2, p = player2Choose2, c = botChoose2;
-        } else {
-            a = player1Choose3, p = player2Choose3, c = botChoose3;
-        }
-    } else if (player1Choose3 != -1) {
-        a = player1Choose3, p = player2Choose3, c = botChoose3;
-    } else {
-        judged = false;
-    }
-
-    if (judged) {
-        if (a == p || a == c) {
+    const rules::Board slots = board();
+    if (const int round = rules::RoundToJudge(slots.playerOne); round != 0) {
+        const rules::RoundHands hands = rules::HandsIn(slots, round);
+        if (rules::IsDraw(hands)) {
             ++totalRounds;
         }
-        // Independent of the draw test above: both slots filled can add twice. The order of the
-        // tests is the rule, so two branches doing the same thing stay apart.
-        if (Beats(a, p)) { // NOLINT(bugprone-branch-clone)
+        // Independent of the draw above: a draw against one opponent slot and a win against the
+        // other count twice.
+        switch (rules::WinnerOf(hands)) {
+        case rules::RoundOutcome::PlayerOneBeatsPlayerTwo:
+        case rules::RoundOutcome::PlayerOneBeatsComputer:
             ++player1Rounds, ++totalRounds;
-        } else if (Beats(p, a)) {
+            break;
+        case rules::RoundOutcome::PlayerTwoBeatsPlayerOne:
             ++player2Rounds, ++totalRounds;
-        } else if (Beats(a, c)) {
-            ++player1Rounds, ++totalRounds;
-        } else if (Beats(c, a)) {
+            break;
+        case rules::RoundOutcome::ComputerBeatsPlayerOne:
             ++botRounds, ++totalRounds;
+            break;
+        case rules::RoundOutcome::Draw:
+        case rules::RoundOutcome::None:
+            break;
         }
     }
-
-    if (player1Rounds == 2 || player2Rounds == 2 || botRounds == 2 || totalRounds == 3) {
+    if (rules::IsDecided(score())) {
         hasWon = true;
     }
 }
@@ -151,14 +140,7 @@ void GameManager::NewMatch() {
 void GameManager::BackToMenu() {
     if (!player1Turn && player2Turn && !isTwoPlayer) {
         // The computer's turn: player one's choice has been counted but will never be played.
-        Stats& stats = *engine().Service<Stats>();
-        if (AnyHolds(*this, kScissor)) {
-            stats.MinusScissorCount();
-        } else if (AnyHolds(*this, kPaper)) {
-            stats.MinusPaperCount();
-        } else if (AnyHolds(*this, kRock)) {
-            stats.MinusRockCount();
-        }
+        CountChoice(*this, *engine().Service<Stats>(), true);
     }
     ClearMatch();
     player1Turn = true;

@@ -2,6 +2,8 @@
 
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
+#include "rules/Judges.hpp"
+#include "rules/Rounds.hpp"
 
 #include <cstdint>
 
@@ -12,7 +14,7 @@ namespace rps {
 class GameManager : public platform::PassiveComponent {
 public:
     // The hands, as the choice slots hold them; -1 marks an empty slot.
-    enum class Elements : std::int32_t { Scissor = 1, Paper = 2, Rock = 3 };
+    using Elements = rules::Hand;
 
     std::int32_t player1Choose = -1;
     std::int32_t player1Choose2 = -1;
@@ -52,65 +54,20 @@ public:
     // Opens the credits (the name is spelled so on purpose: scenes bind it by this name).
     void ToCredtis();
 
+    // The nine slots, as the rules read them.
+    rules::Board board() const {
+        return {{player1Choose, player1Choose2, player1Choose3},
+                {player2Choose, player2Choose2, player2Choose3},
+                {botChoose, botChoose2, botChoose3}};
+    }
+    // The round counters, as the rules read them.
+    rules::Score score() const { return {player1Rounds, player2Rounds, botRounds, totalRounds}; }
+
 protected:
     void OnEnable() override;
 
 private:
     void ClearMatch();
 };
-
-// x beats y only for Scissor over Paper, Paper over Rock and Rock over Scissor; an empty slot or
-// any value outside 1 to 3 beats nothing and is beaten by nothing.
-constexpr bool Beats(std::int32_t x, std::int32_t y) {
-    return (x == 1 && y == 2) || (x == 2 && y == 3) || (x == 3 && y == 1);
-}
-
-// The round one side's three slots are at: one while the first is filled and the second empty,
-// two while the second is filled and the third empty, three once the third is filled; 0 when
-// none of these holds.
-constexpr int RoundOf(std::int32_t first, std::int32_t second, std::int32_t third) {
-    if (first != -1 && second == -1) {
-        return 1;
-    }
-    if (second != -1 && third == -1) {
-        return 2;
-    }
-    return third != -1 ? 3 : 0;
-}
-
-// The match's current round: player one's slots set it for every side.
-constexpr int CurrentRound(const GameManager& g) {
-    return RoundOf(g.player1Choose, g.player1Choose2, g.player1Choose3);
-}
-
-// The hands of one round: player one's, player two's and the computer's (-1 for empty).
-struct RoundHands {
-    std::int32_t playerOne = -1;
-    std::int32_t playerTwo = -1;
-    std::int32_t computer = -1;
-};
-
-// The hands in round 1, 2 or 3; all empty for round 0.
-constexpr RoundHands HandsIn(const GameManager& g, int round) {
-    switch (round) {
-    case 1:
-        return {g.player1Choose, g.player2Choose, g.botChoose};
-    case 2:
-        return {g.player1Choose2, g.player2Choose2, g.botChoose2};
-    case 3:
-        return {g.player1Choose3, g.player2Choose3, g.botChoose3};
-    default:
-        return {};
-    }
-}
-
-// One side's hand now, by that side's own slots: the first while the second is empty, the second
-// while the third is, else the third. The fighters show these.
-constexpr std::int32_t CurrentHand(std::int32_t first, std::int32_t second, std::int32_t third) {
-    if (second == -1) {
-        return first;
-    }
-    return third == -1 ? second : third;
-}
 
 } // namespace rps

@@ -1,5 +1,7 @@
 #include "online/Duel.hpp"
 
+#include "rules/Hands.hpp"
+
 #include <sodium.h>
 
 namespace online {
@@ -10,7 +12,7 @@ Duel::~Duel() {
 }
 
 void Duel::Choose(std::int32_t choice, double now) {
-    if (local_ != Commitment::None || fault_ != Fault::None || choice < 1 || choice > 3) {
+    if (local_ != Commitment::None || fault_ != Fault::None || !rules::IsHand(choice)) {
         return;
     }
     localChoice_ = choice;

@@ -1,5 +1,7 @@
 #include "online/Message.hpp"
 
+#include "rules/Hands.hpp"
+
 #include <algorithm>
 
 namespace online {
@@ -234,7 +236,7 @@ std::optional<Message> DecodeMessage(std::span<const std::uint8_t> bytes) {
         v.choice = r.U8();
         v.nonce = r.Raw<32>();
         // Only a hand can be revealed; anything else could never match a fair commitment.
-        if (v.choice < 1 || v.choice > 3) {
+        if (!rules::IsHand(v.choice)) {
             return std::nullopt;
         }
         message = v;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/EnetTransport.hpp"
 #include "platform/Object.hpp"
 #include "platform/Ref.hpp"
 #include "platform/Widgets.hpp"
@@ -29,7 +30,7 @@ public:
     platform::Ref<platform::Text> CodeCaption;
     platform::Ref<platform::Text> JoinStatusText; // join view
     // The port to host on.
-    std::uint16_t port = 47800;
+    std::uint16_t port = kDefaultPort;
 
     // HOST A MATCH: listens with a fresh code and shows the host's view.
     void Host();

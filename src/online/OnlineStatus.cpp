@@ -3,6 +3,7 @@
 #include "online/OnlineService.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Object.hpp"
+#include "rules/Hands.hpp"
 
 namespace online {
 
@@ -26,9 +27,8 @@ void OnlineStatus::OnFrame() {
             (*hand)->object().SetActive(false);
         }
     }
-    static const char* const kNames[] = {"", "SCISSORS", "PAPER", "ROCK"};
-    const std::int32_t mine = service->chosen();
-    ChoiceText->text = mine >= 1 && mine <= 3 ? std::string("You chose ") + kNames[mine] : "";
+    const rules::HandNames* mine = rules::NamesOf(service->chosen());
+    ChoiceText->text = mine != nullptr ? "You chose " + std::string(mine->caption) : "";
 }
 
 } // namespace online

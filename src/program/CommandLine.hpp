@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/EnetTransport.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +25,9 @@ struct CommandLine {
     std::optional<std::string> adGameId; // --ad-game-id ID, checked by the ad service
     bool host = false;                   // --host: host an online duel
     std::string join;                    // --join ADDR[:PORT]: join one
-    std::uint16_t port = 47800;          // --port N, the host's UDP port
-    std::string code;                    // --code CODE, the join code (normalised)
+    // --port N, the host's UDP port
+    std::uint16_t port = online::kDefaultPort;
+    std::string code; // --code CODE, the join code (normalised)
 };
 
 // Parses argv; throws std::invalid_argument with a one-line reason on a bad option or value.

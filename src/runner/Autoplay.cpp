@@ -5,6 +5,7 @@
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
 #include "online/OnlineService.hpp"
+#include "rules/Hands.hpp"
 
 #include <ostream>
 
@@ -87,8 +88,8 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
             Press(engine, chance(50) ? "OnePlayer" : "TwoPlayers");
         }
     } else if (scene_ == rps::scene::kPlayerOneTurn || scene_ == rps::scene::kPlayerTwoTurn) {
-        static const char* const kHands[] = {"Rock", "Paper", "Scissors"};
-        Press(engine, kHands[std::uniform_int_distribution<int>(0, 2)(random_)]);
+        const int pick = std::uniform_int_distribution<int>(0, 2)(random_);
+        Press(engine, std::string(rules::kHands[static_cast<std::size_t>(pick)].object));
     } else if (scene_ == rps::scene::kResult) {
         if (PressableButton(engine, "Reset") != nullptr) {
             OnResult(engine);

@@ -3,6 +3,7 @@
 #include "match/GameManager.hpp"
 #include "platform/Engine.hpp"
 #include "platform/Object.hpp"
+#include "rules/Judges.hpp"
 
 namespace rps {
 
@@ -10,42 +11,32 @@ namespace {
 
 constexpr platform::Color kInk{0.09f, 0.11f, 0.24f, 1};
 
-const char* HandName(std::int32_t hand) {
-    switch (hand) {
-    case 1:
-        return "SCISSORS";
-    case 2:
-        return "PAPER";
-    case 3:
-        return "ROCK";
-    default:
-        return nullptr;
-    }
-}
-
 // The hands of the round the announcement names: player one's and the other side's, which is
 // player two's in duo mode and the computer's in solo mode.
 std::string CurrentHands(const GameManager& g) {
-    const RoundHands hands = HandsIn(g, CurrentRound(g));
+    const rules::RoundHands hands = rules::CurrentHands(g.board());
     return HandsLineText(hands.playerOne, g.isTwoPlayer ? hands.playerTwo : hands.computer);
 }
 
 } // namespace
 
 std::string HandsLineText(std::int32_t playerOne, std::int32_t other) {
-    const char* a = HandName(playerOne);
-    const char* b = HandName(other);
+    const rules::HandNames* a = rules::NamesOf(playerOne);
+    const rules::HandNames* b = rules::NamesOf(other);
     if (a == nullptr || b == nullptr) {
         return "";
     }
-    if (playerOne == other) {
-        return std::string("BOTH CHOSE ") + a;
+    const rules::RoundOutcome outcome =
+        rules::JudgeRound({.playerOne = playerOne, .playerTwo = other});
+    if (outcome == rules::RoundOutcome::Draw) {
+        return "BOTH CHOSE " + std::string(a->caption);
     }
-    const bool oneWins = Beats(playerOne, other);
-    const std::int32_t winner = oneWins ? playerOne : other;
+    const bool oneWins = rules::PlayerOneWon(outcome);
+    const rules::HandNames& winner = oneWins ? *a : *b;
+    const rules::HandNames& loser = oneWins ? *b : *a;
     // "Scissors" is a plural.
-    const char* verb = winner == 1 ? " BEAT " : " BEATS ";
-    return std::string(oneWins ? a : b) + verb + (oneWins ? b : a);
+    const char* verb = winner.hand == rules::Hand::Scissor ? " BEAT " : " BEATS ";
+    return std::string(winner.caption) + verb + std::string(loser.caption);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "animation/FlightManager.hpp"
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
+#include "rules/Arrival.hpp"
 #include "screens/TurnHandler.hpp"
 
 #include <algorithm>
@@ -149,10 +150,11 @@ StageEffects ComputeStageEffects(const platform::Engine& engine) {
     }
     const platform::Node* track = flight->wrestlerTrack.get();
     const platform::Node* mat = flight->wrestlerTrackDestination.get();
-    // The drop ends when the track comes within 0.2 of the mat, which in a drawn round stops
-    // the camera there too; the picture lets it land, as a won round's does a frame later.
+    // The drop ends when the track arrives at the mat, by the game's own test, which in a drawn
+    // round stops the camera there too; the picture lets it land, as a won round's does a frame
+    // later.
     if (track != nullptr && mat != nullptr && flight->dropStart &&
-        platform::Distance(track->position, mat->position) <= 0.2f) {
+        rules::Arrived(platform::Distance(track->position, mat->position))) {
         const Vec3 settle = mat->position - track->position;
         fx.bodyShift.emplace_back(track, settle);
         if (flight->cameraTrack) {

@@ -3,6 +3,9 @@
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
+#include "rules/Judges.hpp"
+
+#include <utility>
 
 namespace rps {
 
@@ -16,32 +19,22 @@ void RoundTracker::OnFirstFrame() {
 }
 
 void RoundTracker::CheckWinner() {
-    const GameManager& g = *engine().Service<GameManager>();
-    const struct {
-        std::int32_t a, b, c;
-        const platform::Ref<platform::Image>& p;
-        const platform::Ref<platform::Image>& q;
-    } rounds[] = {
-        {g.player1Choose, g.player2Choose, g.botChoose, p1round1, p2round1},
-        {g.player1Choose2, g.player2Choose2, g.botChoose2, p1round2, p2round2},
-        {g.player1Choose3, g.player2Choose3, g.botChoose3, p1round3, p2round3},
-    };
-    for (const auto& r : rounds) {
-        if (r.a == -1) {
+    const rules::Board slots = engine().Service<GameManager>()->board();
+    const std::pair<platform::Ref<platform::Image>*, platform::Ref<platform::Image>*> icons[] = {
+        {&p1round1, &p2round1}, {&p1round2, &p2round2}, {&p1round3, &p2round3}};
+    for (int round = 1; round <= 3; ++round) {
+        const rules::RoundHands hands = rules::HandsIn(slots, round);
+        if (hands.playerOne == rules::kEmpty) {
             continue;
         }
-        // Player two's tests come first: in normal play only one opponent slot is filled. The
-        // order is the rule, so branches with the same effect stay apart.
-        if (r.b == r.a || r.c == r.a) {
-            r.p->sprite = draw, r.q->sprite = draw;
-        } else if (Beats(r.a, r.b)) { // NOLINT(bugprone-branch-clone)
-            r.p->sprite = win, r.q->sprite = lose;
-        } else if (Beats(r.b, r.a)) { // NOLINT(bugprone-branch-clone)
-            r.p->sprite = lose, r.q->sprite = win;
-        } else if (Beats(r.c, r.a)) {
-            r.p->sprite = lose, r.q->sprite = win;
-        } else if (Beats(r.a, r.c)) {
-            r.p->sprite = win, r.q->sprite = lose;
+        const auto [one, other] = icons[round - 1];
+        const rules::RoundOutcome outcome = rules::JudgeRound(hands);
+        if (outcome == rules::RoundOutcome::Draw) {
+            (*one)->sprite = draw, (*other)->sprite = draw;
+        } else if (rules::PlayerOneWon(outcome)) {
+            (*one)->sprite = win, (*other)->sprite = lose;
+        } else if (rules::OpponentWon(outcome)) {
+            (*one)->sprite = lose, (*other)->sprite = win;
         }
     }
 }

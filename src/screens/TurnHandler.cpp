@@ -5,6 +5,7 @@
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
+#include "rules/Judges.hpp"
 #include "screens/RoundTracker.hpp"
 #include "stats/Stats.hpp"
 
@@ -18,6 +19,62 @@ constexpr platform::Color kClear{0, 0, 0, 0};
 constexpr platform::Color kAnnouncementBlue{0, 0.3f, 0.7f, 1};
 constexpr platform::Color kRoundYellow{1, 0.9f, 0, 1};
 
+// The result screen's announcement of a round; round one has texts of its own.
+const char* RoundAnnouncement(rules::RoundOutcome outcome, bool roundOne) {
+    using enum rules::RoundOutcome;
+    if (outcome == Draw) {
+        return roundOne ? "ROUND ONE IS A DRAW!" : "THIS ROUND IS A DRAW!";
+    }
+    if (outcome == PlayerOneBeatsPlayerTwo) {
+        return roundOne ? "PLAYER ONE WINS ROUND ONE!" : "PLAYER ONE WINS THIS ROUND!";
+    }
+    return outcome == PlayerTwoBeatsPlayerOne  ? "PLAYER TWO WINS THIS ROUND!"
+           : outcome == PlayerOneBeatsComputer ? "PLAYER WINS THIS ROUND!"
+           : outcome == ComputerBeatsPlayerOne ? "COMPUTER WINS THIS ROUND!"
+                                               : "WE CANNOT KNOW WHO WON";
+}
+
+// The announcement of a decided match; nullptr leaves the round's.
+const char* MatchAnnouncement(rules::MatchOutcome outcome, bool duo) {
+    using enum rules::MatchOutcome;
+    if (outcome == PlayerOne) {
+        return duo ? "PLAYER ONE WINS THE GAME!" : "PLAYER WINS THE GAME!";
+    }
+    return outcome == Drawn       ? "THIS GAME IS A DRAW!"
+           : outcome == PlayerTwo ? "PLAYER TWO WINS THE GAME!"
+           : outcome == Computer  ? "COMPUTER WINS THE GAME!"
+                                  : nullptr;
+}
+
+using StatsStep = void (Stats::*)();
+
+// The statistics' step for a round; a draw is counted in the mode's own counter.
+StatsStep RoundStep(rules::RoundOutcome outcome, bool duo) {
+    using enum rules::RoundOutcome;
+    if (outcome == Draw) {
+        return duo ? &Stats::DuoRoundDraw : &Stats::SoloRoundDraw;
+    }
+    return outcome == PlayerOneBeatsPlayerTwo   ? &Stats::PlayerOneRoundWin
+           : outcome == PlayerTwoBeatsPlayerOne ? &Stats::PlayerTwoRoundWin
+           : outcome == PlayerOneBeatsComputer  ? &Stats::SoloRoundWin
+           : outcome == ComputerBeatsPlayerOne  ? &Stats::SoloRoundLose
+                                                : nullptr;
+}
+
+// The statistics' step for a decided match; a draw and player one's win by the mode.
+StatsStep MatchStep(rules::MatchOutcome outcome, bool duo) {
+    using enum rules::MatchOutcome;
+    if (outcome == Drawn) {
+        return duo ? &Stats::DuoGameDraw : &Stats::SoloGameDraw;
+    }
+    if (outcome == PlayerOne) {
+        return duo ? &Stats::PlayerOneGameWin : &Stats::SoloGameWin;
+    }
+    return outcome == PlayerTwo  ? &Stats::PlayerTwoGameWin
+           : outcome == Computer ? &Stats::SoloGameLose
+                                 : nullptr;
+}
+
 } // namespace
 
 void TurnHandler::Hide(platform::Ref<platform::Button>& button) {
@@ -30,15 +87,9 @@ void TurnHandler::OnEnable() {
         Hide(Rock), Hide(Paper), Hide(Scissors);
     }
     if (g.player1Turn || g.player2Turn) {
-        const bool second = g.player2Turn;
-        if (g.player1Choose == -1) {
-            RoundText->text = "Round One";
-        } else if (g.player1Choose2 == -1) {
-            RoundText->text = second ? "Round One" : "Round Two";
-        } else if (g.player1Choose3 == -1) {
-            RoundText->text = second ? "Round Two" : "Round Three";
-        } else if (second) {
-            RoundText->text = "Round Three";
+        static constexpr const char* kRoundNames[] = {"", "Round One", "Round Two", "Round Three"};
+        if (const int round = rules::TurnRound(g.board().playerOne, g.player2Turn); round != 0) {
+            RoundText->text = kRoundNames[round];
         }
         return;
     }
@@ -124,26 +175,12 @@ void TurnHandler::CheckWinner() {
         return;
     }
     const GameManager& g = *engine().Service<GameManager>();
-    if (const int round = CurrentRound(g); round != 0) {
+    const rules::Board slots = g.board();
+    if (const int round = rules::CurrentRound(slots.playerOne); round != 0) {
         static constexpr const char* kRoundNames[] = {"", "ROUND ONE", "ROUND TWO", "ROUND THREE"};
         RoundText->text = kRoundNames[round];
-        const auto [a, b, c] = HandsIn(g, round);
-        const bool first = round == 1;
-        std::string text;
-        if (b == a || c == a) {
-            text = first ? "ROUND ONE IS A DRAW!" : "THIS ROUND IS A DRAW!";
-        } else if (Beats(a, b)) {
-            text = first ? "PLAYER ONE WINS ROUND ONE!" : "PLAYER ONE WINS THIS ROUND!";
-        } else if (Beats(b, a)) {
-            text = "PLAYER TWO WINS THIS ROUND!";
-        } else if (Beats(a, c)) {
-            text = "PLAYER WINS THIS ROUND!";
-        } else if (Beats(c, a)) {
-            text = "COMPUTER WINS THIS ROUND!";
-        } else {
-            text = "WE CANNOT KNOW WHO WON";
-        }
-        WinnerText->text = text;
+        WinnerText->text =
+            RoundAnnouncement(rules::JudgeRound(rules::HandsIn(slots, round)), round == 1);
     }
     if (!g.hasWon) {
         return;
@@ -153,19 +190,9 @@ void TurnHandler::CheckWinner() {
         return;
     }
     WinnerText->color = kAnnouncementBlue;
-    const int r1 = g.player1Rounds;
-    const int r2 = g.player2Rounds;
-    const int rc = g.botRounds;
-    const bool three = g.totalRounds == 3;
-    const bool duo = g.isTwoPlayer;
-    if ((duo && r1 == r2 && three) || (!duo && r1 == rc && three)) {
-        WinnerText->text = "THIS GAME IS A DRAW!";
-    } else if (r1 == 2 || (duo && r1 > r2 && three) || (!duo && r1 > rc && three)) {
-        WinnerText->text = duo ? "PLAYER ONE WINS THE GAME!" : "PLAYER WINS THE GAME!";
-    } else if (r2 == 2 || (r2 > r1 && three)) {
-        WinnerText->text = "PLAYER TWO WINS THE GAME!";
-    } else if (rc == 2 || (rc > r1 && three)) {
-        WinnerText->text = "COMPUTER WINS THE GAME!";
+    if (const char* text =
+            MatchAnnouncement(rules::JudgeMatch(g.score(), g.isTwoPlayer), g.isTwoPlayer)) {
+        WinnerText->text = text;
     }
 }
 
@@ -259,8 +286,9 @@ void TurnHandler::RecordSoloRound(platform::Engine& engine) {
     if (g.isTwoPlayer || !engine.Service<CleverComputer>()) {
         return;
     }
-    if (const int round = CurrentRound(g); round != 0) {
-        const RoundHands hands = HandsIn(g, round);
+    const rules::Board slots = g.board();
+    if (const int round = rules::CurrentRound(slots.playerOne); round != 0) {
+        const rules::RoundHands hands = rules::HandsIn(slots, round);
         engine.Service<CleverComputer>()->Record(hands.playerOne, hands.computer);
     }
 }
@@ -269,37 +297,18 @@ void TurnHandler::UpdateStats(platform::Engine& engine) {
     const GameManager& g = *engine.Service<GameManager>();
     Stats& stats = *engine.Service<Stats>();
     const bool duo = g.isTwoPlayer;
-    if (const int round = CurrentRound(g); round != 0) {
-        const auto [a, p, c] = HandsIn(g, round);
-        if (p == a || c == a) {
-            duo ? stats.DuoRoundDraw() : stats.SoloRoundDraw();
-        } else if (Beats(a, p)) {
-            stats.PlayerOneRoundWin();
-        } else if (Beats(p, a)) {
-            stats.PlayerTwoRoundWin();
-        } else if (Beats(a, c)) {
-            stats.SoloRoundWin();
-        } else if (Beats(c, a)) {
-            stats.SoloRoundLose();
+    const rules::Board slots = g.board();
+    if (const int round = rules::CurrentRound(slots.playerOne); round != 0) {
+        if (const StatsStep step =
+                RoundStep(rules::JudgeRound(rules::HandsIn(slots, round)), duo)) {
+            (stats.*step)();
         }
     }
     if (!g.hasWon) {
         return;
     }
-    const int r1 = g.player1Rounds;
-    const int r2 = g.player2Rounds;
-    const int rc = g.botRounds;
-    const bool three = g.totalRounds == 3;
-    if (duo && r2 == r1 && three) {
-        stats.DuoGameDraw();
-    } else if (!duo && rc == r1 && three) {
-        stats.SoloGameDraw();
-    } else if (r1 == 2 || (duo && r2 < r1 && three) || (!duo && rc < r1 && three)) {
-        duo ? stats.PlayerOneGameWin() : stats.SoloGameWin();
-    } else if (r2 == 2 || (r1 < r2 && three)) {
-        stats.PlayerTwoGameWin();
-    } else if (rc == 2 || (r1 < rc && three)) {
-        stats.SoloGameLose();
+    if (const StatsStep step = MatchStep(rules::JudgeMatch(g.score(), duo), duo)) {
+        (stats.*step)();
     }
 }
 

@@ -3,8 +3,10 @@
 #include "../support/World.hpp"
 #include "animation/FlightManager.hpp"
 #include "content/Scenes.hpp"
+#include "rules/Arrival.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +51,26 @@ TEST(ResultEffects, ADrawnRoundShowsTheRingWhereAWonRoundDoes) {
     EXPECT_NEAR(track.y, flight.wrestlerTrackDestination->position.y, 1e-4f);
     // Only the picture moves: the drawn round's nodes stay where the timeline put them.
     EXPECT_GT(flight.wrestlerTrack->position.y, flight.wrestlerTrackDestination->position.y);
+}
+
+// The picture lands the track only once the game has judged it arrived: at a distance of
+// exactly 0.2f, which the game's test does not pass, the track is drawn where its node is.
+TEST(ResultEffects, TheTrackSettlesInThePictureOnlyWhereTheGameJudgesItArrived) {
+    auto world = RoundAgainst(3);
+    world->Frames(1);
+    rps::FlightManager& flight = *world->engine().Service<rps::FlightManager>();
+    platform::Node& track = *flight.wrestlerTrack;
+    // At the origin, so that a gap of 0.2f is a distance of exactly 0.2f.
+    flight.wrestlerTrackDestination->position = {};
+    flight.dropStart = true;
+    for (const float gap : {0.2f, std::nextafter(0.2f, 0.0f), 0.1f, 0.3f}) {
+        SCOPED_TRACE(gap);
+        track.position = {0, gap, 0};
+        ASSERT_EQ(platform::Distance(track.position, {}), gap);
+        const bool settled = app::ComputeStageEffects(world->engine()).ShiftOf(track).y != 0;
+        EXPECT_EQ(settled, rules::Arrived(gap));
+        EXPECT_EQ(settled, gap < 0.2f);
+    }
 }
 
 // Whatever the frame rate, the flash and the shake start with the explosion cue and are over

@@ -1,3 +1,4 @@
+#include "../support/StatsCounters.hpp"
 #include "../support/World.hpp"
 #include "match/GameManager.hpp"
 #include "screens/TurnHandler.hpp"
@@ -22,30 +23,12 @@ constexpr int P = 2;
 constexpr int R = 3;
 constexpr int E = -1;
 
-// Every counter of the service, so that a step on the wrong one shows.
-const std::map<std::string, float Stats::*> kCounters{
-    {"soloGameWins", &Stats::soloGameWins},
-    {"soloRoundWins", &Stats::soloRoundWins},
-    {"soloGameLosses", &Stats::soloGameLosses},
-    {"soloRoundLosses", &Stats::soloRoundLosses},
-    {"soloGameDraws", &Stats::soloGameDraws},
-    {"soloRoundDraws", &Stats::soloRoundDraws},
-    {"rockCount", &Stats::rockCount},
-    {"paperCount", &Stats::paperCount},
-    {"scissorsCount", &Stats::scissorsCount},
-    {"totalCount", &Stats::totalCount},
-    {"playerOneGameWins", &Stats::playerOneGameWins},
-    {"playerOneRoundWins", &Stats::playerOneRoundWins},
-    {"playerTwoGameWins", &Stats::playerTwoGameWins},
-    {"playerTwoRoundWins", &Stats::playerTwoRoundWins},
-    {"duoGameDraws", &Stats::duoGameDraws},
-    {"duoRoundDraws", &Stats::duoRoundDraws},
-};
+using rpstest::kStatsCounters;
 
 // The counters that are not 0, by name.
 std::map<std::string, float> Moved(const Stats& stats) {
     std::map<std::string, float> moved;
-    for (const auto& [name, field] : kCounters) {
+    for (const auto& [name, field] : kStatsCounters) {
         if (stats.*field != 0) {
             moved[name] = stats.*field;
         }
@@ -65,7 +48,7 @@ protected:
         match().BackToMenu();
         match().isTwoPlayer = duo;
         match().player1Turn = false;
-        for (const auto& [name, field] : kCounters) {
+        for (const auto& [name, field] : kStatsCounters) {
             stats().*field = 0;
         }
     }
