@@ -21,8 +21,9 @@ namespace app {
 
 namespace {
 
-constexpr int kMinWidth = 320;
-constexpr int kMinHeight = 180;
+// Half the canvas: the smallest text (24 pixels on the canvas) is still 12 on the screen.
+constexpr int kMinWidth = 640;
+constexpr int kMinHeight = 360;
 constexpr int kMaxSide = 16384;
 constexpr float kFixedStep = 1.0f / 60;
 // A stalled frame (a dragged window, a debugger) counts as this much game time at most.
