@@ -73,6 +73,13 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
         Pause();
         return;
     }
+    // A splash already fading is on its way out (the menu comes at once under it): a second
+    // press would only start its fade again.
+    if (const platform::Object* splash = engine.Find("Splash");
+        splash != nullptr && splash->activeInHierarchy() && splash->widgetGroup() != nullptr &&
+        splash->widgetGroup()->alpha < 1) {
+        return;
+    }
     if (Press(engine, "Splash")) {
         return;
     }
