@@ -115,7 +115,12 @@ TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
                       {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"},
                       RPS_BINARY);
     ASSERT_EQ(join.Wait(), 0) << join.errors;
-    EXPECT_EQ(join.dumps.at(0)["notice"], "No answer from 127.0.0.1:" + std::to_string(port));
+    const std::string words = "No answer from 127.0.0.1:" + std::to_string(port);
+    EXPECT_EQ(join.dumps.at(0)["notice"], words);
+    // Said on the menu that was up when it came, in the middle of the screen.
+    const auto& objects = join.dumps.at(0)["objects"];
+    EXPECT_TRUE(objects["Notice"]["active"].get<bool>());
+    EXPECT_EQ(objects["NoticeText"]["text"], words);
 }
 
 TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
