@@ -194,7 +194,7 @@ void Runner::Execute(const std::string& line) {
     } else if (command == "focus") {
         arity(1, 1);
         if (words[1] != "lost" && words[1] != "gained") {
-            throw std::runtime_error("focus is \"lost\" or \"gained\", not \"" + words[1] + "\"");
+            throw std::runtime_error(R"(focus is "lost" or "gained", not ")" + words[1] + "\"");
         }
         SDL_Event event{};
         event.type = SDL_WINDOWEVENT;

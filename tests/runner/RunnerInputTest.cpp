@@ -466,7 +466,8 @@ TEST_F(RunnerInput, HoldingFOnTheResultScreenRunsFourFramesADisplayedFrame) {
 
 TEST_F(RunnerInput, InputCommandsReportTheirMistakes) {
     Start();
-    for (const char* line : {"key NoSuchKey", "click 10", "click 1280 5", "down x 5"}) {
+    for (const char* line :
+         {"key NoSuchKey", "click 10", "click 1280 5", "down x 5", "focus away", "focus"}) {
         SCOPED_TRACE(line);
         EXPECT_THROW(Line(line), std::runtime_error);
     }
