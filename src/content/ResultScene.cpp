@@ -155,7 +155,7 @@ void BuildResultScene(platform::Engine& engine) {
     auto& hintPlate = MakeImage(engine, "SpeedUpPlate", {480, 670, 320, 40}, "plate");
     hintPlate.color = {0.05f, 0.06f, 0.16f, 0};
     hint.hint =
-        MakeText(engine, "SpeedUpHint", {440, 672, 400, 36}, "HOLD TO SPEED UP", 24, kWhite);
+        MakeText(engine, "SpeedUpHint", {480, 672, 320, 36}, "HOLD TO SPEED UP", 24, kWhite);
     auto& hintBacking = controller.AddComponent<rps::Backing>();
     hintBacking.text = hint.hint;
     hintBacking.image = hintPlate;

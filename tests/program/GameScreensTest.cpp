@@ -5,6 +5,7 @@
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
+#include "online/OnlineService.hpp"
 #include "platform/Files.hpp"
 #include "program/GameHooks.hpp"
 #include "program/Wiring.hpp"
@@ -356,6 +357,37 @@ TEST(GameScreens, TheAnnouncementsTextsKeepClearAndReadable) {
     }
 }
 
+// The lines that lie over whatever the screen shows behind them read by 4.5:1 too: the result
+// screen's hint at every moment of the fight before the buttons, and the menu's notice of how an
+// online match ended, in the middle of the screen.
+TEST(GameScreens, TheHintAndTheOnlineNoticeRead) {
+    for (const int frames : {20, 200, 300, 380, 450, 520}) {
+        SCOPED_TRACE(frames);
+        const Shot shot = RunScreen("ResultScene", frames, [](Engine& engine) {
+            auto& g = *engine.Service<rps::GameManager>();
+            g.player1Turn = false;
+            g.player1Choose = 3;
+            g.botChoose = 1;
+        });
+        ASSERT_NE(shot.surface, nullptr);
+        const auto hint = std::find_if(shot.texts.begin(), shot.texts.end(),
+                                       [](const DrawnText& t) { return t.name == "SpeedUpHint"; });
+        ASSERT_NE(hint, shot.texts.end());
+        EXPECT_GE(ContrastBehind(shot, *hint), 4.5);
+    }
+    const Shot menu = RunScreen(
+        "Menu", 3,
+        [](Engine& engine) { online::OnlineService::Notice(engine) = "Player two left the match"; },
+        {}, "MenuWithOnlineNotice");
+    const auto notice = std::find_if(menu.texts.begin(), menu.texts.end(),
+                                     [](const DrawnText& t) { return t.name == "NoticeText"; });
+    ASSERT_NE(notice, menu.texts.end());
+    EXPECT_EQ(notice->text, "Player two left the match");
+    EXPECT_FLOAT_EQ(notice->rect.x + notice->rect.w / 2, 640) << "in the middle";
+    EXPECT_GE(notice->rect.h, 60) << "as large as the screen's other lines";
+    EXPECT_GE(ContrastBehind(menu, *notice), 4.5);
+}
+
 SDL_Event Key(SDL_Keycode key) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -638,4 +670,8 @@ TEST(GameScreens, TabMovesBetweenTheJoinFieldsAndEnterPressesJoin) {
     // JOIN checked the code, found it short and gave the code field the typing again.
     EXPECT_EQ(TextNamed(joining, "CodeFieldText"), "acde_");
     EXPECT_EQ(TextNamed(joining, "JoinStatusText"), "A join code has 8 letters and digits");
+    const auto status = std::find_if(joining.texts.begin(), joining.texts.end(),
+                                     [](const DrawnText& t) { return t.name == "JoinStatusText"; });
+    ASSERT_NE(status, joining.texts.end());
+    EXPECT_GE(ContrastBehind(joining, *status), 4.5) << "the line reads over the crowd";
 }
