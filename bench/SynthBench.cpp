@@ -1,3 +1,4 @@
+#include "cues/Cues.hpp"
 #include "sound/Synth.hpp"
 
 #include <benchmark/benchmark.h>
@@ -7,8 +8,8 @@ namespace {
 // Everything the game synthesises at start-up: the ten cues and the music loop.
 void BM_SynthesizeAll(benchmark::State& state) {
     for (auto _ : state) {
-        for (const std::string_view cue : app::kCueNames) {
-            benchmark::DoNotOptimize(app::SynthesizeCue(cue));
+        for (const cues::Cue& cue : cues::kCues) {
+            benchmark::DoNotOptimize(app::SynthesizeCue(cue.name));
         }
         benchmark::DoNotOptimize(app::SynthesizeMusic());
     }

@@ -3,11 +3,14 @@
 # builds on, directly or through another; nothing else. Read by CMakeLists.txt, which makes a
 # library of each layer linking only those below it, and by cmake/CheckLayers.cmake, which checks
 # every include against it and that no two folders include each other, even through others.
-set(RPS_LAYERS engine diskcache look input sound render window game runner program)
+set(RPS_LAYERS engine cues diskcache look input sound render window game runner program)
 
 # The engine: objects, components, scenes, the frame, files and preferences.
 set(RPS_LAYER_engine_FOLDERS platform)
 set(RPS_LAYER_engine_USES)
+# The game's sound cues, named once for the sound backend and the game alike.
+set(RPS_LAYER_cues_FOLDERS cues)
+set(RPS_LAYER_cues_USES)
 # The general disk cache that the sound and the renderer keep what they make in.
 set(RPS_LAYER_diskcache_FOLDERS diskcache)
 set(RPS_LAYER_diskcache_USES engine)
@@ -19,7 +22,7 @@ set(RPS_LAYER_look_USES engine)
 set(RPS_LAYER_input_FOLDERS input)
 set(RPS_LAYER_input_USES look engine)
 set(RPS_LAYER_sound_FOLDERS sound)
-set(RPS_LAYER_sound_USES diskcache engine)
+set(RPS_LAYER_sound_USES cues diskcache engine)
 set(RPS_LAYER_render_FOLDERS render)
 set(RPS_LAYER_render_USES look diskcache engine)
 # The window and its frame loop.
@@ -28,7 +31,7 @@ set(RPS_LAYER_window_USES input sound render)
 # The game: its screens, rules, services and content, all of which run headless.
 set(RPS_LAYER_game_FOLDERS ads animation audio computer content frontend match online rules
     screens stats)
-set(RPS_LAYER_game_USES look engine)
+set(RPS_LAYER_game_USES cues look engine)
 # The script runner, the state dump and autoplay.
 set(RPS_LAYER_runner_FOLDERS runner)
 set(RPS_LAYER_runner_USES game input)

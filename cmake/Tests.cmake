@@ -44,3 +44,13 @@ add_test(NAME TestNamesAreReadable COMMAND sh -c
     $<TARGET_FILE:rps_tests>)
 add_test(NAME SetupReconfiguresWhenItsArgumentsChange
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tooling/setup-reconfigures.sh)
+
+# Every file of the tree says under which licence it is (debian/copyright, read through
+# .reuse/dep5); a new licence, or a file outside every stanza, fails here.
+find_program(RPS_REUSE reuse)
+if(RPS_REUSE)
+    add_test(NAME Licences.EveryFileOfTheTreeHasOne
+        COMMAND ${RPS_REUSE} --root ${CMAKE_CURRENT_SOURCE_DIR} lint)
+else()
+    message(STATUS "reuse not found: the tree's licences are not checked (apt-get install reuse)")
+endif()

@@ -6,6 +6,19 @@
 
 namespace rps {
 
+std::array<platform::Ref<platform::AudioSource>*, cues::kCues.size()> Sound::Sources() {
+    return {&UI2,
+            &UI3,
+            &UI4,
+            &HitHurt3,
+            &explosion1,
+            &sword01,
+            &RPSComputerWinsBit,
+            &RPSDrawBit,
+            &RPSPlayerOneWinsBit,
+            &RPSPlayerTwoWinsBit};
+}
+
 void Sound::OnFirstFrame() {
     if (engine().RegisterService(*this)) {
         engine().DontDestroyOnLoad(object());

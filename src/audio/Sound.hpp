@@ -1,9 +1,11 @@
 #pragma once
 
+#include "cues/Cues.hpp"
 #include "platform/Audio.hpp"
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace rps {
@@ -14,9 +16,10 @@ inline constexpr const char* kMasterVolume = "masterVol";
 inline constexpr const char* kEffectsVolume = "sfxVol";
 inline constexpr const char* kMusicVolume = "musicVol";
 
-// The ten sound cues and the three volumes, kept in step between the preferences store (the
-// stored value), the mixer (the value in effect) and the fields below (a copy of the store,
-// refreshed every frame). Persistent: registers on its first frame.
+// The ten sound cues (a source for each of cues::kCues, in its order) and the three volumes, kept
+// in step between the preferences store (the stored value), the mixer (the value in effect) and
+// the fields below (a copy of the store, refreshed every frame). Persistent: registers on its
+// first frame.
 class Sound : public platform::Component {
 public:
     platform::Ref<platform::AudioSource> UI2;
@@ -29,6 +32,8 @@ public:
     platform::Ref<platform::AudioSource> RPSDrawBit;
     platform::Ref<platform::AudioSource> RPSPlayerOneWinsBit;
     platform::Ref<platform::AudioSource> RPSPlayerTwoWinsBit;
+    // The ten fields above, in the order of cues::kCues, for the wiring to fill.
+    std::array<platform::Ref<platform::AudioSource>*, cues::kCues.size()> Sources();
 
     // The mixer exposing the three volumes above. An asset: it outlives scenes.
     platform::AudioMixer* soundMix = nullptr;

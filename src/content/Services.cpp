@@ -3,10 +3,11 @@
 #include "ads/BannerAdsInitialize.hpp"
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
+#include "cues/Cues.hpp"
 #include "match/GameManager.hpp"
 #include "stats/Stats.hpp"
 
-#include <array>
+#include <string>
 
 namespace content {
 
@@ -43,22 +44,12 @@ rps::Sound& AddSound(platform::Engine& engine) {
     auto& soundObject = engine.CreateObject("Sound");
     auto& sound = soundObject.AddComponent<rps::Sound>();
     sound.soundMix = &MasterMixer(engine);
-    const std::array<std::pair<const char*, platform::Ref<AudioSource> rps::Sound::*>, 10> cues{{
-        {"UI2", &rps::Sound::UI2},
-        {"UI3", &rps::Sound::UI3},
-        {"UI4", &rps::Sound::UI4},
-        {"HitHurt3", &rps::Sound::HitHurt3},
-        {"explosion1", &rps::Sound::explosion1},
-        {"sword01", &rps::Sound::sword01},
-        {"RPSComputerWinsBit", &rps::Sound::RPSComputerWinsBit},
-        {"RPSDrawBit", &rps::Sound::RPSDrawBit},
-        {"RPSPlayerOneWinsBit", &rps::Sound::RPSPlayerOneWinsBit},
-        {"RPSPlayerTwoWinsBit", &rps::Sound::RPSPlayerTwoWinsBit},
-    }};
-    for (const auto& [name, field] : cues) {
+    const auto sources = sound.Sources();
+    for (std::size_t i = 0; i < cues::kCues.size(); ++i) {
+        const std::string name(cues::kCues[i].name);
         auto& source = engine.CreateObject(name, &soundObject).AddComponent<AudioSource>();
         source.clip = name;
-        sound.*field = &source;
+        *sources[i] = &source;
     }
     return sound;
 }

@@ -1,6 +1,7 @@
 #include "platform/Files.hpp"
 
 #include "platform/Error.hpp"
+#include "platform/UserFolders.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -204,13 +205,8 @@ std::string Files::KeepAside(const std::string& path) {
 
 std::filesystem::path DefaultDataDir() {
     // The per-user data folder of the XDG layout, which SDL's preference path also uses.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-        return std::filesystem::path(xdg) / "rps-duel";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::filesystem::path(home) / ".local" / "share" / "rps-duel";
-    }
-    return std::filesystem::current_path() / "rps-duel-data";
+    const std::filesystem::path base = DataHome();
+    return base.empty() ? base : base / "rps-duel";
 }
 
 } // namespace platform

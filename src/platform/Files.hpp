@@ -42,7 +42,8 @@ private:
     std::filesystem::path dataDir_;
 };
 
-// The per-user folder the game keeps its files in when no --data-dir is given.
+// The per-user folder the game keeps its files in when no --data-dir is given
+// ($XDG_DATA_HOME/rps-duel, else ~/.local/share/rps-duel); empty when no home is known.
 std::filesystem::path DefaultDataDir();
 
 } // namespace platform

@@ -12,7 +12,7 @@
 
 namespace app {
 
-int PlayWindowed(const CommandLine& options) {
+int PlayWindowed(const CommandLine& options, const std::string& unsaved) {
     std::shared_ptr<Autoplayer> player;
     if (options.autoplay) {
         player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
@@ -29,8 +29,14 @@ int PlayWindowed(const CommandLine& options) {
             player->BeforeFrame(engine);
         }
     };
-    return RunWindowed(WindowOptionsFor(options), content::Scenes(),
-                       MakeServices(options, nullptr, {}, Saves::Background), beforeFrame);
+    WindowOptions window = WindowOptionsFor(options);
+    if (!unsaved.empty()) {
+        window.notice = "NOTHING CAN BE SAVED THIS TIME\n" + unsaved;
+    }
+    return RunWindowed(
+        window, content::Scenes(),
+        MakeServices(options, nullptr, {}, unsaved.empty() ? Saves::Background : Saves::InMemory),
+        beforeFrame);
 }
 
 } // namespace app

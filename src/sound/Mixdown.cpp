@@ -1,5 +1,7 @@
 #include "sound/Mixdown.hpp"
 
+#include "cues/Cues.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,37 +11,13 @@ namespace app {
 
 namespace {
 
-struct Level {
-    std::string_view sound;
-    float decibels;
-};
-
-// Set by ear and checked by the mix test: the clips come out of the synthesiser at similar
-// peaks, so these steps are what orders them.
-constexpr Level kLevels[] = {
-    {"UI2", 0},
-    {"UI3", 0},
-    {"UI4", 0},
-    {"HitHurt3", -1},
-    {"explosion1", -1},
-    {"sword01", -2},
-    {"RPSPlayerOneWinsBit", 1},
-    {"RPSPlayerTwoWinsBit", 1.5f},
-    {"RPSComputerWinsBit", 1},
-    {"RPSDrawBit", 1},
-    {kMatchSting, 3},
-};
+// Set by ear and checked by the mix test, as the cues' levels are: the sting on top of them all.
+constexpr float kMatchStingDecibels = 3;
 constexpr float kMusicDecibels = -6;
 
 constexpr float kDuckAttackSeconds = 0.03f;
 constexpr float kDuckReleaseSeconds = 0.35f;
 constexpr float kLimiterReleaseSeconds = 0.12f;
-
-// Streamed music is read a block of a few tenths of a second at a time, and the ring holds this
-// many blocks ahead of the one playing: a second and a half that a slow disk can take before the
-// music waits for it.
-constexpr std::size_t kBlockFrames = 8192;
-constexpr std::size_t kAheadBlocks = 8;
 
 float Gain(float decibels) {
     return std::pow(10.0f, decibels / 20.0f);
@@ -60,12 +38,11 @@ std::int16_t ToSample(float v) {
 } // namespace
 
 float MixLevelDecibels(std::string_view sound) {
-    for (const Level& level : kLevels) {
-        if (level.sound == sound) {
-            return level.decibels;
-        }
+    if (sound == kMatchSting) {
+        return kMatchStingDecibels;
     }
-    return 0;
+    const cues::Cue* cue = cues::Find(sound);
+    return cue != nullptr ? cue->mixDecibels : 0;
 }
 
 float MusicLevelDecibels() {
@@ -118,7 +95,7 @@ void Mixdown::SetMusic(Pcm pcm) {
     Voice voice = Keep(std::move(pcm), Gain(kMusicDecibels));
     // The music this replaces is let go of after the lock: freeing megabytes, or closing the file
     // it streamed from, must not hold up the device's callback.
-    std::shared_ptr<Stream> oldStream;
+    std::shared_ptr<MusicStream> oldStream;
     {
         const std::lock_guard lock(mutex_);
         std::swap(music_, voice);
@@ -129,25 +106,13 @@ void Mixdown::SetMusic(Pcm pcm) {
 
 void Mixdown::StreamMusic(int sampleRate, int channels, std::size_t frames, FrameReader read) {
     CheckFormat(sampleRate, channels);
-    auto stream = std::make_shared<Stream>();
-    stream->read = std::move(read);
-    const std::size_t count = (frames + kBlockFrames - 1) / kBlockFrames;
-    stream->blocks.resize(1 + std::min(kAheadBlocks, count > 0 ? count - 1 : 0));
-    for (Block& block : stream->blocks) {
-        block.samples.resize(kBlockFrames * static_cast<std::size_t>(channels));
-    }
+    // Its first block is read before the music is handed over, so that it can start the moment
+    // it is.
+    auto stream = std::make_shared<MusicStream>(channels, frames, std::move(read));
     Voice voice;
     voice.channels = channels;
     voice.frames = frames;
     voice.level = Gain(kMusicDecibels);
-    // Read before the music is handed over, so that it can start the moment it is.
-    if (frames > 0) {
-        Block& head = stream->blocks[0];
-        const std::size_t first =
-            std::min(kBlockFrames, frames) * static_cast<std::size_t>(channels);
-        head.state = stream->read(0, std::span(head.samples.data(), first)) ? Block::State::Ready
-                                                                            : Block::State::Failed;
-    }
     {
         // The old music comes out in voice and stream, freed after the lock as in SetMusic.
         const std::lock_guard lock(mutex_);
@@ -158,73 +123,23 @@ void Mixdown::StreamMusic(int sampleRate, int channels, std::size_t frames, Fram
     readAhead_.notify_all();
 }
 
-std::size_t Mixdown::BlockFrames(std::size_t index) const {
-    return std::min(kBlockFrames, music_.frames - index * kBlockFrames);
-}
-
-Mixdown::Wanted Mixdown::NextToRead() const {
+MusicStream::Wanted Mixdown::NextToRead() const {
     if (!stream_ || stopReading_ || music_.frames == 0) {
         return {};
     }
-    Stream& stream = *stream_;
-    if (stream.blocks[0].state == Block::State::Empty) {
-        return {&stream.blocks[0], 0};
-    }
-    // The blocks from the one playing on, in the order they play, round the loop and past the
-    // first one, which is always held: as many as the ring has room for.
-    const std::size_t count = (music_.frames + kBlockFrames - 1) / kBlockFrames;
-    const std::size_t ahead = stream.blocks.size() - 1;
-    const std::size_t from = music_.playing ? music_.position / kBlockFrames : 0;
-    const auto blockAt = [&](std::size_t rank) {
-        if (from == 0) {
-            return rank + 1;
-        }
-        return from + rank < count ? from + rank : rank - (count - from) + 1;
-    };
-    const auto rankOf = [&](std::size_t index) {
-        if (from == 0) {
-            return index - 1;
-        }
-        return index >= from ? index - from : count - from + index - 1;
-    };
-    const auto ring = std::span(stream.blocks).subspan(1);
-    for (std::size_t rank = 0; rank < ahead; ++rank) {
-        const std::size_t index = blockAt(rank);
-        const bool held = std::any_of(ring.begin(), ring.end(), [&](const Block& block) {
-            return block.index == index && block.state != Block::State::Empty;
-        });
-        if (held) {
-            continue;
-        }
-        for (Block& block : ring) {
-            if (block.state == Block::State::Empty ||
-                (block.state != Block::State::Reading && rankOf(block.index) >= ahead)) {
-                return {&block, index};
-            }
-        }
-        // Every slot is wanted or still being read: the next call finds one.
-        return {};
-    }
-    return {};
+    return stream_->NextToRead(music_.position, music_.playing);
 }
 
 void Mixdown::ReadAhead() {
     std::unique_lock lock(mutex_);
-    for (Wanted next = NextToRead(); next.slot != nullptr; next = NextToRead()) {
-        Block& block = *next.slot;
-        if (stream_->current == block.samples.data()) {
-            stream_->current = nullptr;
-        }
-        block.index = next.index;
-        block.state = Block::State::Reading;
+    for (MusicStream::Wanted next = NextToRead(); next.slot != nullptr; next = NextToRead()) {
         // Kept alive through the read, even if other music replaces it meanwhile.
-        std::shared_ptr<Stream> stream = stream_;
-        const std::span out(block.samples.data(),
-                            BlockFrames(next.index) * static_cast<std::size_t>(music_.channels));
+        std::shared_ptr<MusicStream> stream = stream_;
+        const std::span<std::int16_t> out = stream->BeginRead(next);
         lock.unlock();
-        const bool read = stream->read(next.index * kBlockFrames, out);
+        const bool read = stream->Read(next.index, out);
         lock.lock();
-        block.state = read ? Block::State::Ready : Block::State::Failed;
+        stream->EndRead(*next.slot, read);
         if (stream != stream_) {
             // Replaced during the read: this may be the last hold on it, and it dies unlocked.
             lock.unlock();
@@ -253,36 +168,10 @@ bool Mixdown::TakeMusicFailure() {
 }
 
 const std::int16_t* Mixdown::MusicFrame(bool& failed) {
-    const auto channels = static_cast<std::size_t>(music_.channels);
     if (!stream_) {
-        return &music_.samples[channels * music_.position];
+        return &music_.samples[static_cast<std::size_t>(music_.channels) * music_.position];
     }
-    Stream& stream = *stream_;
-    const std::size_t position = music_.position;
-    if (stream.current == nullptr || position < stream.currentFirst ||
-        position >= stream.currentEnd) {
-        stream.current = nullptr;
-        const std::size_t index = position / kBlockFrames;
-        for (const Block& block : stream.blocks) {
-            if (block.index != index) {
-                continue;
-            }
-            if (block.state == Block::State::Failed) {
-                failed = true;
-                return nullptr;
-            }
-            if (block.state == Block::State::Ready) {
-                stream.current = block.samples.data();
-                stream.currentFirst = index * kBlockFrames;
-                stream.currentEnd = stream.currentFirst + BlockFrames(index);
-                break;
-            }
-        }
-        if (stream.current == nullptr) {
-            return nullptr;
-        }
-    }
-    return stream.current + channels * (position - stream.currentFirst);
+    return stream_->Frame(music_.position, failed);
 }
 
 bool Mixdown::Has(std::string_view name) const {
@@ -313,11 +202,7 @@ void Mixdown::PlayMusic() {
         music_.playing = music_.frames > 0;
         // Asked for again: what could not be read is tried again.
         if (stream_) {
-            for (Block& block : stream_->blocks) {
-                if (block.state == Block::State::Failed) {
-                    block.state = Block::State::Empty;
-                }
-            }
+            stream_->RetryFailed();
         }
     }
     readAhead_.notify_all();
@@ -340,7 +225,7 @@ void Mixdown::SetGains(float effects, float music) {
 
 void Mixdown::Render(std::int16_t* out, std::size_t frames) {
     std::unique_lock lock(mutex_);
-    const std::size_t block = music_.position / kBlockFrames;
+    const std::size_t block = MusicStream::BlockOf(music_.position);
     // Streamed music whose block is not read yet holds where it is, silent, while everything
     // else sounds on: the read takes the lock only between reads, so it cannot land in this call.
     bool waiting = false;
@@ -400,7 +285,7 @@ void Mixdown::Render(std::int16_t* out, std::size_t frames) {
         out[2 * i + 1] = ToSample(right * limiter_);
     }
     // Into another block, or waiting for one: the ring has room for the next, or is late.
-    const bool wake = stream_ && (waiting || music_.position / kBlockFrames != block);
+    const bool wake = stream_ && (waiting || MusicStream::BlockOf(music_.position) != block);
     lock.unlock();
     if (wake) {
         readAhead_.notify_one();

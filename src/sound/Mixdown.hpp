@@ -5,6 +5,7 @@
 // player hears ever reaches full scale. SdlAudio feeds the device from it; tests render it
 // offline, sample for sample the same.
 
+#include "sound/MusicStream.hpp"
 #include "sound/Synth.hpp"
 
 #include <atomic>
@@ -31,7 +32,8 @@ inline constexpr float kMixCeiling = 0.85f;
 
 // The level in decibels at which a sound sits in the mix, applied to its clip as synthesised:
 // interface clicks above the music, hits and the explosion above the clicks, the outcome
-// jingles and the match sting on top. Unknown names get the clicks' level.
+// jingles and the match sting on top. A cue's is in cues::kCues; unknown names get the clicks'
+// level.
 float MixLevelDecibels(std::string_view sound);
 // The music's level, the bed under every cue.
 float MusicLevelDecibels();
@@ -51,7 +53,7 @@ public:
     void SetMusic(Pcm pcm);
 
     // Fills out with interleaved samples from frame `first` on; false when they cannot be read.
-    using FrameReader = std::function<bool(std::size_t first, std::span<std::int16_t> out)>;
+    using FrameReader = MusicStream::FrameReader;
     // Music of `frames` frames (1 or 2 channels) read as it plays, a fraction of a second at a
     // time, rather than held whole: the loop is megabytes. Refused like SetMusic's PCM. Its
     // first block is read here, on the caller's thread; the rest only by ReadAhead, never by
@@ -90,42 +92,18 @@ private:
         std::size_t position = 0;
         bool playing = false;
     };
-    // A block of streamed music, kBlockFrames long (the last one shorter).
-    struct Block {
-        enum class State { Empty, Reading, Ready, Failed };
-        std::vector<std::int16_t> samples; // allocated once, so a read may fill it unlocked
-        std::size_t index = 0;
-        State state = State::Empty;
-    };
-    // The streamed music's blocks: the loop's first one, kept for good so that a restart or the
-    // loop point never waits, then a ring for the blocks ahead of the one playing.
-    struct Stream {
-        FrameReader read;
-        std::vector<Block> blocks;
-        // The block the renderer is in, while it stays there: no search per sample.
-        const std::int16_t* current = nullptr;
-        std::size_t currentFirst = 0;
-        std::size_t currentEnd = 0;
-    };
-
     void CheckFormat(int sampleRate, int channels) const;
     static Voice Keep(Pcm pcm, float level);
     // Points at the frame at the music's position; nullptr when its block is not read yet, or
     // could not be read (then `failed`).
     const std::int16_t* MusicFrame(bool& failed);
-    // The block ReadAhead should read next, and the slot it goes into; no slot when every block
-    // it wants is held or on its way. Changes nothing.
-    struct Wanted {
-        Block* slot = nullptr;
-        std::size_t index = 0;
-    };
-    Wanted NextToRead() const;
-    std::size_t BlockFrames(std::size_t index) const;
+    // The block ReadAhead should read next; none while no music streams or reading stopped.
+    MusicStream::Wanted NextToRead() const;
 
     int sampleRate_;
     std::map<std::string, Voice, std::less<>> sounds_;
     Voice music_;
-    std::shared_ptr<Stream> stream_; // set while the music streams
+    std::shared_ptr<MusicStream> stream_; // set while the music streams
     bool musicWanted_ = false;
     bool stopReading_ = false;
     std::condition_variable readAhead_;

@@ -2,13 +2,13 @@
 
 #include "platform/Audio.hpp"
 #include "sound/Mixdown.hpp"
+#include "sound/SoundMaker.hpp"
 #include "sound/Synth.hpp"
 
 #include <SDL2/SDL_mixer.h>
 #include <atomic>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,12 +28,12 @@ float GainFromDecibels(float decibels);
 // (playing a cue that is still sounding restarts it), which SDL_mixer pulls as its music hook.
 class SdlAudio : public platform::AudioBackend {
 public:
-    // Opens the default audio device and starts making every sound on a thread of its own:
-    // synthesised, or read from the disk cache in cacheDir when an earlier run kept it there
-    // (cacheDir empty: none), so the first frame never waits for them. The music, once in the
-    // cache, plays from its file there rather than being held whole, read ahead of the device on
-    // a thread of its own. nullptr after one line on the log when there is no device ("the game
-    // runs silent").
+    // Opens the default audio device and starts making every sound on a thread of its own (a
+    // SoundMaker): synthesised, or read from the disk cache in cacheDir when an earlier run kept
+    // it there (cacheDir empty: none), so the first frame never waits for them. The music, once
+    // in the cache, plays from its file there rather than being held whole, read ahead of the
+    // device on a thread of its own. nullptr after one line on the log when there is no device
+    // ("the game runs silent").
     static std::unique_ptr<SdlAudio> Open(platform::Log& log,
                                           const std::filesystem::path& cacheDir = {});
     // Only Open can make one: the device must be open first.
@@ -81,22 +81,14 @@ public:
 
 private:
     static void Feed(void* self, Uint8* stream, int length);
-    void Make(const std::filesystem::path& cacheDir);
-    // Starts the thread that reads the streamed music ahead of the device.
-    void StartReading();
+    // Logs what the maker could not make or read, on the caller's thread, as the log wants.
     void ReportFailures();
     void Close();
 
     platform::Log& log_;
     Mixdown mix_;
-    std::thread maker_;
+    SoundMaker maker_; // fills mix_, so it comes after it
     std::thread closer_;
-    std::thread reader_;                          // started by the maker once the music streams
-    std::atomic<bool> readsBetweenFrames_{false}; // no reader thread could be started
-    std::atomic<bool> closing_{false};            // the maker stops after the sound it is making
-    std::mutex failuresMutex_;
-    std::vector<std::string> failures_; // lines the maker left for the log
-    std::filesystem::path musicFile_;   // where the music streams from, if it does
     std::vector<std::string> unknownClips_;
     bool heldByGame_ = false;
     bool inBackground_ = false;

@@ -2,8 +2,9 @@
 
 // The game's sound is made here at start-up rather than shipped as files: every cue and the
 // music are rendered from a few oscillators, noise and envelopes, the same bytes on every run.
+// The primitives are in Signal.*, the cues' recipes in CueRecipes.cpp, the score and its
+// arranger in Music.cpp.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,20 +26,8 @@ struct Pcm {
     }
 };
 
-// The ten cue names SynthesizeCue accepts, so a caller can build the whole set in one loop.
-inline constexpr std::array<std::string_view, 10> kCueNames = {"UI2",
-                                                               "UI3",
-                                                               "UI4",
-                                                               "HitHurt3",
-                                                               "explosion1",
-                                                               "sword01",
-                                                               "RPSPlayerOneWinsBit",
-                                                               "RPSPlayerTwoWinsBit",
-                                                               "RPSComputerWinsBit",
-                                                               "RPSDrawBit"};
-
 // Renders one cue as stereo PCM that starts and ends in silence; throws std::invalid_argument
-// for a name not in kCueNames or a sample rate outside 8000-192000 Hz.
+// for a name not in cues::kCues or a sample rate outside 8000-192000 Hz.
 Pcm SynthesizeCue(std::string_view cue, int sampleRate = 44100);
 
 // Renders the sting of a decided match's end, the one sound that is not a cue of the game, as

@@ -9,6 +9,7 @@
 #include "render/Renderer.hpp"
 #include "sound/SdlAudio.hpp"
 #include "window/FirstFrame.hpp"
+#include "window/StartFailure.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -53,9 +54,11 @@ using RendererPtr = std::unique_ptr<SDL_Renderer, Deleter<SDL_Renderer, SDL_Dest
 using TexturePtr = std::unique_ptr<SDL_Texture, Deleter<SDL_Texture, SDL_DestroyTexture>>;
 using SurfacePtr = std::unique_ptr<SDL_Surface, Deleter<SDL_Surface, SDL_FreeSurface>>;
 
-void NoDisplay(platform::Log& log) {
-    log.Line(std::string("no display available (") + SDL_GetError() +
-             "); run with --headless --script FILE to play without a window");
+void NoDisplay(platform::Log& log, bool screenshot) {
+    const std::string line = std::string("no display available (") + SDL_GetError() +
+                             "); run with --headless --script FILE to play without a window";
+    log.Line(line);
+    ShowStartFailure("rps-duel: " + line, screenshot);
 }
 
 void SetIcon(SDL_Window* window, platform::Log& log) {
@@ -146,6 +149,8 @@ struct FrameLoop {
     // (exposed, resized, restored).
     std::uint64_t shown = 0;
     bool redraw = true;
+    // Seconds the start-up notice (options.notice) stays over the game.
+    float noticeLeft = kNoticeSeconds;
 
     // Hands on the pending events; false once the player closed the window.
     bool HandleEvents() {
@@ -225,6 +230,7 @@ struct FrameLoop {
                     : std::min(static_cast<float>(static_cast<double>(now - last) / ticksPerSecond),
                                kLongestStep);
             last = now;
+            noticeLeft -= dt;
             RunDisplayedFrame(engine, input, dt);
             if (sound != nullptr) {
                 sound->ApplyMixer(engine, options.hooks.mixer);
@@ -246,6 +252,9 @@ struct FrameLoop {
                 renderer.Draw(engine, input.buttons());
                 if (overlay != nullptr && overlay->OverlayShowing()) {
                     renderer.DrawOverlay(*overlay, input.overlayLook());
+                }
+                if (!options.notice.empty() && noticeLeft > 0) {
+                    renderer.DrawNotice(options.notice, std::min(noticeLeft / kNoticeFade, 1.0f));
                 }
             };
             if (screenshot) {
@@ -358,7 +367,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", RPS_APP_ID, 0);
     SdlSession session;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        NoDisplay(log);
+        NoDisplay(log, screenshot);
         return 1;
     }
 
@@ -392,7 +401,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     WindowPtr window(SDL_CreateWindow("RPS Duel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       state.width, state.height, flags));
     if (!window) {
-        NoDisplay(log);
+        NoDisplay(log, screenshot);
         return 1;
     }
     SDL_SetWindowMinimumSize(window.get(), kMinWidth, kMinHeight);
@@ -403,7 +412,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
         sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
     }
     if (!sdl) {
-        NoDisplay(log);
+        NoDisplay(log, screenshot);
         return 1;
     }
     SDL_RendererInfo info{};

@@ -36,8 +36,15 @@ struct WindowOptions {
     std::string font;               // empty: found through fontconfig
     std::string screenshot;         // the file the last frame goes to; empty: play
     int frames = 0;                 // frames before the screenshot
+    // Shown over the game once, for its first kNoticeSeconds: something the player must know,
+    // such as that nothing can be saved and why. Empty: nothing.
+    std::string notice;
     WindowHooks hooks;
 };
+
+// How long the start-up notice shows, and the last part of it in which it fades.
+inline constexpr float kNoticeSeconds = 12.0f;
+inline constexpr float kNoticeFade = 1.0f;
 
 // The window's size (in screen coordinates, as when last windowed) and whether it is fullscreen.
 struct WindowState {

@@ -310,6 +310,8 @@ TEST(RunnerScripts, AnEmptyAdGameIdIsReported) {
 
 // A data folder the game can never save into is refused at once, before any window, so that the
 // player does not play a whole session into nothing.
+// Headless, nobody would see that nothing is kept: the run is refused. (In a window the game plays
+// on in memory; see StartUp.)
 TEST(RunnerScripts, ADataFolderThatCannotBeOneIsRefusedAtStartUp) {
     TempDir dir;
     const std::string file = dir.File("a-file");
@@ -323,10 +325,10 @@ TEST(RunnerScripts, ADataFolderThatCannotBeOneIsRefusedAtStartUp) {
         const char* reason;
     } cases[] = {
         {"a file, headless", file, "--headless --script '" + script + "'", "not a folder"},
-        {"a file, in a window", file, "--windowed", "not a folder"},
         {"under a file, headless", file + "/data", "--headless --script '" + script + "'",
          "cannot create"},
-        {"under a file, in a window", file + "/data", "--windowed", "cannot create"},
+        {"under a file, autoplay", file + "/data", "--headless --autoplay --frames 10",
+         "cannot create"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include "../support/World.hpp"
 #include "audio/Sound.hpp"
 #include "content/Scenes.hpp"
+#include "cues/Cues.hpp"
 #include "match/SceneNames.hpp"
 #include "screens/ResultEffects.hpp"
 #include "sound/SdlAudio.hpp"
@@ -35,9 +36,9 @@ const app::Pcm& Music() {
 void LoadGameSounds(app::Mixdown& mix) {
     static const auto sounds = [] {
         std::vector<std::pair<std::string, app::Pcm>> all;
-        all.reserve(app::kCueNames.size() + 1);
-        for (const std::string_view cue : app::kCueNames) {
-            all.emplace_back(std::string(cue), app::SynthesizeCue(cue, kRate));
+        all.reserve(cues::kCues.size() + 1);
+        for (const cues::Cue& cue : cues::kCues) {
+            all.emplace_back(std::string(cue.name), app::SynthesizeCue(cue.name, kRate));
         }
         all.emplace_back(std::string(app::kMatchSting), app::SynthesizeMatchSting(kRate));
         return all;

@@ -1,5 +1,7 @@
 #include "sound/Synth.hpp"
 
+#include "cues/Cues.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -29,10 +31,10 @@ constexpr CueCase kCues[] = {
     {"HitHurt3", 0.1, 0.4},
     {"explosion1", 0.6, 0.9},
     {"sword01", 0.2, 0.4},
-    {"RPSPlayerOneWinsBit", 0.8, 1.6},
-    {"RPSPlayerTwoWinsBit", 0.8, 1.6},
     {"RPSComputerWinsBit", 0.8, 1.6},
     {"RPSDrawBit", 0.8, 1.6},
+    {"RPSPlayerOneWinsBit", 0.8, 1.6},
+    {"RPSPlayerTwoWinsBit", 0.8, 1.6},
 };
 
 void PrintTo(const CueCase& cue, std::ostream* out) {
@@ -143,9 +145,9 @@ std::string CueTestName(const testing::TestParamInfo<CueCase>& param) {
 INSTANTIATE_TEST_SUITE_P(EveryCue, SynthCue, testing::ValuesIn(kCues), CueTestName);
 
 TEST(Synth, CueNamesAreExactlyTheTestedCues) {
-    ASSERT_EQ(app::kCueNames.size(), std::size(kCues));
-    for (std::size_t i = 0; i < app::kCueNames.size(); ++i) {
-        EXPECT_EQ(app::kCueNames[i], kCues[i].name);
+    ASSERT_EQ(cues::kCues.size(), std::size(kCues));
+    for (std::size_t i = 0; i < cues::kCues.size(); ++i) {
+        EXPECT_EQ(cues::kCues[i].name, kCues[i].name);
     }
 }
 
