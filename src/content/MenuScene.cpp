@@ -77,11 +77,11 @@ void BuildMenu(platform::Engine& engine) {
     auto& veil = MakeImage(engine, "NoticeVeil",
                            {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, "", &root);
     veil.color = {0.02f, 0.02f, 0.08f, 0.6f};
-    auto& panel = MakeImage(engine, "NoticePanel", {240, 240, 800, 240}, "button", &root);
+    auto& panel = MakeImage(engine, "NoticePanel", {240, 200, 800, 320}, "button", &root);
     panel.color = {0.1f, 0.12f, 0.3f, 0.97f};
-    auto& noticeText = MakeText(engine, "NoticeText", {270, 266, 740, 100}, "", 44, kWhite, &root);
+    auto& noticeText = MakeText(engine, "NoticeText", {270, 226, 740, 170}, "", 40, kWhite, &root);
     auto& ok = MakeButton(
-        engine, "NoticeOk", {540, 384, 200, 72}, "OK", "Notice.Hide",
+        engine, "NoticeOk", {540, 420, 200, 72}, "OK", "Notice.Hide",
         [&engine](const std::string&) { online::OnlineService::Notice(engine).clear(); }, "",
         &root);
     ok.primary = true;

@@ -4,6 +4,36 @@
 
 namespace online {
 
+namespace {
+
+// The notice in lines of at most kLineLength characters, broken at spaces, so that a long one
+// stays large enough to read instead of shrinking to one line.
+constexpr std::size_t kLineLength = 34;
+
+std::string Wrapped(const std::string& words) {
+    std::string out;
+    std::size_t lineStart = 0;
+    std::size_t from = 0;
+    while (from < words.size()) {
+        std::size_t end = words.find(' ', from);
+        if (end == std::string::npos) {
+            end = words.size();
+        }
+        const std::size_t lineLength = out.size() - lineStart;
+        if (lineLength > 0 && lineLength + 1 + (end - from) > kLineLength) {
+            out += '\n';
+            lineStart = out.size();
+        } else if (lineLength > 0) {
+            out += ' ';
+        }
+        out.append(words, from, end - from);
+        from = end + 1;
+    }
+    return out;
+}
+
+} // namespace
+
 void NoticeBoard::OnCreate() {
     Follow();
 }
@@ -14,8 +44,9 @@ void NoticeBoard::OnFrame() {
 
 void NoticeBoard::Follow() {
     const std::string& notice = OnlineService::Notice(engine());
-    if (text->text != notice) {
-        text->text = notice;
+    if (notice != shown_) {
+        shown_ = notice;
+        text->text = Wrapped(notice);
     }
     if (board->activeSelf() == notice.empty()) {
         board->SetActive(!notice.empty());

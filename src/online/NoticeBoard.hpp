@@ -4,6 +4,8 @@
 #include "platform/Ref.hpp"
 #include "platform/Widgets.hpp"
 
+#include <string>
+
 namespace online {
 
 // The menu's word on how the last online match ended (OnlineService::Notice): its board shows,
@@ -21,6 +23,8 @@ protected:
 
 private:
     void Follow();
+
+    std::string shown_;
 };
 
 } // namespace online

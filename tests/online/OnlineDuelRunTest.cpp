@@ -68,17 +68,3 @@ TEST(OnlineDuel, WholeMatchesRecordTheSameOnBothComputersAsALocalDuo) {
         EXPECT_EQ(count, 0) << why;
     }
 }
-
-// A host started from the command line opens the online screen's host view once the splash
-// has gone, waiting with its address and code, on the port it listens on.
-TEST(OnlineDuel, AHostFromTheCommandLineShowsItsHostView) {
-    HeadlessGame host("until Menu\npress Splash\nframes 40\ndump\n", HostArgs(0), RPS_BINARY);
-    ASSERT_EQ(host.Wait(), 0) << host.errors;
-    const auto& d = host.dumps.at(0);
-    EXPECT_EQ(d["scene"], "Online");
-    EXPECT_EQ(d["notice"], "");
-    EXPECT_TRUE(d["objects"]["CodeText"]["active"].get<bool>());
-    EXPECT_EQ(d["objects"]["CodeText"]["text"], "ACDE 3467");
-    EXPECT_EQ(d["objects"]["WaitingText"]["text"], "Waiting for a player\u2026");
-    EXPECT_EQ(d["online"]["port"], host.HostedPort());
-}

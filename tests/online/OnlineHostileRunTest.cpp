@@ -2,6 +2,7 @@
 #include "online/Session.hpp"
 #include "online/UdpSocket.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
@@ -129,7 +130,9 @@ TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
     // Said on the menu that was up when it came, in the middle of the screen.
     const auto& objects = join.dumps.at(0)["objects"];
     EXPECT_TRUE(objects["Notice"]["active"].get<bool>());
-    EXPECT_EQ(objects["NoticeText"]["text"], words);
+    std::string shown = objects["NoticeText"]["text"].get<std::string>();
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown, words) << "in lines";
 }
 
 TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {

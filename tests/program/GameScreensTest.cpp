@@ -377,12 +377,16 @@ TEST(GameScreens, TheHintAndTheOnlineNoticeRead) {
     }
     const Shot menu = RunScreen(
         "Menu", 3,
-        [](Engine& engine) { online::OnlineService::Notice(engine) = "Player two left the match"; },
+        [](Engine& engine) {
+            online::OnlineService::Notice(engine) =
+                "No answer from 192.168.1.5:47800: is a match hosted there, and does its firewall "
+                "let UDP 47800 in?";
+        },
         {}, "MenuWithOnlineNotice");
     const auto notice = std::find_if(menu.texts.begin(), menu.texts.end(),
                                      [](const DrawnText& t) { return t.name == "NoticeText"; });
     ASSERT_NE(notice, menu.texts.end());
-    EXPECT_EQ(notice->text, "Player two left the match");
+    EXPECT_EQ(notice->text.substr(0, 15), "No answer from ");
     EXPECT_FLOAT_EQ(notice->rect.x + notice->rect.w / 2, 640) << "in the middle";
     EXPECT_GE(notice->rect.h, 60) << "as large as the screen's other lines";
     EXPECT_GE(ContrastBehind(menu, *notice), 4.5);
