@@ -203,6 +203,10 @@ std::string Files::KeepAside(const std::string& path) {
     }
 }
 
+bool Files::LastReplacementFailed(const std::string& /*path*/) const {
+    return false;
+}
+
 std::filesystem::path DefaultDataDir() {
     // The per-user data folder of the XDG layout, which SDL's preference path also uses.
     const std::filesystem::path base = DataHome();

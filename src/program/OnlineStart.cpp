@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <ostream>
 #include <sodium.h>
+#include <string>
 
 namespace app {
 
@@ -13,6 +14,13 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
     if (!options.host && options.join.empty()) {
         return true;
     }
+    // One line for the terminal, and the same on the menu, where the window's player reads how
+    // the last online match ended: headless, the run then ends; in the window the game goes on.
+    const auto fail = [&](const std::string& why) {
+        err << "rps-duel: " << why << '\n';
+        online::OnlineService::Notice(engine) = why;
+        return false;
+    };
     online::OnlineSetup setup;
     setup.code = options.code;
     // The options live as long as the program, so their copy of the code goes once taken;
@@ -33,9 +41,8 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
     } else {
         const auto address = online::ParseAddress(options.join);
         if (!address) {
-            err << "rps-duel: --join: " << online::AddressProblem(options.join)
-                << ": give host or host:port, the host an IPv4 address or a name\n";
-            return false;
+            return fail("--join: " + online::AddressProblem(options.join) +
+                        ": give host or host:port, the host an IPv4 address or a name");
         }
         setup.role = online::Role::Join;
         setup.address = *address;
@@ -46,8 +53,7 @@ bool StartOnline(platform::Engine& engine, const CommandLine& options, int waitM
             out << "Hosting on UDP port " << started.setup().port << std::endl;
         }
     } catch (const std::exception& e) {
-        err << "rps-duel: " << e.what() << '\n';
-        return false;
+        return fail(e.what());
     }
     return true;
 }

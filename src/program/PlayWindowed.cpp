@@ -17,7 +17,8 @@ int PlayWindowed(const CommandLine& options, const std::string& unsaved) {
     if (options.autoplay) {
         player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
     }
-    // --host or --join starts on the first frame, the engine being up by then.
+    // --host or --join starts on the first frame, the engine being up by then. One that cannot
+    // start is told on stderr and on the menu, and the game goes on without it.
     auto online = std::make_shared<bool>(options.host || !options.join.empty());
     std::function<void(platform::Engine&)> beforeFrame = [player, online,
                                                           &options](platform::Engine& engine) {

@@ -4,6 +4,7 @@
 #include "platform/Engine.hpp"
 #include "render/Renderer.hpp"
 #include "sound/SdlAudio.hpp"
+#include "window/WindowState.hpp"
 
 #include <functional>
 #include <optional>
@@ -45,22 +46,6 @@ struct WindowOptions {
 // How long the start-up notice shows, and the last part of it in which it fades.
 inline constexpr float kNoticeSeconds = 12.0f;
 inline constexpr float kNoticeFade = 1.0f;
-
-// The window's size (in screen coordinates, as when last windowed) and whether it is fullscreen.
-struct WindowState {
-    int width = 1280;
-    int height = 720;
-    bool fullscreen = false;
-};
-
-// The state kept under "WindowWidth", "WindowHeight", "WindowFullscreen"; --fullscreen or
-// --windowed overrides the kept flag. Missing or absurd sizes fall back to 1280 x 720.
-WindowState LoadWindowState(const platform::Preferences& preferences, const WindowOptions& options);
-void SaveWindowState(platform::Preferences& preferences, const WindowState& state);
-
-// The windowed size shrunk to fit a display's usable area (its size without panels and docks),
-// at 16:9, when it does not fit as it is; a size that fits is kept.
-WindowState FitToDisplay(WindowState state, int usableWidth, int usableHeight);
 
 // The preference that keeps music and effects playing while the window is minimised or has lost
 // the focus (1); by default they pause until the player comes back.

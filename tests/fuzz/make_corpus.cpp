@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
     Bytes wrongOutcome = playedHistory;
     wrongOutcome[17] = 1;
     Save(history / "wrong-outcome.dat", wrongOutcome);
+    for (std::size_t i = 0; i < rps::SoloHistory::kKept; ++i) {
+        rounds.Add({3, 1, rps::OutcomeOf(3, 1)}, true);
+    }
+    rounds.trustWins = 2.5f;
+    Save(history / "full-history.dat", rps::WriteSoloHistory(rounds));
 
     const Bytes zeros = rps::WritePlayerData({});
     rps::PlayerData played;
