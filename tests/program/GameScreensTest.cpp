@@ -677,7 +677,9 @@ TEST(GameScreens, AnOnlineStartThatFailsIsShownOnTheMenuAndTheGameGoesOn) {
     EXPECT_EQ(err.str(), "rps-duel: " + why + "\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(menu.scene, "Menu");
-    EXPECT_EQ(TextNamed(menu, "NoticeText"), why);
+    std::string shown = TextNamed(menu, "NoticeText");
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown, why) << "in lines, in the middle of the menu";
     const auto notice = std::find_if(menu.texts.begin(), menu.texts.end(),
                                      [](const DrawnText& t) { return t.name == "NoticeText"; });
     ASSERT_NE(notice, menu.texts.end());
