@@ -24,6 +24,7 @@ void BuildResultScene(platform::Engine& engine);
 void BuildStats(platform::Engine& engine);
 void BuildCredits(platform::Engine& engine);
 void BuildOnline(platform::Engine& engine);
+void BuildSettings(platform::Engine& engine);
 // The turn screens as an online duel plays them: both players at once.
 void BuildOnlineTurn(platform::Engine& engine, bool second);
 

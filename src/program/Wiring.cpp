@@ -6,6 +6,7 @@
 #include "platform/BackgroundFiles.hpp"
 #include "platform/Error.hpp"
 #include "platform/TestAds.hpp"
+#include "screens/Settings.hpp"
 #include "screens/SpeedUpHint.hpp"
 
 namespace app {
@@ -58,7 +59,7 @@ platform::EngineServices MakeServices(const CommandLine& options,
 }
 
 InputNames GameInputNames() {
-    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey};
+    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey, rps::setting::kQuickResult};
 }
 
 } // namespace app

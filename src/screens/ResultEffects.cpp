@@ -4,6 +4,7 @@
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
 #include "rules/Arrival.hpp"
+#include "screens/Settings.hpp"
 #include "screens/TurnHandler.hpp"
 
 #include <algorithm>
@@ -82,12 +83,15 @@ float Lunge(float clash) {
     return 1 - Smooth((clash - kImpactAt) / (kLungeBack - kImpactAt));
 }
 
-void AddImpact(StageEffects& fx, Vec3 contact, float since) {
+// Reduced motion leaves out the flash (a full-screen change) and the shake; the sparks stay.
+void AddImpact(StageEffects& fx, Vec3 contact, float since, bool reducedMotion) {
     if (since < 0) {
         return;
     }
-    fx.flash = std::max(0.0f, 0.8f * (1 - since / kFlashSeconds));
-    if (since < kShakeSeconds) {
+    if (!reducedMotion) {
+        fx.flash = std::max(0.0f, 0.8f * (1 - since / kFlashSeconds));
+    }
+    if (since < kShakeSeconds && !reducedMotion) {
         const float amplitude = kShakeUnits * std::exp(-since * 9.0f);
         fx.cameraShift = fx.cameraShift + Vec3{amplitude * std::sin(2 * kPi * 23 * since),
                                                amplitude * std::cos(2 * kPi * 17 * since), 0};
@@ -185,7 +189,8 @@ StageEffects ComputeStageEffects(const platform::Engine& engine) {
         fx.bodyShift.emplace_back(two, Vec3{-reach, 0, 0});
     }
     const Vec3 contact = (one->position + two->position) * 0.5f + Vec3{0, 0.08f, 0};
-    AddImpact(fx, contact, clash - kImpactAt);
+    AddImpact(fx, contact, clash - kImpactAt,
+              rps::Settings::IsOn(engine, rps::setting::kReducedMotion));
 
     constexpr Color kGold{1, 0.85f, 0.2f, 1};
     constexpr Color kSilver{0.85f, 0.9f, 1, 1};

@@ -189,12 +189,24 @@ struct FrameLoop {
         }
     }
 
-    void ToggleFullscreen() {
-        const bool wanted = !state.fullscreen;
+    void ToggleFullscreen() { SetFullscreen(!state.fullscreen); }
+
+    void SetFullscreen(bool wanted) {
         if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
             state.fullscreen = wanted;
         } else {
             log.Line(std::string("cannot switch fullscreen (") + SDL_GetError() + ")");
+        }
+        // The setting tells what the window is, also after a switch that failed, which is then
+        // not tried again every frame.
+        engine.preferences().SetFloat(kFullscreenKey, state.fullscreen ? 1.0f : 0.0f);
+    }
+
+    // A settings screen switches fullscreen through the kept flag.
+    void FollowFullscreenSetting() {
+        const bool wanted = engine.preferences().GetFloat(kFullscreenKey) != 0;
+        if (wanted != state.fullscreen && options.screenshot.empty()) {
+            SetFullscreen(wanted);
         }
     }
 
@@ -219,6 +231,7 @@ struct FrameLoop {
                                kLongestStep);
             last = now;
             RunDisplayedFrame(engine, input, dt);
+            FollowFullscreenSetting();
             if (sound != nullptr) {
                 sound->ApplyMixer(engine, options.hooks.mixer);
             }
@@ -311,14 +324,14 @@ WindowState LoadWindowState(const platform::Preferences& preferences,
     };
     state.width = side("WindowWidth", state.width, kMinWidth);
     state.height = side("WindowHeight", state.height, kMinHeight);
-    state.fullscreen = options.fullscreen.value_or(preferences.GetFloat("WindowFullscreen") != 0);
+    state.fullscreen = options.fullscreen.value_or(preferences.GetFloat(kFullscreenKey) != 0);
     return state;
 }
 
 void SaveWindowState(platform::Preferences& preferences, const WindowState& state) {
     preferences.SetFloat("WindowWidth", static_cast<float>(state.width));
     preferences.SetFloat("WindowHeight", static_cast<float>(state.height));
-    preferences.SetFloat("WindowFullscreen", state.fullscreen ? 1.0f : 0.0f);
+    preferences.SetFloat(kFullscreenKey, state.fullscreen ? 1.0f : 0.0f);
 }
 
 int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
@@ -420,6 +433,8 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
                    renderer, sound,        overlay,   beforeFrame, log,    {}};
     loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;
+    // What this launch is, --fullscreen or --windowed included, for the settings to show.
+    engine.preferences().SetFloat(kFullscreenKey, state.fullscreen ? 1.0f : 0.0f);
     const int exitCode = loop.Run();
     if (sound != nullptr) {
         sound->BeginClosing();

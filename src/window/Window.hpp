@@ -54,6 +54,10 @@ WindowState FitToDisplay(WindowState state, int usableWidth, int usableHeight);
 // the focus (1); by default they pause until the player comes back.
 inline constexpr const char* kBackgroundSoundKey = "SoundInBackground";
 
+// The kept fullscreen flag, which the window also follows while it runs: a setting that changes
+// it switches the window, and F11 writes it back.
+inline constexpr const char* kFullscreenKey = "WindowFullscreen";
+
 // Plays the game in an SDL2 window until it is closed; returns the process exit code. The audio
 // service is replaced by SDL2_mixer sound when a device opens; an ad service that is also an
 // OverlayProvider gets its overlay drawn. beforeFrame runs before every displayed frame. With
