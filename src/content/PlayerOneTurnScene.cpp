@@ -1,6 +1,8 @@
 #include "content/Scenes.hpp"
 #include "content/TurnScreen.hpp"
+#include "match/GameManager.hpp"
 #include "online/OnlineService.hpp"
+#include "screens/Settings.hpp"
 
 namespace content {
 
@@ -8,6 +10,12 @@ namespace content {
 void BuildPlayerOneTurn(platform::Engine& engine) {
     if (engine.Service<online::OnlineService>()) {
         BuildOnlineTurn(engine, false);
+        return;
+    }
+    if (const auto* match = engine.Service<rps::GameManager>().get();
+        match != nullptr && match->isTwoPlayer &&
+        rps::Settings::IsOn(engine, rps::setting::kSecretKeys)) {
+        BuildSecretTurn(engine);
         return;
     }
     rps::TurnHandler& turns = MakeTurnScreen(engine, true);

@@ -31,6 +31,11 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
         MakeText(engine, object.name() + "Key", {box.x + 14, box.y + 12, 44, 44}, key, 30, kKeyHint,
                  &object);
     }
+    MakeTurnControls(engine, turns);
+    return turns;
+}
+
+void MakeTurnControls(platform::Engine& engine, rps::TurnHandler& turns) {
     const auto backToMenu =
         Call(turns, [](rps::TurnHandler& t, const std::string&) { t.BackToMenu(); });
     MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "TurnHandler.BackToMenu", backToMenu);
@@ -57,7 +62,6 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
     auto& leave = engine.CreateObject("Leave").AddComponent<platform::Button>();
     leave.command = "LeaveQuestion.Show";
     leave.onClick = [ask](const std::string&) { ask->SetActive(true); };
-    return turns;
 }
 
 } // namespace content

@@ -10,6 +10,10 @@ namespace content {
 // controls. Each screen adds its prompts.
 rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne);
 
+// What every local turn screen has beside its hands, for turns, a controller whose RoundText is
+// made: the menu button, the pause controls, the score so far and the question before leaving.
+void MakeTurnControls(platform::Engine& engine, rps::TurnHandler& turns);
+
 // A prompt text in the place both turn screens show it.
 platform::Text& MakePrompt(platform::Engine& engine, const std::string& name,
                            const std::string& text);

@@ -79,6 +79,21 @@ Button* SoleModalButton(const Engine& engine) {
     return reachable.size() == 1 ? reachable.front() : nullptr;
 }
 
+// The reachable button that a letter or digit key presses by its shortcut, or nullptr.
+Button* ShortcutButton(const Engine& engine, SDL_Keycode code) {
+    const bool letterOrDigit =
+        (code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9);
+    if (!letterOrDigit) {
+        return nullptr;
+    }
+    for (Button* b : ReachableButtons(engine)) {
+        if (b->shortcut == static_cast<char>(code)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 // The reachable button under the point, of BUTTONS in draw order.
 Button* TopButtonAt(const std::vector<Button*>& buttons, float x, float y) {
     // Later objects are drawn over earlier ones, so they take the pointer first.
@@ -424,7 +439,9 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
         return;
     }
     showFocus_ = true;
-    if (code == SDLK_ESCAPE) {
+    if (Button* shortcut = ShortcutButton(engine, code)) {
+        engine.Click(*shortcut);
+    } else if (code == SDLK_ESCAPE) {
         Back(engine);
     } else if (code == SDLK_1 || code == SDLK_KP_1 || code == SDLK_r) {
         PressNamed("Rock", engine);
