@@ -67,6 +67,11 @@ void BuildMenu(platform::Engine& engine) {
         MakeButton(engine, "Clever", {440, 592, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
                    Call(options, [](O& o, const std::string&) { o.ToFair(); }));
     clever.object().SetActive(false);
+    // What the other style is, beside the switch, whichever is shown.
+    auto& styleLine =
+        MakeText(engine, "StyleLine", {24, 590, 400, 68},
+                 "The clever computer learns your\nhabits and plays to beat them", 24, kKeyHint);
+    styleLine.align = platform::TextAlign::Right;
     // How the last online match ended, when it did not end as this player asked.
     MakeText(engine, "NoticeText", {40, 676, 1000, 40}, online::OnlineService::Notice(engine), 28,
              {1, 0.62f, 0.55f, 1});

@@ -16,6 +16,7 @@ void BuildPlayerOneTurn(platform::Engine& engine) {
         match != nullptr && match->isTwoPlayer &&
         rps::Settings::IsOn(engine, rps::setting::kSecretKeys)) {
         BuildSecretTurn(engine);
+        MakeRuleLine(engine);
         return;
     }
     rps::TurnHandler& turns = MakeTurnScreen(engine, true);
@@ -24,6 +25,7 @@ void BuildPlayerOneTurn(platform::Engine& engine) {
     // turn; its prompt goes to a hidden text.
     turns.Player2Text = MakePrompt(engine, "Player2Text", "");
     turns.Player2Text->object().SetActive(false);
+    MakeRuleLine(engine);
 }
 
 } // namespace content

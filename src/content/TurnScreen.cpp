@@ -2,12 +2,28 @@
 
 #include "content/Build.hpp"
 #include "match/GameManager.hpp"
+#include "stats/Stats.hpp"
 
 namespace content {
 
 platform::Text& MakePrompt(platform::Engine& engine, const std::string& name,
                            const std::string& text) {
     return MakeText(engine, name, {190, 130, 900, 140}, text, 44);
+}
+
+void MakeRuleLine(platform::Engine& engine) {
+    const auto* match = engine.Service<rps::GameManager>().get();
+    const auto* stats = engine.Service<rps::Stats>().get();
+    if (match == nullptr || stats == nullptr || match->player1Choose != rules::kEmpty) {
+        return;
+    }
+    const float matches = stats->soloGameWins + stats->soloGameLosses + stats->soloGameDraws +
+                          stats->playerOneGameWins + stats->playerTwoGameWins + stats->duoGameDraws;
+    if (matches != 0) {
+        return;
+    }
+    MakeText(engine, "RuleText", {290, 612, 700, 44},
+             "Rock beats Scissors, Scissors beats Paper, Paper beats Rock", 28, kKeyHint);
 }
 
 rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
