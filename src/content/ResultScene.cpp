@@ -5,6 +5,7 @@
 #include "online/OnlineService.hpp"
 #include "online/OnlineStatus.hpp"
 #include "screens/HandsLine.hpp"
+#include "screens/MatchCelebration.hpp"
 #include "screens/RoundTracker.hpp"
 #include "screens/SpeedUpHint.hpp"
 #include "screens/TurnHandler.hpp"
@@ -120,6 +121,7 @@ void BuildResultScene(platform::Engine& engine) {
     auto& plateBacking = line.object().AddComponent<rps::Backing>();
     plateBacking.text = turns.WinnerText;
     plateBacking.image = plate;
+    controller.AddComponent<rps::MatchCelebration>().Turns = turns;
 
     if (auto* service = engine.Service<online::OnlineService>().get()) {
         // Online, NEXT ROUND waits for both players and MENU ends the match for both; the

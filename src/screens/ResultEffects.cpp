@@ -4,6 +4,7 @@
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
 #include "rules/Arrival.hpp"
+#include "screens/MatchCelebration.hpp"
 #include "screens/Settings.hpp"
 #include "screens/TurnHandler.hpp"
 
@@ -144,6 +145,36 @@ void AddRing(StageEffects& fx, Vec3 at, float since, Color color) {
     }
 }
 
+// Confetti over the match's winner: pieces in the game's colours falling and swaying from above
+// the fighter, each on its own path, fading out at the end.
+void AddConfetti(StageEffects& fx, Vec3 over, float since) {
+    if (since < 0 || since >= rps::MatchCelebration::kSeconds) {
+        return;
+    }
+    constexpr int kPieces = 44;
+    constexpr std::array<Color, 5> kColours = {Color{1, 0.85f, 0.2f, 1}, Color{0.3f, 0.75f, 1, 1},
+                                               Color{1, 0.4f, 0.45f, 1}, Color{0.5f, 1, 0.55f, 1},
+                                               Color{1, 1, 1, 1}};
+    const float fade = 1 - Smooth((since - (rps::MatchCelebration::kSeconds - 0.6f)) / 0.6f);
+    for (int i = 0; i < kPieces; ++i) {
+        const float start = 0.9f * Scatter(i, 7);
+        const float t = since - start;
+        if (t < 0) {
+            continue;
+        }
+        const float fall = 0.9f + 0.7f * Scatter(i, 8);
+        const float x0 = (Scatter(i, 9) - 0.5f) * 3.2f;
+        Spark piece;
+        piece.at = over + Vec3{x0 + 0.25f * std::sin(3 * t + 6 * Scatter(i, 10)),
+                               2.6f + 0.3f * Scatter(i, 11) - fall * t, 0};
+        piece.size = 0.1f + 0.06f * Scatter(i, 12);
+        piece.degrees = 360 * Scatter(i, 13) + 240 * t;
+        piece.color = kColours[static_cast<std::size_t>(i) % kColours.size()];
+        piece.color.a = fade;
+        fx.sparks.push_back(piece);
+    }
+}
+
 } // namespace
 
 StageEffects ComputeStageEffects(const platform::Engine& engine) {
@@ -191,6 +222,14 @@ StageEffects ComputeStageEffects(const platform::Engine& engine) {
     const Vec3 contact = (one->position + two->position) * 0.5f + Vec3{0, 0.08f, 0};
     AddImpact(fx, contact, clash - kImpactAt,
               rps::Settings::IsOn(engine, rps::setting::kReducedMotion));
+
+    if (const platform::Object* holder = engine.Find("TurnHandler")) {
+        if (const auto* party = holder->GetComponent<rps::MatchCelebration>();
+            party != nullptr && party->winner() != rules::MatchOutcome::None) {
+            const bool first = party->winner() == rules::MatchOutcome::PlayerOne;
+            AddConfetti(fx, (first ? one : two)->position, party->elapsed());
+        }
+    }
 
     constexpr Color kGold{1, 0.85f, 0.2f, 1};
     constexpr Color kSilver{0.85f, 0.9f, 1, 1};
