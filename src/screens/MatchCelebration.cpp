@@ -36,15 +36,21 @@ void MatchCelebration::Begin() {
     const rules::MatchOutcome outcome = rules::JudgeMatch(score, match.isTwoPlayer);
     winner_ = outcome == rules::MatchOutcome::Drawn ? rules::MatchOutcome::None : outcome;
     elapsed_ = 0;
-    // Made only now, so that a result screen without a decided match carries none of it.
+    // Made only now, so that a result screen without a decided match carries none of it. Under
+    // the track, on a dark plate of its own that keeps it readable over the ring.
+    constexpr platform::Rect kBox{430, 224, 420, 64};
+    auto& plate = engine().CreateObject("FinalScorePlate");
+    plate.rect = kBox;
+    auto& image = plate.AddComponent<platform::Image>();
+    image.sprite = "panel";
+    image.color = {1, 1, 1, 0.92f};
     auto& text = engine().CreateObject("FinalScore");
-    text.rect = platform::Rect{440, 196, 400, 124};
+    text.rect = platform::Rect{kBox.x + 16, kBox.y + 4, kBox.w - 32, kBox.h - 8};
     auto& widget = text.AddComponent<platform::Text>();
     widget.text =
-        "FINAL SCORE\n" + std::to_string(score.playerOne) + " \u2013 " + std::to_string(other);
-    widget.fontSize = 50;
+        "FINAL SCORE  " + std::to_string(score.playerOne) + " \u2013 " + std::to_string(other);
+    widget.fontSize = 40;
     widget.color = {1, 0.9f, 0, 1};
-    widget.outline = {0, 0, 0, 0.8f};
 }
 
 } // namespace rps

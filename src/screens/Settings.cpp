@@ -45,6 +45,10 @@ bool Settings::IsOn(const platform::Engine& engine, const char* key) {
 }
 
 void Settings::Show() {
+    // Made in a running frame, the controller is enabled before its rows are wired to it.
+    if (!FullscreenText || !SecretKeysText || !effects.segments.back() || !music.segments.back()) {
+        return;
+    }
     const auto& prefs = engine().preferences();
     ShowSlider(effects, VolumeStepOf(prefs.GetFloat(Sound::kSfxKey)));
     ShowSlider(music, VolumeStepOf(prefs.GetFloat(Sound::kMusicKey)));

@@ -43,7 +43,7 @@ TEST(MatchCelebration, AWonMatchShowsTheFinalScoreAndConfettiBeforeTheButtons) {
     while (world->engine().Find("FinalScore") == nullptr && world->engine().time() < 60) {
         world->Frames(1);
     }
-    EXPECT_EQ(world->TextOf("FinalScore"), "FINAL SCORE\n2 \u2013 0");
+    EXPECT_EQ(world->TextOf("FinalScore"), "FINAL SCORE  2 \u2013 0");
     EXPECT_FALSE(world->Active("Reset")) << "the buttons come after";
     EXPECT_EQ(party.winner(), rules::MatchOutcome::PlayerOne);
     world->Seconds(0.5);
@@ -66,7 +66,7 @@ TEST(MatchCelebration, AWonMatchShowsTheFinalScoreAndConfettiBeforeTheButtons) {
 TEST(MatchCelebration, ADrawnMatchHasTheScoreAndNoWinnerAndAnOpenMatchNeither) {
     auto drawn = LastResult({1, 2, 3});
     drawn->Seconds(12);
-    EXPECT_EQ(drawn->TextOf("FinalScore"), "FINAL SCORE\n1 \u2013 1");
+    EXPECT_EQ(drawn->TextOf("FinalScore"), "FINAL SCORE  1 \u2013 1");
     EXPECT_EQ(drawn->Get<rps::MatchCelebration>("TurnHandler").winner(), rules::MatchOutcome::None);
 
     auto open = LastResult({1});
