@@ -82,8 +82,8 @@ void BuildMenu(platform::Engine& engine) {
     auto& quit = MakeButton(engine, "Quit", {24, 24, 150, 56}, "QUIT", "QuitQuestion.Show",
                             [ask](const std::string&) { ask->SetActive(true); });
     quit.color = {0.35f, 0.38f, 0.5f, 1};
-    // The volumes as sliders and the settings the menu has no room for.
-    MakeButton(engine, "SettingsButton", {1066, 24, 190, 56}, "SETTINGS", "Menu.ToSettings",
+    // The volumes as sliders and the settings the menu has no room for, over the switches.
+    MakeButton(engine, "SettingsButton", {1060, 530, 196, 64}, "SETTINGS", "Menu.ToSettings",
                [&engine](const std::string&) {
                    if (auto* sound = engine.Service<rps::Sound>().get()) {
                        sound->UI2->Play();

@@ -20,7 +20,7 @@ void MakeSide(platform::Engine& engine, rps::SecretDuel& duel, int player) {
     const char* keys = one ? "asd" : "jkl";
     MakeText(engine, "Player" + side + "Name", {left, 120, 580, 60},
              one ? "PLAYER ONE" : "PLAYER TWO", 46, kYellow);
-    auto& status = MakeText(engine, "Player" + side + "Status", {left, 178, 580, 56},
+    auto& status = MakeText(engine, "Player" + side + "Status", {left, 184, 580, 56},
                             one ? "Keys A, S, D" : "Keys J, K, L", 36);
     duel.StatusText[static_cast<std::size_t>(player - 1)] = status;
     auto& cards = engine.CreateObject(side + "Cards");
@@ -39,12 +39,14 @@ void MakeSide(platform::Engine& engine, rps::SecretDuel& duel, int player) {
             d.Choose(player, value);
         });
         button.shortcut = keys[i];
-        MakeImage(engine, name + "Hand", {x + 20, kCardTop + 30, 140, 140},
+        // Darker than the turn screens' cards, so that the keys in their corners read clearly.
+        button.color = {0.1f, 0.2f, 0.5f, 1};
+        MakeImage(engine, name + "Hand", {x + 24, kCardTop + 50, 132, 132},
                   std::string(names.picture), &card);
-        MakeText(engine, name + "Text", {x, kCardTop + 190, kCardWidth, 50},
+        MakeText(engine, name + "Text", {x, kCardTop + 196, kCardWidth, 50},
                  std::string(names.caption), 30, kWhite, &card);
         const char key[] = {static_cast<char>(keys[i] - 'a' + 'A'), '\0'};
-        MakeText(engine, name + "Key", {x + 10, kCardTop + 8, 44, 44}, key, 34, kKeyHint, &card);
+        MakeText(engine, name + "Key", {x + 8, kCardTop + 6, 40, 40}, key, 32, kKeyHint, &card);
     }
 }
 

@@ -145,32 +145,44 @@ void AddRing(StageEffects& fx, Vec3 at, float since, Color color) {
     }
 }
 
-// Confetti over the match's winner: pieces in the game's colours falling and swaying from above
-// the fighter, each on its own path, fading out at the end.
+// A well mixed value in [0, 1) for confetti piece i: unlike Scatter's, the values of one piece
+// under different salts are unrelated, so the pieces do not fall in a line.
+float Mixed(int i, int salt) {
+    auto h = static_cast<std::uint32_t>(i) * 0x9e3779b9u ^
+             static_cast<std::uint32_t>(salt) * 0x85ebca6bu;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+// Confetti over the match's winner: pieces in the game's colours falling and swaying from just
+// above the fighter's head to below its feet, each on its own path, fading out at the end.
 void AddConfetti(StageEffects& fx, Vec3 over, float since) {
     if (since < 0 || since >= rps::MatchCelebration::kSeconds) {
         return;
     }
-    constexpr int kPieces = 44;
+    constexpr int kPieces = 48;
     constexpr std::array<Color, 5> kColours = {Color{1, 0.85f, 0.2f, 1}, Color{0.3f, 0.75f, 1, 1},
                                                Color{1, 0.4f, 0.45f, 1}, Color{0.5f, 1, 0.55f, 1},
                                                Color{1, 1, 1, 1}};
     const float fade = 1 - Smooth((since - (rps::MatchCelebration::kSeconds - 0.6f)) / 0.6f);
     for (int i = 0; i < kPieces; ++i) {
-        const float start = 0.9f * Scatter(i, 7);
-        const float t = since - start;
+        const float t = since - 1.2f * Mixed(i, 1);
         if (t < 0) {
             continue;
         }
-        const float fall = 0.9f + 0.7f * Scatter(i, 8);
-        const float x0 = (Scatter(i, 9) - 0.5f) * 3.2f;
+        const float fall = 0.8f + 0.6f * Mixed(i, 2);
+        const float x0 = (Mixed(i, 3) - 0.5f) * 2.2f;
         Spark piece;
-        piece.at = over + Vec3{x0 + 0.25f * std::sin(3 * t + 6 * Scatter(i, 10)),
-                               2.6f + 0.3f * Scatter(i, 11) - fall * t, 0};
-        piece.size = 0.1f + 0.06f * Scatter(i, 12);
-        piece.degrees = 360 * Scatter(i, 13) + 240 * t;
+        piece.at = over + Vec3{x0 + 0.18f * std::sin(3.5f * t + 6.3f * Mixed(i, 4)),
+                               1.0f + 0.4f * Mixed(i, 5) - fall * t, 0};
+        piece.size = 0.09f + 0.06f * Mixed(i, 6);
+        piece.degrees = 360 * Mixed(i, 7) + 260 * t;
         piece.color = kColours[static_cast<std::size_t>(i) % kColours.size()];
-        piece.color.a = fade;
+        piece.color.a = fade * Smooth(t / 0.15f);
         fx.sparks.push_back(piece);
     }
 }
