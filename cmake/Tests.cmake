@@ -16,9 +16,10 @@ target_compile_definitions(rps_tests PRIVATE
     RPS_MAN_PAGE="${RPS_MAN_PAGE}")
 add_dependencies(rps_tests rps-duel)
 include(GoogleTest)
-# The game run by the tests keeps its rasters in the build folder, not in the home folder.
-gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-    "SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+# The game run by the tests keeps its rasters in the build folder, not in the home folder
+# (tests/support/TestEnvironment.cpp sets it, with the dummy sound driver).
+target_compile_definitions(rps_tests PRIVATE RPS_TEST_CACHE_DIR="${CMAKE_BINARY_DIR}/test-cache")
+gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60)
 
 # The layering check on the real tree, and on small trees that break it: an include up from the
 # engine, two game folders including each other, and a folder no layer holds.
@@ -44,3 +45,13 @@ add_test(NAME TestNamesAreReadable COMMAND sh -c
     $<TARGET_FILE:rps_tests>)
 add_test(NAME SetupReconfiguresWhenItsArgumentsChange
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/tooling/setup-reconfigures.sh)
+
+# Every file of the tree says under which licence it is (debian/copyright, read through
+# .reuse/dep5); a new licence, or a file outside every stanza, fails here.
+find_program(RPS_REUSE reuse)
+if(RPS_REUSE)
+    add_test(NAME Licences.EveryFileOfTheTreeHasOne
+        COMMAND ${RPS_REUSE} --root ${CMAKE_CURRENT_SOURCE_DIR} lint)
+else()
+    message(STATUS "reuse not found: the tree's licences are not checked (apt-get install reuse)")
+endif()

@@ -14,7 +14,7 @@ rps_fuzzer_options() {
     case $1 in
     fuzz_player_data) echo "-dict=$RPS_ROOT/tests/fuzz/player_data.dict" ;;
     fuzz_script) echo "-dict=$RPS_ROOT/tests/fuzz/script.dict -max_len=2048" ;;
-    fuzz_online_message) echo "-max_len=300" ;;
+    fuzz_online_message) echo "-max_len=600" ;;
     fuzz_online_handshake) echo "-max_len=2048" ;;
     esac
 }

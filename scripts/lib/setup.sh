@@ -10,7 +10,8 @@ RPS_RELEASE_BUILD=$RPS_ROOT/build-release
 RPS_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev
     libfontconfig-dev zlib1g-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth clang libclang-rt-14-dev librsvg2-bin dpkg-dev file desktop-file-utils appstream
-    lintian man-db libenet-dev libsodium-dev ${RPS_EXTRA_PACKAGES:-})
+    lintian man-db libsodium-dev libminiupnpc-dev libnatpmp-dev miniupnpd-nftables nftables
+    debhelper reuse diffoscope-minimal x11-utils xfonts-base ${RPS_EXTRA_PACKAGES:-})
 
 rps_missing_packages() {
     local pkg

@@ -43,9 +43,7 @@ void CleverComputer::Load() {
         engine().log().Line(line);
         return;
     }
-    for (const SoloRound& round : history_.rounds) {
-        ensemble_.Observe(round.player, round.computer);
-    }
+    learner_ = Learner::Of(history_);
 }
 
 void CleverComputer::Save() {
@@ -55,6 +53,9 @@ void CleverComputer::Save() {
         files.KeepAside(path);
     }
     damaged_ = false;
+    history_.trustWins = learner_.trustWins();
+    history_.trustLosses = learner_.trustLosses();
+    history_.trustDraws = learner_.trustDraws();
     files.ReplaceAtomically(path, WriteSoloHistory(history_));
 }
 
@@ -76,7 +77,24 @@ void CleverComputer::Choose(bool clever) {
 }
 
 int CleverComputer::NextHand() {
-    return ChooseFrom(ensemble_.Candidates(), engine().random());
+    return ChooseFrom(learner_.Candidates(), engine().random());
+}
+
+void CleverComputer::Forget() {
+    // A player it never met leaves no file to write.
+    const bool met = history_ != SoloHistory{} || engine().files().Exists(Path());
+    history_ = SoloHistory{};
+    learner_ = Learner{};
+    if (!met) {
+        return;
+    }
+    try {
+        Save();
+    } catch (const platform::Error& e) {
+        engine().log().Once(std::string("error: ") + e.what() +
+                            "; the clever computer has forgotten you, and its empty history is "
+                            "saved after the next round");
+    }
 }
 
 void CleverComputer::Record(int player, int computer) {
@@ -84,7 +102,7 @@ void CleverComputer::Record(int player, int computer) {
         return;
     }
     history_.Add({player, computer, OutcomeOf(player, computer)}, IsChosen());
-    ensemble_.Observe(player, computer);
+    learner_.Observe(player, computer);
     try {
         Save();
     } catch (const platform::Error& e) {

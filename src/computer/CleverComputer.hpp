@@ -1,6 +1,6 @@
 #pragma once
 
-#include "computer/Ensemble.hpp"
+#include "computer/Learner.hpp"
 #include "computer/SoloHistory.hpp"
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
@@ -11,7 +11,8 @@ namespace rps {
 
 // The clever computer: it learns from every solo round the player plays, across matches and
 // sessions, and chooses the computer's hands when the player has picked it in the menu. The
-// rounds live in "SoloHistory.dat"; what it has learnt is rebuilt from them at start-up.
+// rounds live in "SoloHistory.dat"; what it has learnt is rebuilt from them at start-up, and is
+// exactly what it had learnt when the game closed.
 // Persistent: registers when enabled, then loads the history; a later duplicate destroys its
 // object and loads nothing.
 class CleverComputer : public platform::PassiveComponent {
@@ -36,8 +37,13 @@ public:
     // clever computer when it is the one picked, then saves the history. A save that fails is
     // reported in one line; the round stays in memory for the next save.
     void Record(int player, int computer);
+    // Forgets the player: its record against them, every round kept and all it learnt from
+    // them, and saves the empty history at once. A save that fails is reported in one line;
+    // the computer has forgotten all the same, and the next save writes the empty history.
+    void Forget();
 
     const SoloHistory& history() const { return history_; }
+    const Learner& learner() const { return learner_; }
 
 protected:
     void OnEnable() override;
@@ -48,7 +54,7 @@ private:
     void Save();
 
     SoloHistory history_;
-    Ensemble ensemble_;
+    Learner learner_;
     // A damaged history that could not be moved aside at start-up: the next save tries again
     // before it writes, so the damaged file is never overwritten.
     bool damaged_ = false;

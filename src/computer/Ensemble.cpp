@@ -3,6 +3,7 @@
 #include "platform/Random.hpp"
 #include "rules/Hands.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -16,27 +17,36 @@ constexpr std::array<std::size_t, 4> kWindows{5, 20, 100, Ensemble::kKept};
 constexpr std::size_t kFirstOwn = kWindows.size();
 constexpr std::size_t kFirstPairs = kFirstOwn + 3;
 constexpr std::size_t kReaction = kFirstPairs + 3;
-constexpr std::size_t kMatchOwn = kReaction + 1;
+// The same chains and reaction, counted over every round: a habit of the whole history.
+constexpr std::size_t kFirstWholeOwn = kReaction + 1;
+constexpr std::size_t kFirstWholePairs = kFirstWholeOwn + 3;
+constexpr std::size_t kWholeReaction = kFirstWholePairs + 3;
+constexpr std::size_t kMatchOwn = kWholeReaction + 1;
 constexpr std::size_t kMatchPairs = kMatchOwn + 1;
 constexpr std::size_t kPerSide = kMatchPairs + 1;
 
-// How fast the chains forget what followed a context: a player's habits change.
+// How fast the fast chains forget what followed a context: a player's habits change.
 constexpr float kChainDecay = 0.8f;
 // How fast a strategy's record fades: about the last fifty rounds count.
 constexpr float kScoreDecay = 0.98f;
-// ... and the longer memory that tells a steady bias from luck: about the last two hundred.
-constexpr float kLongDecay = 0.995f;
+// ... and the longer memory that tells a steady bias from luck: about the last thousand.
+constexpr float kLongDecay = 0.999f;
 // How far above chance a record must stand, in standard deviations of a record made by chance,
-// before its strategy is played. Below it the computer plays as fairly as the fair one.
-constexpr float kConfidence = 2.5f;
-constexpr float kLongConfidence = 3.0f;
-// The record of the suggestions the computer acted on, and how far below even it may fall before
-// the computer stops trusting its strategies: a player who leads it on and then beats its
-// prediction meets the fair computer until the record has faded.
-constexpr float kTrustDecay = 0.99f;
-constexpr float kDistrust = -2.0f;
+// before its strategy is played. Below it the computer plays as fairly as the fair one. With
+// about a hundred strategies to choose from, the best of them stands two or three deviations up
+// by luck alone.
+constexpr float kConfidence = 4.0f;
+constexpr float kLongConfidence = 4.0f;
+// A strategy that has won every round since it first had a forecast is played after this many
+// wins in a row: a deterministic habit is read within a few rounds. One that has missed before
+// needs a longer streak, which a player without habits gives only by rare luck.
+// The clean streak must also span a third of the rounds seen: a predictor that first forecasts
+// late, as the rarer contexts come, has had no chance to miss yet.
+constexpr int kCleanStreak = 2;
+constexpr std::size_t kCleanShare = 3;
+constexpr int kStreak = 10;
 // The longest stretch of the history matched against the latest rounds.
-constexpr std::size_t kLongestMatch = 24;
+constexpr std::uint8_t kLongestMatch = 24;
 
 // Hands here run 0 to 2 (Scissor, Paper, Rock): x beats y when y follows x.
 constexpr bool Wins(int x, int y) {
@@ -60,44 +70,69 @@ std::size_t ContextOf(const std::vector<std::uint8_t>& seq, std::size_t order, s
     return context;
 }
 
-// The index of what followed the latest occurrence of the longest earlier stretch equal to the
-// sequence's end, or -1 when even its last entry never occurred before.
-int LongestMatch(const std::vector<std::uint8_t>& seq) {
-    const std::size_t n = seq.size();
-    std::size_t best = 0;
-    int at = -1;
-    for (std::size_t j = n; j-- > 1;) {
-        std::size_t length = 0;
-        while (length < kLongestMatch && length < j && seq[j - 1 - length] == seq[n - 1 - length]) {
-            ++length;
-        }
-        if (length > best) {
-            best = length;
-            at = static_cast<int>(j);
-            if (length == kLongestMatch) {
-                break;
-            }
-        }
-    }
-    return at;
-}
-
-// The most frequent of three counts, or -1 when all are zero. Ties go to the lowest hand.
-template <class T> int MostFrequent(const std::array<T, 3>& counts) {
+// The most frequent of three counts; between equal counts the one the tie-breaks favour, and
+// -1 when they cannot tell or every count is zero. No hand is favoured for its own sake, so a
+// player without habits draws forecasts of every hand alike.
+template <class T, class U> int MostFrequent(const T* counts, const U* tieBreaks) {
     int best = -1;
-    T most = 0;
     for (int h = 0; h < 3; ++h) {
-        if (counts[h] > most) {
-            most = counts[h];
+        if (counts[h] > 0 && (best < 0 || counts[h] > counts[best])) {
             best = h;
         }
+    }
+    for (int h = 0; h < 3 && best >= 0; ++h) {
+        if (h == best || counts[h] != counts[best]) {
+            continue;
+        }
+        if (tieBreaks == nullptr || tieBreaks[h] == tieBreaks[best]) {
+            return -1;
+        }
+        best = tieBreaks[h] > tieBreaks[best] ? h : best;
     }
     return best;
 }
 
 } // namespace
 
-void Ensemble::Table::Add(std::size_t context, int next, float decay) {
+void Ensemble::Matches::Push(std::vector<std::uint8_t>& seq, std::uint8_t next) {
+    // The stretch ending at j-1 grows by one where seq[j-1] is the new entry, and ends there
+    // otherwise: each round costs one pass, not a comparison of every stretch anew.
+    const std::size_t n = seq.size();
+    lengths.push_back(0);
+    latest = -1;
+    std::uint8_t best = 0;
+    for (std::size_t j = n; j >= 1; --j) {
+        const auto grown = static_cast<std::uint8_t>(std::min(lengths[j - 1] + 1, +kLongestMatch));
+        lengths[j] = seq[j - 1] == next ? grown : 0;
+        if (lengths[j] > best) {
+            best = lengths[j];
+            latest = static_cast<int>(j);
+        }
+    }
+    lengths[0] = 0;
+    seq.push_back(next);
+}
+
+void Ensemble::Matches::DropOldest() {
+    lengths.erase(lengths.begin());
+    latest = -1;
+    std::uint8_t best = 0;
+    for (std::size_t j = lengths.size(); j-- > 1;) {
+        // A stretch now reaches back at most to the new first entry.
+        if (lengths[j] > j) {
+            lengths[j] = static_cast<std::uint8_t>(j);
+        }
+        if (lengths[j] > best) {
+            best = lengths[j];
+            latest = static_cast<int>(j);
+        }
+    }
+    if (!lengths.empty()) {
+        lengths[0] = 0;
+    }
+}
+
+void Ensemble::Table::Add(std::size_t context, int next) {
     if (counts.empty()) {
         counts.assign(contexts * 3, 0.0f);
     }
@@ -108,16 +143,11 @@ void Ensemble::Table::Add(std::size_t context, int next, float decay) {
     row[next] += 1.0f;
 }
 
-int Ensemble::Table::Predict(std::size_t context) const {
-    if (counts.empty()) {
-        return -1; // as all three counts at zero would say
-    }
-    const float* row = &counts[context * 3];
-    return MostFrequent(std::array<float, 3>{row[0], row[1], row[2]});
-}
-
 Ensemble::Side::Side()
-    : own{Table(3), Table(9), Table(27)}, pairs{Table(9), Table(81), Table(729)}, reaction(3) {}
+    : own{Table(3, kChainDecay), Table(9, kChainDecay), Table(27, kChainDecay)},
+      pairs{Table(9, kChainDecay), Table(81, kChainDecay), Table(729, kChainDecay)},
+      reaction(3, kChainDecay), wholeOwn{Table(3, 1), Table(9, 1), Table(27, 1)},
+      wholePairs{Table(9, 1), Table(81, 1), Table(729, 1)}, wholeReaction(3, 1) {}
 
 std::size_t Ensemble::PredictorCount() {
     return 2 * kPerSide;
@@ -129,18 +159,25 @@ void Ensemble::Learn(Side& side, const std::vector<std::uint8_t>& subject,
                      const std::vector<std::uint8_t>& other, int next) {
     const std::size_t n = subject.size();
     for (std::size_t w = 0; w < kWindows.size(); ++w) {
-        ++side.windows[w][next];
+        ++side.windows[w][static_cast<std::size_t>(next)];
         if (n >= kWindows[w]) {
             --side.windows[w][subject[n - kWindows[w]]];
         }
     }
+    side.lastPlayed[static_cast<std::size_t>(next)] = observed_ + 1;
     for (std::size_t order = 1; order <= 3 && order <= n; ++order) {
-        side.own[order - 1].Add(ContextOf(subject, order, 3), next, kChainDecay);
-        side.pairs[order - 1].Add(ContextOf(pairs_, order, 9), next, kChainDecay);
+        const std::size_t own = ContextOf(subject, order, 3);
+        const std::size_t pair = ContextOf(pairs_, order, 9);
+        side.own[order - 1].Add(own, next);
+        side.pairs[order - 1].Add(pair, next);
+        side.wholeOwn[order - 1].Add(own, next);
+        side.wholePairs[order - 1].Add(pair, next);
     }
     if (n >= 1) {
         const int last = subject.back();
-        side.reaction.Add(OutcomeFor(last, other.back()), (next - last + 3) % 3, kChainDecay);
+        const std::size_t outcome = OutcomeFor(last, other.back());
+        side.reaction.Add(outcome, (next - last + 3) % 3);
+        side.wholeReaction.Add(outcome, (next - last + 3) % 3);
     }
 }
 
@@ -148,24 +185,43 @@ void Ensemble::Forecast(const Side& side, const std::vector<std::uint8_t>& subje
                         const std::vector<std::uint8_t>& other, int* out) const {
     const std::size_t n = subject.size();
     for (std::size_t w = 0; w < kWindows.size(); ++w) {
-        out[w] = MostFrequent(side.windows[w]);
+        out[w] = MostFrequent(side.windows[w].data(), side.lastPlayed.data());
     }
+    const auto predict = [](const Table& whole, const Table* fast, std::size_t context) {
+        const float* row = whole.Row(context);
+        if (row == nullptr) {
+            return -1;
+        }
+        return MostFrequent(row, fast != nullptr ? fast->Row(context) : nullptr);
+    };
     for (std::size_t order = 1; order <= 3; ++order) {
-        out[kFirstOwn + order - 1] =
-            n >= order ? side.own[order - 1].Predict(ContextOf(subject, order, 3)) : -1;
-        out[kFirstPairs + order - 1] =
-            n >= order ? side.pairs[order - 1].Predict(ContextOf(pairs_, order, 9)) : -1;
+        const std::size_t i = order - 1;
+        if (n < order) {
+            out[kFirstOwn + i] = out[kFirstPairs + i] = -1;
+            out[kFirstWholeOwn + i] = out[kFirstWholePairs + i] = -1;
+            continue;
+        }
+        const std::size_t own = ContextOf(subject, order, 3);
+        const std::size_t pair = ContextOf(pairs_, order, 9);
+        out[kFirstOwn + i] = predict(side.own[i], nullptr, own);
+        out[kFirstPairs + i] = predict(side.pairs[i], nullptr, pair);
+        out[kFirstWholeOwn + i] = predict(side.wholeOwn[i], &side.own[i], own);
+        out[kFirstWholePairs + i] = predict(side.wholePairs[i], &side.pairs[i], pair);
     }
-    out[kReaction] = -1;
+    out[kReaction] = out[kWholeReaction] = -1;
     if (n >= 1) {
         const int last = subject.back();
-        if (const int shift = side.reaction.Predict(OutcomeFor(last, other.back())); shift >= 0) {
+        const std::size_t outcome = OutcomeFor(last, other.back());
+        if (const int shift = predict(side.reaction, nullptr, outcome); shift >= 0) {
             out[kReaction] = (last + shift) % 3;
         }
+        if (const int shift = predict(side.wholeReaction, &side.reaction, outcome); shift >= 0) {
+            out[kWholeReaction] = (last + shift) % 3;
+        }
     }
-    const int own = LongestMatch(subject);
+    const int own = side.matches.latest;
     out[kMatchOwn] = own >= 0 ? subject[static_cast<std::size_t>(own)] : -1;
-    const int pair = LongestMatch(pairs_);
+    const int pair = pairsMatches_.latest;
     out[kMatchPairs] = pair >= 0 ? subject[static_cast<std::size_t>(pair)] : -1;
 }
 
@@ -175,10 +231,41 @@ void Ensemble::ForecastAll() {
 }
 
 float Ensemble::Key(const Strategy& s) {
-    // The long record, scaled to the short one's number of rounds, steadies the choice against
-    // a biased player; the short one still moves first when the player changes habit.
-    constexpr float kLongScale = (1 - kLongDecay) / (1 - kScoreDecay);
-    return s.wins - s.losses + kLongScale * (s.longWins - s.longLosses);
+    // How far each record stands above chance, in standard deviations of a record made by
+    // chance, less the distance it must stand at to be played. A decayed count of rounds decided
+    // by chance, each +1 or -1, spreads about the square root of count / (1 + decay): the nearer
+    // rounds weigh more than the count alone says. The short record moves first when the player
+    // changes habit; the long one tells a mild but steady bias from luck.
+    const auto above = [](float wins, float losses, float decay, float deviations) {
+        const float spread = std::sqrt((wins + losses) / (1 + decay));
+        return spread > 0 ? (wins - losses) / spread - deviations : -deviations;
+    };
+    return std::max(above(s.wins, s.losses, kScoreDecay, kConfidence),
+                    above(s.longWins, s.longLosses, kLongDecay, kLongConfidence));
+}
+
+bool Ensemble::Better(const Strategy& a, const Strategy& b) {
+    // Exact ties happen between records that have won every round alike: the longer record is
+    // the better evidence, and picking one keeps the computer from splitting between two hands.
+    if (a.key != b.key) {
+        return a.key > b.key;
+    }
+    if (const float la = a.longWins - a.longLosses, lb = b.longWins - b.longLosses; la != lb) {
+        return la > lb;
+    }
+    return a.streak > b.streak;
+}
+
+bool Ensemble::Steadier(const Strategy& a, const Strategy& b) {
+    // A strategy that has never missed reads a deterministic habit; a longer streak that began
+    // after misses is more likely luck.
+    if (a.clean != b.clean) {
+        return a.clean;
+    }
+    if (a.streak != b.streak) {
+        return a.streak > b.streak;
+    }
+    return Better(a, b);
 }
 
 void Ensemble::Observe(int player, int computer) {
@@ -187,19 +274,6 @@ void Ensemble::Observe(int player, int computer) {
     }
     const int p = player - 1;
     const int c = computer - 1;
-    // Only the suggestions that were in effect are judged, so that a player cannot win back the
-    // computer's trust with the rounds it plays fair. The suggestion is judged rather than the
-    // hand played: a round the fair computer played tells the same about the strategies.
-    if (const unsigned suggested = Candidates(); suggested != kAllHands) {
-        float result = 0;
-        for (int hand = 0; hand < 3; ++hand) {
-            if ((suggested & (1u << static_cast<unsigned>(hand))) != 0) {
-                result += Wins(hand, p) ? 1.0f : Wins(p, hand) ? -1.0f : 0.0f;
-            }
-        }
-        trust_ += result / static_cast<float>(std::popcount(suggested));
-    }
-    trust_ *= kTrustDecay;
     for (std::size_t b = 0; b < forecast_.size(); ++b) {
         for (int shift = 0; shift < 3; ++shift) {
             Strategy& s = strategies_[b * 3 + static_cast<std::size_t>(shift)];
@@ -214,60 +288,76 @@ void Ensemble::Observe(int player, int computer) {
             if (Wins(move, p)) {
                 s.wins += 1.0f;
                 s.longWins += 1.0f;
-            } else if (Wins(p, move)) {
-                s.losses += 1.0f;
-                s.longLosses += 1.0f;
+                ++s.streak;
+            } else {
+                if (Wins(p, move)) {
+                    s.losses += 1.0f;
+                    s.longLosses += 1.0f;
+                }
+                s.streak = 0;
+                s.clean = false;
             }
         }
+    }
+    for (Strategy& s : strategies_) {
+        s.key = Key(s);
     }
     // The pairs are seen from the player's side by both sides' chains: a context is the same
     // stretch of play whoever is predicted.
     Learn(playerSide_, player_, computer_, p);
     Learn(computerSide_, computer_, player_, c);
-    player_.push_back(static_cast<std::uint8_t>(p));
-    computer_.push_back(static_cast<std::uint8_t>(c));
-    pairs_.push_back(static_cast<std::uint8_t>(p * 3 + c));
+    ++observed_;
+    playerSide_.matches.Push(player_, static_cast<std::uint8_t>(p));
+    computerSide_.matches.Push(computer_, static_cast<std::uint8_t>(c));
+    pairsMatches_.Push(pairs_, static_cast<std::uint8_t>(p * 3 + c));
     if (player_.size() > kKept) {
-        player_.erase(player_.begin());
-        computer_.erase(computer_.begin());
-        pairs_.erase(pairs_.begin());
+        for (auto* seq : {&player_, &computer_, &pairs_}) {
+            seq->erase(seq->begin());
+        }
+        playerSide_.matches.DropOldest();
+        computerSide_.matches.DropOldest();
+        pairsMatches_.DropOldest();
     }
     ForecastAll();
 }
 
 unsigned Ensemble::Candidates() const {
-    return trust_ > kDistrust ? Suggestion() : kAllHands;
-}
-
-unsigned Ensemble::Suggestion() const {
-    float best = 0;
-    std::size_t bestAt = strategies_.size();
+    const std::size_t none = strategies_.size();
+    std::size_t bestAt = none;
+    std::size_t streakAt = none;
     for (std::size_t s = 0; s < strategies_.size(); ++s) {
         if (forecast_[s / 3] < 0) {
             continue;
         }
-        if (const float key = Key(strategies_[s]); bestAt == strategies_.size() || key > best) {
-            best = key;
+        const Strategy& strategy = strategies_[s];
+        if (bestAt == none || Better(strategy, strategies_[bestAt])) {
             bestAt = s;
         }
-    }
-    if (bestAt == strategies_.size()) {
-        return kAllHands;
-    }
-    const Strategy& top = strategies_[bestAt];
-    const float shortLead = top.wins - top.losses;
-    const float longLead = top.longWins - top.longLosses;
-    if (shortLead / std::sqrt(top.wins + top.losses + 1.0f) < kConfidence &&
-        longLead / std::sqrt(top.longWins + top.longLosses + 1.0f) < kLongConfidence) {
-        return kAllHands;
-    }
-    unsigned hands = 0;
-    for (std::size_t s = 0; s < strategies_.size(); ++s) {
-        if (forecast_[s / 3] >= 0 && Key(strategies_[s]) == best) {
-            hands |= 1u << static_cast<unsigned>((forecast_[s / 3] + static_cast<int>(s % 3)) % 3);
+        // A habit the player follows without fail shows in a streak long before the records
+        // stand out of chance: a short one from the first rounds, a longer one later. The
+        // short one counts only for the predictors of the player's hands: the computer's own
+        // were drawn at random until it read the habit, and a forecast of them right from the
+        // start is luck.
+        const bool clean = strategy.clean && s < kPerSide * 3;
+        const int needed =
+            clean ? std::max(kCleanStreak, static_cast<int>(observed_ / kCleanShare)) : kStreak;
+        if (strategy.streak >= needed &&
+            (streakAt == none || Steadier(strategy, strategies_[streakAt]))) {
+            streakAt = s;
         }
     }
-    return hands;
+    std::size_t play = none;
+    if (bestAt != none && strategies_[bestAt].key > 0) {
+        play = bestAt;
+    }
+    if (streakAt != none &&
+        (play == none || strategies_[streakAt].streak > strategies_[play].streak)) {
+        play = streakAt;
+    }
+    if (play == none) {
+        return kAllHands;
+    }
+    return 1u << static_cast<unsigned>((forecast_[play / 3] + static_cast<int>(play % 3)) % 3);
 }
 
 int ChooseFrom(unsigned candidates, platform::Random& random) {

@@ -59,6 +59,10 @@ platform::Button& MakeChoiceButton(platform::Engine& engine, rules::Hand hand, f
     button.command = command + argument + ")";
     button.onClick = std::move(onClick);
     button.argument = argument;
+    button.checkArgument = [](const std::string& given) {
+        return rules::HandFromText(given) ? std::string()
+                                          : "a hand is 1 (scissors), 2 (paper) or 3 (rock)";
+    };
     MakeText(engine, name + "Text", {x, 530, 280, 60}, std::string(names.caption), 40, kWhite,
              &object);
     MakeImage(engine, name + "Hand", {x + 40, 320, 200, 200}, std::string(names.picture), &object);

@@ -1,7 +1,9 @@
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "online/JoinCode.hpp"
+#include "online/MatchList.hpp"
 #include "online/OnlineScreen.hpp"
+#include "online/RouterStatus.hpp"
 
 #include <charconv>
 
@@ -60,17 +62,22 @@ void BuildOnline(platform::Engine& engine) {
 
     auto& host = engine.CreateObject("HostView");
     screen.AddressesText =
-        MakeText(engine, "AddressesText", {140, 160, 1000, 180}, "", 36, kWhite, &host);
+        MakeText(engine, "AddressesText", {140, 150, 1000, 140}, "", 36, kWhite, &host);
+    auto& router = host.AddComponent<online::RouterStatus>();
+    router.RouterText =
+        MakeText(engine, "RouterText", {90, 284, 1100, 60}, "", 26, kKeyHint, &host);
     MakeText(engine, "CodeLabel", {140, 345, 1000, 44}, "JOIN CODE", 34, kYellow, &host);
     screen.CodeText = MakeText(engine, "CodeText", {140, 390, 1000, 100}, "", 84, kWhite, &host);
     screen.WaitingText =
         MakeText(engine, "WaitingText", {140, 500, 1000, 60}, "", 40, kWhite, &host);
+    screen.AttemptsText =
+        MakeText(engine, "AttemptsText", {140, 556, 1000, 38}, "", 28, kWarning, &host);
     MakeButton(engine, "Cancel", {440, 600, 400, 84}, "CANCEL", "OnlineScreen.Cancel",
                Call(screen, [](S& s, const std::string&) { s.Cancel(); }), "", &host);
     screen.HostView = host;
 
     auto& join = engine.CreateObject("JoinView");
-    MakeText(engine, "AddressLabel", {240, 166, 800, 44}, "ADDRESS (host or host:port)", 32,
+    MakeText(engine, "AddressLabel", {240, 166, 800, 44}, "IPv4 ADDRESS (host or host:port)", 32,
              kYellow, &join);
     auto& address = MakeField(engine, screen, "AddressField", 212, &join, screen.AddressCaption);
     address.maxLength = 80;
@@ -86,11 +93,30 @@ void BuildOnline(platform::Engine& engine) {
     screen.CodeField = code;
     screen.JoinStatusText =
         MakeText(engine, "JoinStatusText", {90, 462, 1100, 60}, "", 38, kWarning, &join);
-    MakeButton(engine, "Join", {680, 570, 320, 84}, "JOIN", "OnlineScreen.Join",
-               Call(screen, [](S& s, const std::string&) { s.Join(); }), "", &join);
+    auto& joinButton =
+        MakeButton(engine, "Join", {680, 570, 320, 84}, "JOIN", "OnlineScreen.Join",
+                   Call(screen, [](S& s, const std::string&) { s.Join(); }), "", &join);
+    screen.JoinCaption = CaptionOf(joinButton);
     MakeButton(engine, "Back", {280, 570, 320, 84}, "BACK", "OnlineScreen.Cancel",
                Call(screen, [](S& s, const std::string&) { s.Cancel(); }), "", &join);
     screen.JoinView = join;
+
+    // Matches heard on this network, each a button that fills the address.
+    auto& list = join.AddComponent<online::MatchList>();
+    list.Screen = screen;
+    list.Heading = MakeText(engine, "MatchesHeading", {60, 664, 420, 44}, "", 26, kKeyHint, &join);
+    for (int i = 0; i < 2; ++i) {
+        auto& pick = MakeButton(
+            engine, "Match" + std::to_string(i + 1),
+            {500.0f + 380.0f * static_cast<float>(i), 660, 360, 52}, "", "MatchList.Pick",
+            Call(list, [](online::MatchList& l, const std::string& a) { l.Pick(std::stoi(a)); }),
+            std::to_string(i), &join);
+        auto& caption = CaptionOf(pick);
+        caption.fontSize = 28;
+        pick.object().SetActive(false);
+        list.Picks.emplace_back(pick);
+        list.PickCaptions.emplace_back(caption);
+    }
 }
 
 } // namespace content

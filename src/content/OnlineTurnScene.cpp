@@ -30,6 +30,11 @@ void BuildOnlineTurn(platform::Engine& engine, bool second) {
     turns.Scissors = MakeChoiceButton(engine, rules::Hand::Scissor, 870, command, choose);
     MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "OnlineService.LeaveMatch",
                Call(service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); }));
+    auto& claim =
+        MakeButton(engine, "Claim", {440, 470, 400, 84}, "CLAIM THE ROUND", "OnlineService.Claim",
+                   Call(service, [](online::OnlineService& s, const std::string&) { s.Claim(); }));
+    claim.object().SetActive(false);
+    status.Claim = claim;
     status.Rock = turns.Rock;
     status.Paper = turns.Paper;
     status.Scissors = turns.Scissors;

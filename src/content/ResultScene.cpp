@@ -4,6 +4,7 @@
 #include "match/GameManager.hpp"
 #include "online/OnlineService.hpp"
 #include "online/OnlineStatus.hpp"
+#include "screens/GaveAwayNote.hpp"
 #include "screens/HandsLine.hpp"
 #include "screens/MatchCelebration.hpp"
 #include "screens/RoundTracker.hpp"
@@ -31,6 +32,8 @@ constexpr float kIconStep = 80;
 constexpr platform::Rect kPlateRect{210, 508, 860, 98};
 constexpr platform::Rect kWinnerRect{226, 516, 828, 50};
 constexpr platform::Rect kHandsRect{226, 566, 828, 34};
+constexpr platform::Rect kGaveAwayRect{150, 462, 980, 40};
+constexpr platform::Rect kGaveAwayPlateRect{130, 456, 1020, 52};
 
 // One side of the round board: its label and three icons, one per round.
 void MakeBoardSide(platform::Engine& engine, rps::RoundTracker& board, bool playerOne,
@@ -122,6 +125,18 @@ void BuildResultScene(platform::Engine& engine) {
     plateBacking.text = turns.WinnerText;
     plateBacking.image = plate;
     controller.AddComponent<rps::MatchCelebration>().Turns = turns;
+
+    // Above the announcement's plate, once a solo match the clever computer won is announced,
+    // on a dark plate of its own: the mat and the fighters behind it are light.
+    auto& gaveAwayPlate = MakeImage(engine, "GaveAwayPlate", kGaveAwayPlateRect, "plate");
+    gaveAwayPlate.color = {0.06f, 0.07f, 0.16f, 0};
+    auto& note = line.object().AddComponent<rps::GaveAwayNote>();
+    note.WinnerText = turns.WinnerText;
+    note.line = MakeText(engine, "GaveAwayText", kGaveAwayRect, "", 28, kYellow);
+    auto& gaveAwayBacking = line.object().AddComponent<rps::Backing>();
+    gaveAwayBacking.text = note.line;
+    gaveAwayBacking.image = gaveAwayPlate;
+    gaveAwayBacking.opacity = 0.88f;
 
     if (auto* service = engine.Service<online::OnlineService>().get()) {
         // Online, NEXT ROUND waits for both players and MENU ends the match for both; the

@@ -1,5 +1,7 @@
 #include "diskcache/DiskCache.hpp"
 
+#include "platform/CacheSweep.hpp"
+#include "platform/UserFolders.hpp"
 #include "platform/Version.hpp"
 
 #include <algorithm>
@@ -92,13 +94,8 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
 }
 
 std::filesystem::path DefaultCacheDir() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg != nullptr && *xdg != '\0') {
-        return std::filesystem::path(xdg) / "rps-duel";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::filesystem::path(home) / ".cache" / "rps-duel";
-    }
-    return {};
+    const std::filesystem::path base = platform::CacheHome();
+    return base.empty() ? base : base / "rps-duel";
 }
 
 std::uint64_t Fingerprint(std::span<const std::uint8_t> bytes, std::uint64_t seed) {
@@ -111,14 +108,23 @@ std::uint64_t Fingerprint(std::span<const std::uint8_t> bytes, std::uint64_t see
 
 DiskCache::DiskCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+std::string BuildTag() {
+    std::array<char, 16> tag{};
+    std::snprintf(tag.data(), tag.size(), "%08llx",
+                  static_cast<unsigned long long>(Fingerprint(Bytes(Version())) & 0xFFFFFFFFULL));
+    return tag.data();
+}
+
 std::filesystem::path DiskCache::EntryPath(std::string_view name) const {
     if (folder_.empty()) {
         return {};
     }
-    std::array<char, 24> build{};
-    std::snprintf(build.data(), build.size(), "-%08llx",
-                  static_cast<unsigned long long>(Fingerprint(Bytes(Version())) & 0xFFFFFFFFULL));
-    return folder_ / (std::string(name) + build.data());
+    static const std::string suffix = "-" + BuildTag();
+    return folder_ / (std::string(name) + suffix);
+}
+
+void KeepCacheInBounds(const std::filesystem::path& folder) {
+    platform::SweepCache(folder, BuildTag(), kCacheBoundBytes);
 }
 
 CacheView::CacheView(const void* mapping, std::size_t mappedBytes,

@@ -17,6 +17,18 @@ namespace app {
 // ~/.cache/rps-duel); empty when neither is known, and then nothing is cached on disk.
 std::filesystem::path DefaultCacheDir();
 
+// The 8 hexadecimal digits that end every entry's name, from the program's version: a new build
+// never meets an old entry.
+std::string BuildTag();
+
+// The most the cache folder keeps; past it the entries least lately used go.
+inline constexpr std::uint64_t kCacheBoundBytes = std::uint64_t{64} << 20;
+
+// Removes from the cache folder the entries of other versions, the leftovers of cut-off writes
+// and, past kCacheBoundBytes, the entries least lately used (platform::SweepCache). Takes a
+// while on a full folder: run it on a thread of its own.
+void KeepCacheInBounds(const std::filesystem::path& folder);
+
 // A text's bytes, to take its Fingerprint.
 std::span<const std::uint8_t> Bytes(std::string_view text);
 

@@ -1,11 +1,9 @@
 #include "input/Input.hpp"
 
+#include "input/Focus.hpp"
 #include "input/Pressable.hpp"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <utility>
 
 namespace app {
@@ -13,24 +11,9 @@ namespace app {
 using platform::Button;
 using platform::Engine;
 using platform::Object;
-using platform::Rect;
 using platform::TextField;
 
 namespace {
-
-bool Inside(Rect r, float x, float y) {
-    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
-}
-
-struct Point {
-    float x = 0;
-    float y = 0;
-};
-
-Point Centre(const Button& button) {
-    const Rect r = CanvasRect(button.object());
-    return {r.x + r.w / 2, r.y + r.h / 2};
-}
 
 bool IsConfirmKey(SDL_Keycode key) {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE;
@@ -39,45 +22,6 @@ bool IsConfirmKey(SDL_Keycode key) {
 constexpr Control kPointer{Control::Kind::Pointer, SDL_BUTTON_LEFT};
 constexpr Control kFastKey{Control::Kind::Key, SDLK_f};
 constexpr Control kFastPad{Control::Kind::Pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
-
-// The modal group the object lies in, if it is shown.
-const platform::WidgetGroup* ModalOf(const platform::Object& object) {
-    for (const platform::Object* o = &object; o != nullptr; o = o->parent()) {
-        const auto* group = o->widgetGroup();
-        if (group != nullptr && group->modal && group->isActiveAndEnabled()) {
-            return group;
-        }
-    }
-    return nullptr;
-}
-
-// The topmost shown modal group that has a button to press, or nullptr.
-const platform::WidgetGroup* TopModal(const std::vector<Button*>& pressable) {
-    const platform::WidgetGroup* top = nullptr;
-    for (const Button* button : pressable) {
-        if (const auto* group = ModalOf(button->object())) {
-            top = group; // draw order: the later one lies on top
-        }
-    }
-    return top;
-}
-
-// Whether keys reach this button by its name: not while a modal group it is not in lies over it.
-// A button without a box, which nobody can see or point at, is reached this way only.
-bool Reachable(const Engine& engine, const Button& button) {
-    const platform::WidgetGroup* top = TopModal(PressableButtons(engine));
-    return top == nullptr || ModalOf(button.object()) == top;
-}
-
-// The button of a modal group that has only one, such as the splash: any input presses it.
-Button* SoleModalButton(const Engine& engine) {
-    const std::vector<Button*> pressable = PressableButtons(engine);
-    if (TopModal(pressable) == nullptr) {
-        return nullptr;
-    }
-    const std::vector<Button*> reachable = ReachableButtons(engine);
-    return reachable.size() == 1 ? reachable.front() : nullptr;
-}
 
 // The reachable button that a letter or digit key presses by its shortcut, or nullptr.
 Button* ShortcutButton(const Engine& engine, SDL_Keycode code) {
@@ -94,95 +38,7 @@ Button* ShortcutButton(const Engine& engine, SDL_Keycode code) {
     return nullptr;
 }
 
-// The reachable button under the point, of BUTTONS in draw order.
-Button* TopButtonAt(const std::vector<Button*>& buttons, float x, float y) {
-    // Later objects are drawn over earlier ones, so they take the pointer first.
-    // Reverse iterators rather than a reversed view: clang with GCC 12's library, as the fuzz
-    // build has it, cannot compile the view over a const vector.
-    const auto top = std::find_if(buttons.rbegin(), buttons.rend(), [x, y](const Button* b) {
-        return Inside(CanvasRect(b->object()), x, y);
-    });
-    return top != buttons.rend() ? *top : nullptr;
-}
-
 } // namespace
-
-void PressableButtonsInto(const Engine& engine, std::vector<LayeredButton>& layered,
-                          std::vector<Button*>& buttons, bool reachable) {
-    // WidgetDrawOrder's order kept to the buttons: the layer first, then the objects' creation
-    // order, which orders them as the full stable sort of every widget does, without the layer
-    // of every text and picture each frame. Each object counts with its first live button only.
-    // This runs every frame: IsPressable's opacity, WidgetLayer and ModalOf come from one walk
-    // up the parents, and the cheap tests go first.
-    layered.clear();
-    bool ordered = true;
-    for (Button* button : engine.buttons()) {
-        // Hidden buttons (a question not asked, a pause not taken) are the most: that test first.
-        if (!button->isActiveAndEnabled()) {
-            continue;
-        }
-        const Object& object = button->object();
-        if (object.button() != button || !object.rect || !button->interactable ||
-            object.pendingDestroy()) {
-            continue;
-        }
-        float alpha = 1;
-        int layer = 0;
-        const platform::WidgetGroup* modal = nullptr;
-        for (const Object* o = &object; o != nullptr; o = o->parent()) {
-            if (const auto* group = o->widgetGroup()) {
-                alpha *= group->alpha;
-                layer = std::max(layer, group->sortOrder);
-                if (modal == nullptr && group->modal && group->isActiveAndEnabled()) {
-                    modal = group;
-                }
-            }
-        }
-        if (!(std::clamp(alpha, 0.0f, 1.0f) > 0)) {
-            continue;
-        }
-        // Mostly in order already (the engine lists buttons as they were added): then the sort
-        // has nothing to do.
-        ordered =
-            ordered &&
-            (layered.empty() || layered.back().layer < layer ||
-             (layered.back().layer == layer && layered.back().created < object.creationIndex()));
-        layered.push_back({layer, object.creationIndex(), button, modal});
-    }
-    if (!ordered) {
-        std::sort(layered.begin(), layered.end(),
-                  [](const LayeredButton& a, const LayeredButton& b) {
-                      return a.layer != b.layer ? a.layer < b.layer : a.created < b.created;
-                  });
-    }
-    // While modal groups are shown, only the topmost one's buttons: it is drawn last.
-    const platform::WidgetGroup* top = nullptr;
-    if (reachable) {
-        for (const LayeredButton& entry : layered) {
-            top = entry.modal != nullptr ? entry.modal : top;
-        }
-    }
-    buttons.clear();
-    for (const LayeredButton& entry : layered) {
-        if (top == nullptr || entry.modal == top) {
-            buttons.push_back(entry.button);
-        }
-    }
-}
-
-std::vector<Button*> PressableButtons(const Engine& engine) {
-    std::vector<LayeredButton> layered;
-    std::vector<Button*> buttons;
-    PressableButtonsInto(engine, layered, buttons);
-    return buttons;
-}
-
-std::vector<Button*> ReachableButtons(const Engine& engine) {
-    std::vector<LayeredButton> layered;
-    std::vector<Button*> buttons;
-    PressableButtonsInto(engine, layered, buttons, true);
-    return buttons;
-}
 
 Input::~Input() {
     for (SDL_GameController* pad : pads_) {
@@ -219,15 +75,7 @@ void Input::Update(const Engine& engine) {
                    [](const Button* b, const auto& known) { return known.get() == b; });
     const bool appeared = !same && std::any_of(buttons.begin(), buttons.end(), isNew);
     if (lost || appeared) {
-        // A primary button that has just appeared is where the player goes next (RESUME once
-        // paused); otherwise the screen's standing one.
-        Button* primary = nullptr;
-        for (Button* b : buttons) {
-            if (b->primary && (primary == nullptr || isNew(b) || !isNew(primary))) {
-                primary = b;
-            }
-        }
-        if (primary != nullptr) {
+        if (Button* primary = PrimaryFocus(buttons, isNew); primary != nullptr) {
             focus_ = primary;
         } else if (lost) {
             focus_ = nullptr;
@@ -354,7 +202,8 @@ void Input::Pointer(const SDL_Event& event, Engine& engine, OverlayProvider* ove
         const bool counts = gate_.Down(kPointer, engine);
         pointerOnButton_ = hit != nullptr;
         // A modal group was there before the screen under it changed: it takes the press.
-        pressed_ = counts || (hit != nullptr && ModalOf(hit->object()) != nullptr) ? hit : nullptr;
+        pressed_ =
+            counts || (hit != nullptr && ShownModalOf(hit->object()) != nullptr) ? hit : nullptr;
         return;
     }
     gate_.Up(kPointer);
@@ -500,17 +349,9 @@ void Input::Pad(const SDL_ControllerButtonEvent& pad, Engine& engine, OverlayPro
 
 void Input::Step(int by, const Engine& engine) {
     showFocus_ = true;
-    const std::vector<Button*> buttons = ReachableButtons(engine);
-    if (buttons.empty()) {
-        return;
+    if (Button* next = StepFocus(ReachableButtons(engine), focus_.get(), by)) {
+        focus_ = next;
     }
-    const auto at = std::find(buttons.begin(), buttons.end(), focus_.get());
-    const auto count = static_cast<std::ptrdiff_t>(buttons.size());
-    std::ptrdiff_t next = by > 0 ? 0 : count - 1;
-    if (at != buttons.end()) {
-        next = ((at - buttons.begin()) + by % count + count) % count;
-    }
-    focus_ = buttons[static_cast<std::size_t>(next)];
 }
 
 void Input::Move(Direction direction, const Engine& engine) {
@@ -522,33 +363,8 @@ void Input::Move(Direction direction, const Engine& engine) {
         }
         return;
     }
-    const Point from = Centre(*focus_);
-    const float dx = direction == Direction::Left    ? -1.0f
-                     : direction == Direction::Right ? 1.0f
-                                                     : 0;
-    const float dy = direction == Direction::Up ? -1.0f : direction == Direction::Down ? 1.0f : 0;
-    Button* best = nullptr;
-    float bestCost = std::numeric_limits<float>::max();
-    for (Button* candidate : buttons) {
-        if (candidate == focus_.get()) {
-            continue;
-        }
-        const Point to = Centre(*candidate);
-        const float along = (to.x - from.x) * dx + (to.y - from.y) * dy;
-        const float across = std::abs((to.x - from.x) * dy - (to.y - from.y) * dx);
-        if (along <= 1) {
-            continue;
-        }
-        // Staying in line matters more than being close, so a button straight ahead beats a
-        // nearer one off to the side.
-        const float cost = along + 2 * across;
-        if (cost < bestCost) {
-            bestCost = cost;
-            best = candidate;
-        }
-    }
-    if (best != nullptr) {
-        focus_ = best;
+    if (Button* nearest = NearestToward(buttons, *focus_, direction)) {
+        focus_ = nearest;
     }
 }
 
@@ -558,7 +374,7 @@ void Input::Activate(Engine& engine) {
     if (Button* focused = focus_.get()) {
         // The first confirm after mouse use only shows where the focus is; a question is
         // answered at once, Enter meaning YES.
-        if (wasShown || ModalOf(focused->object()) != nullptr) {
+        if (wasShown || ShownModalOf(focused->object()) != nullptr) {
             engine.Click(*focused);
         }
         return;
@@ -572,7 +388,7 @@ void Input::Activate(Engine& engine) {
 void Input::Back(Engine& engine) {
     for (const char* name : kBackNames) {
         if (Button* button = PressableButton(engine, name);
-            button != nullptr && Reachable(engine, *button)) {
+            button != nullptr && ReachableByName(engine, *button)) {
             engine.Click(*button);
             return;
         }
@@ -591,7 +407,7 @@ TextField* Input::TypingField(const Engine& engine) {
 
 void Input::PressNamed(const std::string& name, Engine& engine) {
     if (Button* button = PressableButton(engine, name);
-        button != nullptr && Reachable(engine, *button)) {
+        button != nullptr && ReachableByName(engine, *button)) {
         engine.Click(*button);
     }
 }

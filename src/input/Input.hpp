@@ -1,6 +1,8 @@
 #pragma once
 
+#include "input/Focus.hpp"
 #include "input/PressGate.hpp"
+#include "input/Pressable.hpp"
 #include "look/Layout.hpp"
 #include "look/Overlay.hpp"
 #include "platform/Engine.hpp"
@@ -12,28 +14,6 @@
 #include <vector>
 
 namespace app {
-
-// The buttons a player can press now: active, enabled and interactable, in creation order.
-std::vector<platform::Button*> PressableButtons(const platform::Engine& engine);
-
-// A pressable button with what PressableButtons orders it by, and the shown modal group it
-// lies in (nullptr when none).
-struct LayeredButton {
-    int layer = 0;
-    std::uint64_t created = 0;
-    platform::Button* button = nullptr;
-    const platform::WidgetGroup* modal = nullptr;
-};
-
-// PressableButtons written into BUTTONS, sorting in LAYERED; both are cleared first and keep
-// their storage, for a caller that asks every frame. With REACHABLE, only those
-// ReachableButtons gives.
-void PressableButtonsInto(const platform::Engine& engine, std::vector<LayeredButton>& layered,
-                          std::vector<platform::Button*>& buttons, bool reachable = false);
-
-// The buttons a player can reach now: those of the topmost modal group while one is shown,
-// otherwise every pressable button; in draw order.
-std::vector<platform::Button*> ReachableButtons(const platform::Engine& engine);
 
 // The names Esc and gamepad B try, first to last: a question's NO, a screen's way back, a turn
 // screen's question before leaving the match, the menu button, the menu's QUIT.
@@ -90,8 +70,6 @@ public:
     bool FastForwarding(const platform::Engine& engine);
 
 private:
-    enum class Direction { Left, Right, Up, Down };
-
     void Pointer(const SDL_Event& event, platform::Engine& engine, OverlayProvider* overlay);
     void Key(const SDL_KeyboardEvent& key, platform::Engine& engine, OverlayProvider* overlay);
     void Pad(const SDL_ControllerButtonEvent& pad, platform::Engine& engine,

@@ -6,6 +6,8 @@
 #include "platform/Engine.hpp"
 #include "stats/Stats.hpp"
 
+#include <utility>
+
 namespace rps {
 
 namespace {
@@ -21,9 +23,9 @@ std::int32_t& NextSlot(std::int32_t& first, std::int32_t& second, std::int32_t& 
     return third;
 }
 
-// Counts player one's choice in the statistics as the hand the match's slots make it, or
-// takes that count back.
-void CountChoice(const GameManager& g, Stats& stats, bool undo) {
+// Counts a solo choice of `hand` in the statistics, or takes that count back; a value that is
+// no hand counts nothing.
+void CountChoice(Stats& stats, std::int32_t hand, bool undo) {
     using Step = void (Stats::*)();
     struct Steps {
         rules::Hand hand;
@@ -35,9 +37,8 @@ void CountChoice(const GameManager& g, Stats& stats, bool undo) {
         {rules::Hand::Paper, &Stats::PaperCount, &Stats::MinusPaperCount},
         {rules::Hand::Rock, &Stats::RockCount, &Stats::MinusRockCount},
     };
-    const std::int32_t counted = rules::CountedChoice(g.board().playerOne);
     for (const Steps& steps : kSteps) {
-        if (rules::ValueOf(steps.hand) == counted) {
+        if (rules::ValueOf(steps.hand) == hand) {
             (stats.*(undo ? steps.uncount : steps.count))();
         }
     }
@@ -65,8 +66,10 @@ void GameManager::NumberOfPlayers(bool twoPlayer) {
 void GameManager::Player1Choose(int choose) {
     NextSlot(player1Choose, player1Choose2, player1Choose3) = choose;
     if (!isTwoPlayer) {
-        // The whole match is scanned, not the new choice alone. Kept so for the stored counts.
-        CountChoice(*this, *engine().Service<Stats>(), false);
+        // The hand chosen for this round, and nothing else: an earlier round's hand has been
+        // counted in its own round.
+        CountChoice(*engine().Service<Stats>(), choose, false);
+        unplayed_ = choose;
     }
     player1Turn = false;
     player2Turn = true;
@@ -85,6 +88,7 @@ void GameManager::BotChoose() {
     const int draw =
         clever && clever->IsChosen() ? clever->NextHand() : engine().random().Range(1, 4);
     NextSlot(botChoose, botChoose2, botChoose3) = draw;
+    unplayed_ = -1;
     player2Turn = false;
     engine().LoadScene(scene::kResult);
 }
@@ -138,14 +142,15 @@ void GameManager::NewMatch() {
 }
 
 void GameManager::BackToMenu() {
-    if (!player1Turn && player2Turn && !isTwoPlayer) {
-        // The computer's turn: player one's choice has been counted but will never be played.
-        CountChoice(*this, *engine().Service<Stats>(), true);
-    }
+    UncountUnplayedChoice();
     ClearMatch();
     player1Turn = true;
     player2Turn = false;
     engine().LoadScene(scene::kMenu);
+}
+
+void GameManager::UncountUnplayedChoice() {
+    CountChoice(*engine().Service<Stats>(), std::exchange(unplayed_, -1), true);
 }
 
 void GameManager::ToStats() {

@@ -49,6 +49,9 @@ public:
     void NewMatch();
     // Abandons the match and returns to the menu.
     void BackToMenu();
+    // Takes back the count of a solo choice whose round will never be played, when the match
+    // is left or the game ends during the computer's turn. Once: a second call finds nothing.
+    void UncountUnplayedChoice();
     // Opens the statistics screen with freshly loaded statistics.
     void ToStats();
     // Opens the credits (the name is spelled so on purpose: scenes bind it by this name).
@@ -68,6 +71,10 @@ protected:
 
 private:
     void ClearMatch();
+
+    // The solo choice counted in the statistics whose round the computer has not played yet;
+    // -1 when there is none.
+    std::int32_t unplayed_ = -1;
 };
 
 } // namespace rps

@@ -79,16 +79,34 @@ Key SubKey(const Key& codeKey, std::string_view purpose, const Nonce& challenge,
     return key;
 }
 
-Sealer::~Sealer() {
-    Wipe(key_);
+SecretKey::SecretKey() {
+    StartSodium();
+    key_ = static_cast<Key*>(sodium_malloc(sizeof(Key)));
+    if (key_ == nullptr) {
+        throw std::runtime_error("not enough locked memory for a key of the online duel");
+    }
+    key_->fill(0);
 }
 
-Opener::~Opener() {
-    Wipe(key_);
+SecretKey::~SecretKey() {
+    sodium_free(key_); // wipes it too
 }
 
-Sealed Sealer::Seal(const Message& message) {
-    const Bytes plain = EncodeMessage(message);
+SecretKey& SecretKey::operator=(Key&& key) {
+    *key_ = key;
+    online::Wipe(key);
+    return *this;
+}
+
+void SecretKey::Wipe() {
+    online::Wipe(*key_);
+}
+
+Sealer::~Sealer() = default;
+
+Opener::~Opener() = default;
+
+Sealed Sealer::Seal(std::span<const std::uint8_t> plain) {
     Sealed sealed;
     sealed.counter = next_++;
     sealed.box.resize(plain.size() + crypto_aead_chacha20poly1305_ietf_ABYTES);
@@ -97,40 +115,78 @@ Sealed Sealer::Seal(const Message& message) {
     unsigned long long length = 0;
     crypto_aead_chacha20poly1305_ietf_encrypt(sealed.box.data(), &length, plain.data(),
                                               plain.size(), header.data(), header.size(), nullptr,
-                                              nonce.data(), key_.data());
+                                              nonce.data(), key_.get().data());
     sealed.box.resize(static_cast<std::size_t>(length));
     return sealed;
 }
 
-std::variant<Message, Drop> Opener::Open(const Sealed& sealed) {
-    // The channel is reliable and ordered, so the peer's next message always carries the next
-    // counter: an older one is a replay, a newer one was injected out of its place.
-    if (sealed.counter < next_) {
-        return Drop::Replayed;
-    }
-    if (sealed.counter > next_) {
-        return Drop::Reordered;
+std::variant<Bytes, Drop> Opener::Open(const Sealed& sealed) {
+    const std::uint64_t c = sealed.counter;
+    if (c < top_) {
+        const std::uint64_t back = top_ - 1 - c;
+        if (back >= kWindow) {
+            return Drop::Reordered;
+        }
+        if ((seen_ >> back) & 1) {
+            return Drop::Replayed;
+        }
     }
     if (sealed.box.size() < crypto_aead_chacha20poly1305_ietf_ABYTES) {
         return Drop::Malformed;
     }
     Bytes plain(sealed.box.size() - crypto_aead_chacha20poly1305_ietf_ABYTES);
-    const Bytes header = HeaderOf(sealed.counter);
-    const auto nonce = NonceOf(sealed.counter);
+    const Bytes header = HeaderOf(c);
+    const auto nonce = NonceOf(c);
     unsigned long long length = 0;
     if (crypto_aead_chacha20poly1305_ietf_decrypt(plain.data(), &length, nullptr, sealed.box.data(),
                                                   sealed.box.size(), header.data(), header.size(),
-                                                  nonce.data(), key_.data()) != 0) {
+                                                  nonce.data(), key_.get().data()) != 0) {
         return Drop::Altered;
     }
-    auto message = DecodeMessage(plain);
-    if (!message) {
-        // Authentic but not a message of this version: the peer is broken, not an attacker.
-        ++next_;
-        return Drop::Malformed;
+    // Remembered only once authentic: a forged counter cannot shift the window.
+    if (c >= top_) {
+        const std::uint64_t shift = c + 1 - top_;
+        seen_ = shift >= kWindow ? 0 : seen_ << shift;
+        seen_ |= 1;
+        top_ = c + 1;
+    } else {
+        seen_ |= std::uint64_t{1} << (top_ - 1 - c);
     }
-    ++next_;
-    return *message;
+    plain.resize(static_cast<std::size_t>(length));
+    return plain;
+}
+
+Tag CookieOf(const Key& secret, const Endpoint& address, std::uint64_t epoch) {
+    StartSodium();
+    std::array<std::uint8_t, 14> input{};
+    for (int i = 0; i < 4; ++i) {
+        input[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(address.ip >> (24 - 8 * i));
+    }
+    input[4] = static_cast<std::uint8_t>(address.port >> 8);
+    input[5] = static_cast<std::uint8_t>(address.port);
+    for (int i = 0; i < 8; ++i) {
+        input[6 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(epoch >> (56 - 8 * i));
+    }
+    Tag tag{};
+    crypto_generichash(tag.data(), tag.size(), input.data(), input.size(), secret.data(),
+                       secret.size());
+    return tag;
+}
+
+Nonce Transcript(std::uint64_t epoch, const Tag& cookie, const Nonce& joinNonce) {
+    StartSodium();
+    Nonce out{};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, out.size());
+    std::array<std::uint8_t, 8> e{};
+    for (int i = 0; i < 8; ++i) {
+        e[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(epoch >> (56 - 8 * i));
+    }
+    crypto_generichash_update(&state, e.data(), e.size());
+    crypto_generichash_update(&state, cookie.data(), cookie.size());
+    crypto_generichash_update(&state, joinNonce.data(), joinNonce.size());
+    crypto_generichash_final(&state, out.data(), out.size());
+    return out;
 }
 
 Digest CommitDigest(const Key& commitKey, Side side, std::uint32_t round, std::int32_t choice,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "online/Datagrams.hpp"
 #include "online/Message.hpp"
 
 #include <array>
@@ -27,6 +28,24 @@ struct Stretch {
 // Overwrites a key with zeros in a way the compiler cannot leave out, once it is done with.
 void Wipe(Key& key);
 
+// A key kept in libsodium's guarded memory: locked out of swap, fenced by pages that fault when
+// touched, and wiped when freed. A key given to it is wiped where it came from.
+class SecretKey {
+public:
+    SecretKey();
+    explicit SecretKey(const Key& key) : SecretKey() { *key_ = key; }
+    ~SecretKey();
+    SecretKey(const SecretKey&) = delete;
+    SecretKey& operator=(const SecretKey&) = delete;
+    SecretKey& operator=(Key&& key);
+    const Key& get() const { return *key_; }
+    operator const Key&() const { return *key_; } // NOLINT(google-explicit-constructor)
+    void Wipe();
+
+private:
+    Key* key_ = nullptr;
+};
+
 // Makes sure libsodium is ready; throws std::runtime_error when it cannot start.
 void StartSodium();
 
@@ -46,39 +65,48 @@ Key KeyFromCode(std::string_view code, const Salt& salt, Stretch stretch);
 Key SubKey(const Key& codeKey, std::string_view purpose, const Nonce& challenge,
            const Nonce& joinNonce = {});
 
-// Seals messages in one direction, each with the next counter.
+// Seals one direction's datagrams, each with the next counter.
 class Sealer {
 public:
     explicit Sealer(const Key& key) : key_(key) {}
     Sealer(const Sealer&) = delete;
     Sealer& operator=(const Sealer&) = delete;
     ~Sealer();
-    Sealed Seal(const Message& message);
+    Sealed Seal(std::span<const std::uint8_t> plain);
     std::uint64_t next() const { return next_; }
 
 private:
-    Key key_;
+    SecretKey key_;
     std::uint64_t next_ = 0;
 };
 
 // Why a sealed frame was dropped.
 enum class Drop { Replayed, Reordered, Altered, Malformed };
 
-// Opens the other direction's messages, in counter order only.
+// Opens the other direction's datagrams: each counter once, in any order within the last
+// kWindow, so that a late datagram still counts and a copy of one never does.
 class Opener {
 public:
+    static constexpr std::uint64_t kWindow = 64;
     explicit Opener(const Key& key) : key_(key) {}
     Opener(const Opener&) = delete;
     Opener& operator=(const Opener&) = delete;
     ~Opener();
-    // The message, or why the frame was dropped. A dropped frame does not move the counter.
-    std::variant<Message, Drop> Open(const Sealed& sealed);
-    std::uint64_t next() const { return next_; }
+    // What was sealed, or why the frame was dropped. A dropped frame is not remembered.
+    std::variant<Bytes, Drop> Open(const Sealed& sealed);
 
 private:
-    Key key_;
-    std::uint64_t next_ = 0;
+    SecretKey key_;
+    std::uint64_t top_ = 0;  // one more than the highest counter opened
+    std::uint64_t seen_ = 0; // bit i: counter top_ - 1 - i was opened
 };
+
+// The host's cookie for an address in an epoch: only the host's secret makes it, so a joiner
+// that shows it again proves it receives at that address.
+Tag CookieOf(const Key& secret, const Endpoint& address, std::uint64_t epoch);
+
+// What a handshake is bound to: the cookie's epoch and tag and the joiner's nonce.
+Nonce Transcript(std::uint64_t epoch, const Tag& cookie, const Nonce& joinNonce);
 
 // Which player a commitment is from. Both sides key their commitments alike, so the side goes
 // into the hash: a peer that sent back the other's own commitment and reveal would otherwise

@@ -7,7 +7,6 @@
 namespace online {
 
 Duel::~Duel() {
-    Wipe(key_);
     sodium_memzero(localNonce_.data(), localNonce_.size());
 }
 
@@ -88,6 +87,18 @@ void Duel::OnMessage(const Message& message, double now) {
     } else {
         ++offRound_;
     }
+}
+
+void Duel::Forfeit() {
+    if (local_ == Commitment::None || remote_ == Commitment::Revealed) {
+        return;
+    }
+    // Scissors (1) beat paper (2), paper rock (3), rock scissors.
+    remoteChoice_ = localChoice_ % 3 + 1;
+    remote_ = Commitment::Revealed;
+    local_ = Commitment::Revealed;
+    forfeited_ = true;
+    fault_ = Fault::None;
 }
 
 void Duel::Tick(double now) {

@@ -34,6 +34,11 @@ public:
     void Ready();
     // A message from the peer.
     void OnMessage(const Message& message, double now);
+    // The peer saw this side's reveal and withheld its own, or left, or took too long to choose:
+    // the round goes to this side, as if the peer had chosen the hand this side's beats. Only
+    // once this side has chosen.
+    void Forfeit();
+    bool forfeited() const { return forfeited_; }
     // Checks the reveal deadline.
     void Tick(double now);
     // What to send to the peer, in order; taking it empties the list.
@@ -55,7 +60,7 @@ private:
     void TryReveal(double now);
     void TryAdvance();
 
-    Key key_;
+    SecretKey key_;
     double revealLimit_;
     Side side_; // this side's
     std::uint32_t round_ = 1;
@@ -70,6 +75,7 @@ private:
     bool remoteReady_ = false;
     Fault fault_ = Fault::None;
     int offRound_ = 0;
+    bool forfeited_ = false;
     std::vector<Message> outbox_;
 };
 

@@ -8,11 +8,15 @@ namespace online {
 
 namespace {
 
-enum class FrameKind : std::uint8_t { Hello = 1, Reject = 2, Sealed = 3 };
+enum class FrameKind : std::uint8_t {
+    Knock = 1,
+    Cookie = 2,
+    Proof = 3,
+    Welcome = 4,
+    Reject = 5,
+    Sealed = 6,
+};
 enum class MessageType : std::uint8_t {
-    Join = 1,
-    Welcome = 2,
-    Ping = 3,
     Commit = 4,
     Reveal = 5,
     Ready = 6,
@@ -72,6 +76,14 @@ public:
         }
         return a;
     }
+    Bytes Some(std::size_t n) {
+        if (!Take(n)) {
+            return {};
+        }
+        Bytes some(in_.begin() + static_cast<std::ptrdiff_t>(at_ - n),
+                   in_.begin() + static_cast<std::ptrdiff_t>(at_));
+        return some;
+    }
     Bytes Rest() {
         Bytes b(in_.begin() + static_cast<std::ptrdiff_t>(at_), in_.end());
         at_ = in_.size();
@@ -92,6 +104,19 @@ private:
     bool ok_ = true;
 };
 
+// The check of a frame sent in clear: not against a forger (the proofs of the code are that),
+// against a bit flipped on the way, which would otherwise pass for a wrong code.
+std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const std::uint8_t b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
 template <class... F> struct Overload : F... { using F::operator()...; };
 // clang 14 does not deduce an aggregate's template arguments by itself.
 template <class... F> Overload(F...) -> Overload<F...>;
@@ -101,36 +126,61 @@ template <class... F> Overload(F...) -> Overload<F...>;
 Bytes EncodeFrame(const Frame& frame) {
     Writer w;
     w.U8(kProtocolVersion);
+    const auto kind = [&](FrameKind k) { w.U8(static_cast<std::uint8_t>(k)); };
     std::visit(Overload{
-                   [&](const Hello& h) {
-                       w.U8(static_cast<std::uint8_t>(FrameKind::Hello));
-                       w.Raw(h.salt);
-                       w.Raw(h.challenge);
+                   [&](const Knock&) {
+                       kind(FrameKind::Knock);
+                       w.out.resize(kKnockBytes - 4, 0);
+                   },
+                   [&](const Cookie& c) {
+                       kind(FrameKind::Cookie);
+                       w.U64(c.epoch);
+                       w.Raw(c.cookie);
+                       w.Raw(c.salt);
+                   },
+                   [&](const Proof& p) {
+                       kind(FrameKind::Proof);
+                       w.U64(p.epoch);
+                       w.Raw(p.cookie);
+                       w.Raw(p.nonce);
+                       w.Raw(p.proof);
+                   },
+                   [&](const Welcome& c) {
+                       kind(FrameKind::Welcome);
+                       w.Raw(c.nonce);
+                       w.Raw(c.proof);
                    },
                    [&](const Reject& r) {
-                       w.U8(static_cast<std::uint8_t>(FrameKind::Reject));
+                       kind(FrameKind::Reject);
                        w.U8(static_cast<std::uint8_t>(r.reason));
                    },
                    [&](const Sealed& s) {
-                       w.U8(static_cast<std::uint8_t>(FrameKind::Sealed));
+                       kind(FrameKind::Sealed);
                        w.U64(s.counter);
                        w.Raw(s.box);
                    },
                },
                frame);
+    if (!std::holds_alternative<Sealed>(frame)) {
+        w.U32(Crc32(w.out));
+    }
     return std::move(w.out);
 }
 
-std::optional<std::uint8_t> VersionOf(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) {
+std::optional<Frame> DecodeFrame(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > kMaxFrame || bytes.size() < 2) {
         return std::nullopt;
     }
-    return bytes[0];
-}
-
-std::optional<Frame> DecodeFrame(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() > kMaxFrame) {
-        return std::nullopt;
+    if (bytes[1] != static_cast<std::uint8_t>(FrameKind::Sealed)) {
+        if (bytes.size() < 6) {
+            return std::nullopt;
+        }
+        const auto body = bytes.first(bytes.size() - 4);
+        Reader check(bytes.last(4));
+        if (check.U32() != Crc32(body)) {
+            return std::nullopt;
+        }
+        bytes = body;
     }
     Reader r(bytes);
     if (r.U8() != kProtocolVersion || !r.ok()) {
@@ -139,11 +189,39 @@ std::optional<Frame> DecodeFrame(std::span<const std::uint8_t> bytes) {
     const auto kind = static_cast<FrameKind>(r.U8());
     std::optional<Frame> frame;
     switch (kind) {
-    case FrameKind::Hello: {
-        Hello h;
-        h.salt = r.Raw<16>();
-        h.challenge = r.Raw<32>();
-        frame = h;
+    case FrameKind::Knock:
+        if (bytes.size() != kKnockBytes - 4) {
+            return std::nullopt;
+        }
+        for (const std::uint8_t b : r.Rest()) {
+            if (b != 0) {
+                return std::nullopt;
+            }
+        }
+        frame = Knock{};
+        break;
+    case FrameKind::Cookie: {
+        Cookie c;
+        c.epoch = r.U64();
+        c.cookie = r.Raw<16>();
+        c.salt = r.Raw<16>();
+        frame = c;
+        break;
+    }
+    case FrameKind::Proof: {
+        Proof p;
+        p.epoch = r.U64();
+        p.cookie = r.Raw<16>();
+        p.nonce = r.Raw<32>();
+        p.proof = r.Raw<32>();
+        frame = p;
+        break;
+    }
+    case FrameKind::Welcome: {
+        Welcome c;
+        c.nonce = r.Raw<32>();
+        c.proof = r.Raw<32>();
+        frame = c;
         break;
     }
     case FrameKind::Reject: {
@@ -176,12 +254,6 @@ std::optional<Frame> DecodeFrame(std::span<const std::uint8_t> bytes) {
 Bytes EncodeMessage(const Message& message) {
     Writer w;
     std::visit(Overload{
-                   [&](const Join& j) {
-                       w.U8(static_cast<std::uint8_t>(MessageType::Join));
-                       w.Raw(j.nonce);
-                   },
-                   [&](const Welcome&) { w.U8(static_cast<std::uint8_t>(MessageType::Welcome)); },
-                   [&](const Ping&) { w.U8(static_cast<std::uint8_t>(MessageType::Ping)); },
                    [&](const Commit& c) {
                        w.U8(static_cast<std::uint8_t>(MessageType::Commit));
                        w.U32(c.round);
@@ -214,15 +286,6 @@ std::optional<Message> DecodeMessage(std::span<const std::uint8_t> bytes) {
     }
     std::optional<Message> message;
     switch (type) {
-    case MessageType::Join:
-        message = Join{r.Raw<32>()};
-        break;
-    case MessageType::Welcome:
-        message = Welcome{};
-        break;
-    case MessageType::Ping:
-        message = Ping{};
-        break;
     case MessageType::Commit: {
         Commit c;
         c.round = r.U32();
@@ -247,7 +310,7 @@ std::optional<Message> DecodeMessage(std::span<const std::uint8_t> bytes) {
         break;
     case MessageType::Leave: {
         const std::uint8_t reason = r.U8();
-        if (reason < 1 || reason > 3) {
+        if (reason < 1 || reason > 4) {
             return std::nullopt;
         }
         message = Leave{static_cast<LeaveReason>(reason)};
@@ -260,6 +323,37 @@ std::optional<Message> DecodeMessage(std::span<const std::uint8_t> bytes) {
         return std::nullopt;
     }
     return message;
+}
+
+Bytes EncodeBundle(const Bundle& bundle) {
+    Writer w;
+    w.U64(bundle.ack);
+    w.U64(bundle.first);
+    for (const Message& m : bundle.messages) {
+        const Bytes one = EncodeMessage(m);
+        w.U8(static_cast<std::uint8_t>(one.size()));
+        w.Raw(one);
+    }
+    return std::move(w.out);
+}
+
+std::optional<Bundle> DecodeBundle(std::span<const std::uint8_t> bytes) {
+    Reader r(bytes);
+    Bundle bundle;
+    bundle.ack = r.U64();
+    bundle.first = r.U64();
+    while (r.ok() && !r.AtEnd()) {
+        const Bytes one = r.Some(r.U8());
+        auto message = DecodeMessage(one);
+        if (!r.ok() || !message || bundle.messages.size() == kMaxBundle) {
+            return std::nullopt;
+        }
+        bundle.messages.push_back(*message);
+    }
+    if (!r.AtEnd()) {
+        return std::nullopt;
+    }
+    return bundle;
 }
 
 } // namespace online

@@ -7,6 +7,8 @@
 #include "online/OnlineService.hpp"
 #include "platform/Engine.hpp"
 
+#include <sodium.h>
+
 namespace online {
 
 namespace {
@@ -37,10 +39,14 @@ void OnlineScreen::Host() {
     setup.role = Role::Host;
     setup.code = NewJoinCode();
     setup.port = port;
+    // Shown on screen, so one copy stays there; it is wiped when hosting ends.
+    WipeText(CodeText->text);
+    CodeText->text = setup.code.substr(0, 4) + " " + setup.code.substr(4);
     std::uint16_t listening = 0;
     try {
         listening = OnlineService::Start(engine(), setup).setup().port;
     } catch (const std::exception& e) {
+        WipeText(CodeText->text);
         OnlineService::Notice(engine()) = e.what();
         return;
     }
@@ -50,8 +56,10 @@ void OnlineScreen::Host() {
     }
     AddressesText->text =
         addresses.empty() ? "This computer has no network address" : "Join at\n" + addresses;
-    CodeText->text = setup.code.substr(0, 4) + " " + setup.code.substr(4);
     WaitingText->text = "Waiting for a player\u2026";
+    if (AttemptsText) {
+        AttemptsText->text.clear();
+    }
     Show(View::Host);
 }
 
@@ -70,15 +78,16 @@ void OnlineScreen::Focus(platform::TextField& field) {
 
 void OnlineScreen::Join() {
     PlayCue(engine(), &rps::Sound::UI2);
+    if (joining_) {
+        return; // already on its way
+    }
     const auto address = ParseAddress(AddressField->text);
     if (!address) {
-        JoinStatusText->text = AddressField->text.empty()
-                                   ? "Type the host's address first"
-                                   : "\"" + AddressField->text + "\" is not an address";
+        JoinStatusText->text = AddressProblem(AddressField->text);
         Focus(*AddressField);
         return;
     }
-    const auto code = NormaliseJoinCode(CodeField->text);
+    auto code = NormaliseJoinCode(CodeField->text);
     if (!code) {
         JoinStatusText->text = "A join code has 8 letters and digits";
         Focus(*CodeField);
@@ -87,7 +96,7 @@ void OnlineScreen::Join() {
     OnlineSetup setup;
     setup.role = Role::Join;
     setup.address = *address;
-    setup.code = *code;
+    setup.code = std::move(*code);
     try {
         OnlineService::Start(engine(), setup);
     } catch (const std::exception& e) {
@@ -95,7 +104,13 @@ void OnlineScreen::Join() {
         return;
     }
     joining_ = true;
-    JoinStatusText->text = "Connecting to " + address->Text() + "\u2026";
+    connectingText_ = "Connecting to " + address->Text() + "\u2026";
+    JoinStatusText->text = connectingText_;
+}
+
+void OnlineScreen::WipeText(std::string& text) {
+    sodium_memzero(text.data(), text.size());
+    text.clear();
 }
 
 void OnlineScreen::Cancel() {
@@ -105,6 +120,10 @@ void OnlineScreen::Cancel() {
     }
     OnlineService::Notice(engine()).clear();
     joining_ = false;
+    if (JoinCaption) {
+        JoinCaption->text = "JOIN";
+    }
+    WipeText(CodeText->text);
     Show(View::Choice);
 }
 
@@ -113,19 +132,70 @@ void OnlineScreen::Back() {
     engine().LoadScene(rps::scene::kMenu);
 }
 
+void OnlineScreen::OnDisable() {
+    WipeText(CodeText->text);
+    WipeText(CodeField->text);
+    WipeText(CodeCaption->text);
+}
+
 void OnlineScreen::OnFrame() {
     const std::string caret = "_";
     AddressCaption->text = AddressField->text + (AddressField->typing ? caret : "");
-    CodeCaption->text = CodeField->text + (CodeField->typing ? caret : "");
+    // The caption is a second copy of the code typed: overwritten in place, never left behind.
+    std::string caption = CodeField->text + (CodeField->typing ? caret : "");
+    if (caption != CodeCaption->text) {
+        WipeText(CodeCaption->text);
+        CodeCaption->text = std::move(caption);
+    }
     NoticeText->text = OnlineService::Notice(engine());
-    const bool running = engine().Service<OnlineService>().get() != nullptr;
+    const OnlineService* service = engine().Service<OnlineService>().get();
+    const bool running = service != nullptr;
     if (view_ == View::Host && !running) {
         // Hosting ended before a match began (the port went away): say why on the choice.
+        WipeText(CodeText->text);
         Show(View::Choice);
+    } else if (view_ == View::Host && service->session() != nullptr) {
+        WaitingText->text = WaitingLine(*service->session());
+        if (AttemptsText) {
+            AttemptsText->text = AttemptsLine(*service->session());
+        }
     } else if (view_ == View::Join && joining_ && !running) {
         joining_ = false;
         JoinStatusText->text = OnlineService::Notice(engine());
+        WipeText(CodeField->text);
+    } else if (view_ == View::Join && joining_) {
+        JoinStatusText->text = service->lookingUp()
+                                   ? "Looking up " + service->setup().address.host + "\u2026"
+                                   : connectingText_;
     }
+    if (JoinCaption) {
+        JoinCaption->text =
+            joining_ && running && service->lookingUp() ? "LOOKING UP\u2026" : "JOIN";
+    }
+}
+
+std::string OnlineScreen::WaitingLine(const Session& session) {
+    return session.link() == Link::Handshake ? "A player is joining\u2026"
+                                             : "Waiting for a player\u2026";
+}
+
+std::string OnlineScreen::AttemptsLine(const Session& session) {
+    std::string line;
+    const auto attempts = session.attempts();
+    if (!attempts.empty()) {
+        const Attempts& latest = attempts.front();
+        line = std::to_string(latest.wrong) + (latest.wrong == 1 ? " wrong code" : " wrong codes") +
+               " from " + Endpoint{latest.ip, 0}.IpText();
+        if (attempts.size() > 1) {
+            int others = 0;
+            for (std::size_t i = 1; i < attempts.size(); ++i) {
+                others += attempts[i].wrong;
+            }
+            line += ", " + std::to_string(others) + " from " + std::to_string(attempts.size() - 1) +
+                    (attempts.size() == 2 ? " other address" : " other addresses");
+        }
+    }
+    return line;
 }
 
 } // namespace online

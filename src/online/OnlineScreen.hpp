@@ -1,11 +1,13 @@
 #pragma once
 
-#include "online/EnetTransport.hpp"
+#include "online/Address.hpp"
+#include "online/Session.hpp"
 #include "platform/Object.hpp"
 #include "platform/Ref.hpp"
 #include "platform/Widgets.hpp"
 
 #include <cstdint>
+#include <string>
 
 namespace online {
 
@@ -22,11 +24,13 @@ public:
     platform::Ref<platform::Text> AddressesText; // host view
     platform::Ref<platform::Text> CodeText;      // host view
     platform::Ref<platform::Text> WaitingText;   // host view
+    platform::Ref<platform::Text> AttemptsText;  // host view: the wrong codes seen
     platform::Ref<platform::TextField> AddressField;
     platform::Ref<platform::TextField> CodeField;
     platform::Ref<platform::Text> AddressCaption;
     platform::Ref<platform::Text> CodeCaption;
     platform::Ref<platform::Text> JoinStatusText; // join view
+    platform::Ref<platform::Text> JoinCaption;    // the JOIN button's, "LOOKING UP…" meanwhile
     // The port to host on.
     std::uint16_t port = kDefaultPort;
 
@@ -43,15 +47,24 @@ public:
     // BACK on the choice: the menu.
     void Back();
 
+    // The host view's line under the code: waiting, or a player joining.
+    static std::string WaitingLine(const Session& session);
+    // The line under it: how many wrong codes came from where ("3 wrong codes from …"), or none.
+    static std::string AttemptsLine(const Session& session);
+
 protected:
     void OnCreate() override;
     void OnFrame() override;
+    void OnDisable() override;
 
 private:
     enum class View { Choice, Host, Join };
     void Show(View view);
+    // Overwrites a text that held the code before letting it go.
+    static void WipeText(std::string& text);
     View view_ = View::Choice;
     bool joining_ = false;
+    std::string connectingText_;
 };
 
 } // namespace online

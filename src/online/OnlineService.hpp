@@ -1,12 +1,16 @@
 #pragma once
 
+#include "online/Address.hpp"
+#include "online/Discovery.hpp"
 #include "online/Duel.hpp"
-#include "online/EnetTransport.hpp"
+#include "online/PortMapping.hpp"
 #include "online/Session.hpp"
 #include "platform/Component.hpp"
 #include "platform/Ref.hpp"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -26,6 +30,9 @@ struct OnlineSetup {
     // 0 in the window, whose frames are paced by the display. The headless runner waits a little
     // so that its fast frames do not run a whole time limit out before the peer could answer.
     int waitMs = 0;
+    // Told once, in the host view's words, what the router said about forwarding the port (a
+    // command-line host prints it); not told when this run sends nothing beyond this computer.
+    std::function<void(const std::string&)> onRouterAnswer;
 };
 
 // The online duel as the game sees it: a persistent service that keeps the connection, plays
@@ -39,9 +46,10 @@ public:
     static std::string& Notice(platform::Engine& engine);
     static const std::string& Notice(const platform::Engine& engine);
 
-    // Starts hosting or joining on a persistent object of its own, in place of any running one.
-    // Throws std::runtime_error with one line when the port is taken or the name is unknown.
-    static OnlineService& Start(platform::Engine& engine, const OnlineSetup& setup);
+    // Starts hosting or joining on a persistent object of its own, in place of any running one;
+    // a name to join is looked up meanwhile, off the frame. Throws std::runtime_error with one
+    // line when the port is taken. The setup's code is wiped.
+    static OnlineService& Start(platform::Engine& engine, OnlineSetup& setup);
 
     // This player's hand on the turn screen (1 to 3).
     void Choose(int choice);
@@ -51,9 +59,17 @@ public:
     void LeaveMatch();
     // Stops hosting or joining before a match began.
     void Cancel();
+    // CLAIM THE ROUND: once the other side has taken longer than its limit to choose, this side
+    // (which has chosen) wins the round on its record and the match ends.
+    void Claim();
+    // Whether Claim would take the round now.
+    bool CanClaim() const;
 
-    Role role() const { return session_->role(); }
-    const Session& session() const { return *session_; }
+    Role role() const { return setup_.role; }
+    // The connection; none while the host's name is looked up, or once the service finished.
+    const Session* session() const { return session_.get(); }
+    // Whether the joiner is still looking the host's name up.
+    bool lookingUp() const { return lookup_ != nullptr; }
     // The rounds, once connected.
     const Duel* duel() const { return duel_.get(); }
     // What it was started with, the host's port being the one it listens on.
@@ -69,6 +85,8 @@ public:
     // when its result screen had been loaded; 0 before. For measuring, not for play.
     double bothRevealedAt() const { return bothRevealedAt_; }
     double resultLoadedAt() const { return resultLoadedAt_; }
+    // The host's request to the router to forward its port; null for a joiner.
+    const PortMapping* portMapping() const { return mapping_.get(); }
     // The words for how a session ended.
     std::string EndingText(Ending ending) const;
 
@@ -78,12 +96,33 @@ protected:
 
 private:
     void Play();
+    // Announces the match on the network while it waits, and tells what the router answered.
+    void ReportReach(double now);
     void Finish();
+    void SendOutbox();
+    // The session ended: charges a withheld reveal, and plays out what is owed before the menu.
+    void OnEnded();
+    void StartJoining(const Endpoint& host);
+    // Notes who the duel waits for now, and since when, for the 30 s limit.
+    void TrackWaiting(double now);
     bool WaitingForPeer() const;
     static double Now();
 
+    // Who the duel is waiting for, and since when (steady clock, seconds).
+    enum class Waiting { Nobody, ThisSide, OtherSide };
+    Waiting waiting_ = Waiting::Nobody;
+    double waitingSince_ = 0;
+    bool waitingForReady_ = false; // on the result screen, for NEXT ROUND
+    std::uint32_t waitingRound_ = 0;
+
     OnlineSetup setup_;
     std::unique_ptr<Session> session_;
+    std::unique_ptr<Lookup> lookup_;
+    std::string code_;                          // the joiner's, until the session takes it
+    std::optional<std::uint64_t> revealNumber_; // this side's reveal of the round, once sent
+    std::uint32_t revealRound_ = 0;
+    Ending ending_ = Ending::None;
+    std::string endingText_;
     std::unique_ptr<Duel> duel_;
     bool started_ = false;
     std::uint32_t shownRound_ = 0;     // the round whose result screen was opened
@@ -94,6 +133,10 @@ private:
     double bothRevealedAt_ = 0;
     double resultLoadedAt_ = 0;
     std::uint32_t timedRound_ = 0;
+    // Both live as long as the hosting: the mapping is removed when the service goes.
+    std::unique_ptr<PortMapping> mapping_;
+    std::unique_ptr<Announcer> announcer_;
+    bool routerReported_ = false;
 };
 
 } // namespace online

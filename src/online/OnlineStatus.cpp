@@ -15,6 +15,9 @@ void OnlineStatus::OnFrame() {
     if (StatusText) {
         StatusText->text = service->StatusLine();
     }
+    if (Claim && Claim->object().activeSelf() != service->CanClaim()) {
+        Claim->object().SetActive(service->CanClaim());
+    }
     const Duel* duel = service->duel();
     if (!ChoiceText || duel == nullptr || duel->local() == Commitment::None) {
         return;

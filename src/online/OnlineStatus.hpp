@@ -15,6 +15,7 @@ public:
     platform::Ref<platform::Button> Rock;
     platform::Ref<platform::Button> Paper;
     platform::Ref<platform::Button> Scissors;
+    platform::Ref<platform::Button> Claim; // turn screen only: shown once the round can be claimed
 
 protected:
     void OnFrame() override;

@@ -1,6 +1,11 @@
 #include "online/Session.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
 #include <sodium.h>
+#include <thread>
 #include <utility>
 
 namespace online {
@@ -11,57 +16,201 @@ template <class T> const T* As(const Frame& frame) {
     return std::get_if<T>(&frame);
 }
 
+// The most datagrams one poll reads, and the longest it reads for: a flood is read as fast as
+// it comes (so the peer's datagrams are not lost in the kernel's queue behind it) without
+// holding the game's frame for long.
+constexpr int kReadsPerPoll = 4096;
+constexpr double kReadSeconds = 0.004;
+// Addresses whose wrong codes are remembered; the oldest is forgotten beyond.
+constexpr std::size_t kRememberedAddresses = 256;
+
+double Clock() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+Digest Proved(const Key& codeKey, std::string_view purpose, const Nonce& transcript,
+              const Nonce& hostNonce = {}) {
+    return SubKey(codeKey, purpose, transcript, hostNonce);
+}
+
+bool Same(const Digest& a, const Digest& b) {
+    return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The ended sessions still finishing their goodbyes, each polled on one thread of their own.
+class Lingerers {
+public:
+    ~Lingerers() {
+        std::thread t;
+        {
+            const std::scoped_lock lock(mutex_);
+            t = std::move(thread_);
+        }
+        if (t.joinable()) {
+            t.join(); // the goodbye of a closing game still goes out, for at most a second
+        }
+    }
+    void Add(std::unique_ptr<Session> session, double offset) {
+        const std::scoped_lock lock(mutex_);
+        sessions_.push_back({std::move(session), offset});
+        if (!running_) {
+            if (thread_.joinable()) {
+                thread_.join();
+            }
+            running_ = true;
+            thread_ = std::thread([this] { Run(); });
+        }
+    }
+    void Stop() {
+        std::thread t;
+        {
+            const std::scoped_lock lock(mutex_);
+            sessions_.clear();
+            t = std::move(thread_);
+        }
+        if (t.joinable()) {
+            t.join();
+        }
+    }
+
+private:
+    struct Entry {
+        std::unique_ptr<Session> session;
+        double offset; // the session's time minus the clock's
+    };
+    void Run() {
+        for (;;) {
+            {
+                const std::scoped_lock lock(mutex_);
+                std::erase_if(sessions_, [](Entry& e) {
+                    e.session->Poll(Clock() + e.offset, 0);
+                    return !e.session->Lingering();
+                });
+                if (sessions_.empty()) {
+                    running_ = false;
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::mutex mutex_;
+    std::vector<Entry> sessions_;
+    std::thread thread_;
+    bool running_ = false;
+};
+
+Lingerers& TheLingerers() {
+    static Lingerers lingerers;
+    return lingerers;
+}
+
 } // namespace
 
-Session::Session(Role role, std::unique_ptr<Transport> transport, std::string code,
+Session::Session(Role role, std::unique_ptr<Datagrams> datagrams, std::string code,
                  SessionSettings settings, double now)
-    : role_(role), transport_(std::move(transport)), code_(std::move(code)), settings_(settings),
-      link_(role == Role::Host ? Link::Waiting : Link::Connecting), since_(now), lastHeard_(now),
-      lastSent_(now) {}
+    : role_(role), datagrams_(std::move(datagrams)), code_(std::move(code)), settings_(settings),
+      link_(role == Role::Host ? Link::Waiting : Link::Connecting), now_(now), since_(now),
+      lastHeard_(now) {
+    sodium_mlock(code_.data(), code_.size());
+}
 
 Session::~Session() {
     WipeSecrets();
 }
 
 void Session::WipeSecrets() {
-    sodium_memzero(code_.data(), code_.size());
-    code_.clear();
-    Wipe(codeKey_);
-    Wipe(commitKey_);
+    if (!code_.empty()) {
+        sodium_munlock(code_.data(), code_.size()); // zeroes it too
+        code_.clear();
+    }
+    secret_.Wipe();
+    codeKey_.Wipe();
+    commitKey_.Wipe();
+    sodium_memzero(transcript_.data(), transcript_.size());
+    sodium_memzero(joinNonce_.data(), joinNonce_.size());
     sealer_.reset();
     opener_.reset();
+    haveCodeKey_ = false;
 }
 
-std::unique_ptr<Session> Session::Host(std::unique_ptr<Transport> transport, std::string code,
+std::unique_ptr<Session> Session::Host(std::unique_ptr<Datagrams> datagrams, std::string code,
                                        SessionSettings settings, double now) {
     std::unique_ptr<Session> s(
-        new Session(Role::Host, std::move(transport), std::move(code), settings, now));
+        new Session(Role::Host, std::move(datagrams), std::move(code), settings, now));
     // One salt and one stretch for the whole wait: a joiner cannot make the host spend a
-    // password hash per connection.
+    // password hash per attempt.
     s->salt_ = RandomArray<16>();
+    s->secret_ = RandomArray<32>();
     s->codeKey_ = KeyFromCode(s->code_, s->salt_, settings.stretch);
     s->haveCodeKey_ = true;
     return s;
 }
 
-std::unique_ptr<Session> Session::Join(std::unique_ptr<Transport> transport, std::string code,
-                                       SessionSettings settings, double now) {
-    return std::unique_ptr<Session>(
-        new Session(Role::Join, std::move(transport), std::move(code), settings, now));
+std::unique_ptr<Session> Session::Join(std::unique_ptr<Datagrams> datagrams, Endpoint host,
+                                       std::string code, SessionSettings settings, double now) {
+    std::unique_ptr<Session> s(
+        new Session(Role::Join, std::move(datagrams), std::move(code), settings, now));
+    s->peer_ = host;
+    s->again_ = Knock{};
+    s->Poll(now);
+    return s;
 }
 
-void Session::SendFrame(PeerId peer, const Frame& frame) {
+void Session::Linger(std::unique_ptr<Session> session) {
+    if (session && session->Lingering()) {
+        const double offset = session->now_ - Clock();
+        TheLingerers().Add(std::move(session), offset);
+    }
+}
+
+void Session::StopLingering() {
+    TheLingerers().Stop();
+}
+
+bool Session::Lingering() const {
+    return link_ == Link::Ended && sealer_ && now_ - endedAt_ < settings_.lingerLimit &&
+           (!unacked_.empty() || peerLeft_);
+}
+
+void Session::SendFrame(const Endpoint& to, const Frame& frame) {
     const Bytes bytes = EncodeFrame(frame);
-    transport_->Send(peer, bytes);
+    datagrams_->SendTo(to, bytes);
 }
 
-void Session::Send(const Message& message) {
-    if (link_ != Link::Connected || !sealer_) {
+std::uint64_t Session::Send(const Message& message) {
+    if (link_ != Link::Connected) {
+        return nextOut_;
+    }
+    const std::uint64_t number = nextOut_++;
+    unacked_.emplace_back(number, message);
+    // Out at once rather than with the next poll: a reveal waits for nobody's frame.
+    Transmit(now_);
+    return number;
+}
+
+void Session::Transmit(double now) {
+    if (!sealer_ || !peer_) {
         return;
     }
-    SendFrame(*peer_, sealer_->Seal(message));
-    // Out at once rather than with the next poll: a reveal waits for nobody's frame.
-    transport_->Flush();
+    Bundle bundle;
+    bundle.ack = nextIn_;
+    bundle.first = unacked_.empty() ? nextOut_ : unacked_.front().first;
+    for (const auto& [number, message] : unacked_) {
+        if (bundle.messages.size() == kMaxBundle) {
+            break;
+        }
+        bundle.messages.push_back(message);
+    }
+    Bytes plain = EncodeBundle(bundle);
+    SendFrame(*peer_, sealer_->Seal(plain));
+    sodium_memzero(plain.data(), plain.size());
+    lastSent_ = now;
+    if (!unacked_.empty()) {
+        lastResent_ = now;
+    }
+    ackOwed_ = false;
 }
 
 std::optional<Message> Session::Receive() {
@@ -77,190 +226,246 @@ void Session::End(Ending ending, std::optional<LeaveReason> tell) {
     if (link_ == Link::Ended) {
         return;
     }
-    if (tell && link_ == Link::Connected) {
+    const bool connected = link_ == Link::Connected;
+    if (tell && connected) {
         Send(Leave{*tell});
+    } else if (connected && ackOwed_) {
+        Transmit(now_);
     }
-    if (peer_) {
-        transport_->Disconnect(*peer_);
+    if (!connected) {
+        sealer_.reset(); // nothing to see acknowledged
     }
-    transport_->Flush();
     link_ = Link::Ended;
     ending_ = ending;
+    endedAt_ = now_;
+    // All but the two keys of the goodbye go now; those once it is acknowledged.
+    auto sealer = std::move(sealer_);
+    auto opener = std::move(opener_);
     WipeSecrets();
-}
-
-bool Session::AttemptsLeft(double now) {
-    while (!attempts_.empty() && now - attempts_.front() >= 60) {
-        attempts_.pop_front();
+    sealer_ = std::move(sealer);
+    opener_ = std::move(opener);
+    if (!Lingering()) {
+        WipeSecrets();
     }
-    return static_cast<int>(attempts_.size()) < settings_.attemptsPerMinute;
 }
 
-void Session::Turn(PeerId peer, RejectReason reason) {
-    SendFrame(peer, Reject{reason});
-    transport_->Disconnect(peer);
+bool Session::AttemptsLeft(std::uint32_t ip, double now) {
+    auto found = recent_.find(ip);
+    if (found == recent_.end()) {
+        return true;
+    }
+    auto& times = found->second;
+    while (!times.empty() && now - times.front() >= 60) {
+        times.pop_front();
+    }
+    return static_cast<int>(times.size()) < settings_.attemptsPerMinute;
 }
 
-void Session::BecomeConnected(const Nonce& joinNonce, double now) {
+std::vector<Attempts> Session::attempts() const {
+    std::vector<Attempts> out;
+    for (const auto& [ip, a] : wrong_) {
+        out.push_back(a);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Attempts& a, const Attempts& b) { return a.last > b.last; });
+    return out;
+}
+
+void Session::MakeKeys(const Nonce& hostNonce) {
     const bool host = role_ == Role::Host;
-    const Key toJoiner = SubKey(codeKey_, "host to joiner", challenge_, joinNonce);
-    const Key toHost = SubKey(codeKey_, "joiner to host", challenge_, joinNonce);
-    commitKey_ = SubKey(codeKey_, "commit", challenge_, joinNonce);
+    Key toJoiner = SubKey(codeKey_, "host to joiner", transcript_, hostNonce);
+    Key toHost = SubKey(codeKey_, "joiner to host", transcript_, hostNonce);
+    commitKey_ = SubKey(codeKey_, "commit", transcript_, hostNonce);
     sealer_ = std::make_unique<Sealer>(host ? toJoiner : toHost);
     opener_ = std::make_unique<Opener>(host ? toHost : toJoiner);
-    link_ = Link::Connected;
-    since_ = now;
-    lastHeard_ = now;
+    Wipe(toJoiner);
+    Wipe(toHost);
+    nextOut_ = acked_ = nextIn_ = 0;
+    unacked_.clear();
+    inbox_.clear();
 }
 
 void Session::Poll(double now, int waitMs) {
-    if (link_ == Link::Ended) {
+    now_ = now;
+    const bool ended = link_ == Link::Ended;
+    if (ended && !Lingering()) {
+        WipeSecrets();
         return;
     }
-    // A bounded batch per call, so a flood of datagrams cannot hold the game's frame.
-    for (int i = 0; i < 64 && link_ != Link::Ended; ++i) {
-        auto event = transport_->Service(i == 0 ? waitMs : 0);
-        if (!event) {
+    // What arrives now is acknowledged with the next poll, or with what this side sends before
+    // it: an answer (a reveal to the peer's) then travels in the same datagram as the
+    // acknowledgement, so the peer never holds proof of delivery without the answer.
+    const bool ackWasOwed = ackOwed_;
+    // The wait is for the peer: strangers' datagrams, however many, do not cut it short.
+    const double start = Clock();
+    const double waitUntil = start + waitMs / 1000.0;
+    const double readUntil = std::max(waitUntil, start + kReadSeconds);
+    bool heard = false;
+    for (int i = 0; i < kReadsPerPoll; ++i) {
+        const double left = heard ? 0 : waitUntil - Clock();
+        auto datagram =
+            datagrams_->Receive(left > 0 ? static_cast<int>(std::ceil(left * 1000)) : 0);
+        if (!datagram) {
             break;
         }
-        OnEvent(*event, now);
+        heard = heard || (peer_ && datagram->from == *peer_);
+        OnDatagram(*datagram, now);
+        if ((i & 63) == 63 && Clock() > readUntil) {
+            break;
+        }
     }
     if (link_ == Link::Ended) {
+        if (sealer_ && (ackOwed_ || (!unacked_.empty() && now - lastResent_ >= settings_.resend))) {
+            Transmit(now);
+        }
+        if (!Lingering()) {
+            WipeSecrets();
+        }
         return;
     }
     switch (link_) {
     case Link::Connecting:
-        if (now - since_ > settings_.answerLimit) {
-            End(Ending::NoAnswer);
-        }
-        break;
     case Link::Handshake:
-        if (now - since_ > settings_.handshakeLimit) {
-            if (role_ == Role::Host) {
-                // A joiner that never proves its code gives its place back.
-                transport_->Disconnect(*peer_);
-                peer_.reset();
-                link_ = Link::Waiting;
-            } else {
+        if (role_ == Role::Join) {
+            if (now - since_ > settings_.answerLimit) {
                 End(Ending::NoAnswer);
+            } else if (lastKnocked_ < 0 || now - lastKnocked_ >= settings_.resend) {
+                // Knocks and proofs go again until answered: a lossy link loses some.
+                SendFrame(*peer_, again_);
+                lastKnocked_ = now;
             }
+        } else if (now - since_ > settings_.handshakeLimit) {
+            // A joiner let in that never speaks gives its place back.
+            peer_.reset();
+            sealer_.reset();
+            opener_.reset();
+            link_ = Link::Waiting;
+        } else if (sealer_ && now - lastSent_ >= settings_.resend) {
+            SendFrame(*peer_, again_); // the Welcome, until the joiner's first word
+            lastSent_ = now;
         }
         break;
     case Link::Connected:
         if (now - lastHeard_ > settings_.silenceLimit) {
             End(Ending::ConnectionLost);
-        } else if (now - lastSent_ >= settings_.heartbeat) {
-            Send(Ping{});
-            lastSent_ = now;
+        } else if (ackWasOwed || now - lastSent_ >= settings_.heartbeat ||
+                   (!unacked_.empty() && now - lastResent_ >= settings_.resend)) {
+            Transmit(now);
         }
         break;
     default:
         break;
     }
-    transport_->Flush();
 }
 
-void Session::OnEvent(const TransportEvent& event, double now) {
-    using Kind = TransportEvent::Kind;
-    const bool ours = peer_ && *peer_ == event.peer;
-    switch (event.kind) {
-    case Kind::Connected:
-        if (role_ == Role::Join) {
-            if (link_ == Link::Connecting) {
-                peer_ = event.peer;
-                link_ = Link::Handshake;
-                since_ = now;
-            }
-        } else if (link_ != Link::Waiting) {
-            Turn(event.peer, RejectReason::Full);
-        } else if (!AttemptsLeft(now)) {
-            Turn(event.peer, RejectReason::TooManyAttempts);
-        } else {
-            peer_ = event.peer;
-            challenge_ = RandomArray<32>();
-            link_ = Link::Handshake;
-            since_ = now;
-            SendFrame(event.peer, Hello{salt_, challenge_});
-        }
-        break;
-    case Kind::Disconnected:
-        if (!ours) {
-            break;
-        }
-        if (role_ == Role::Host && link_ == Link::Handshake) {
-            peer_.reset();
-            link_ = Link::Waiting;
-        } else if (link_ == Link::Connected) {
-            peer_.reset();
-            End(Ending::ConnectionLost);
-        } else {
-            peer_.reset();
-            End(Ending::NoAnswer);
-        }
-        break;
-    case Kind::Received: {
-        if (!ours) {
-            break; // strangers being turned away have nothing to say
-        }
-        const auto frame = DecodeFrame(event.data);
-        if (!frame) {
+void Session::OnDatagram(const Datagram& datagram, double now) {
+    const auto frame = DecodeFrame(datagram.data);
+    const bool fromPeer = peer_ && datagram.from == *peer_;
+    if (!frame) {
+        if (fromPeer) {
             ++dropped_.malformed;
-            break;
-        }
-        if (role_ == Role::Host) {
-            OnHostReceive(event.peer, *frame, now);
         } else {
-            OnJoinReceive(*frame, now);
+            ++dropped_.strangers;
         }
-        break;
+        return;
     }
+    if (const auto* sealed = As<Sealed>(*frame)) {
+        if (fromPeer && opener_) {
+            OnSealed(*sealed, now);
+        } else {
+            ++dropped_.strangers;
+        }
+        return;
+    }
+    if (link_ == Link::Ended) {
+        return;
+    }
+    if (role_ == Role::Host) {
+        OnHostFrame(datagram.from, *frame, now);
+    } else if (fromPeer) {
+        OnJoinFrame(*frame, now);
+    } else {
+        ++dropped_.strangers;
     }
 }
 
-void Session::OnHostReceive(PeerId peer, const Frame& frame, double now) {
-    const auto* sealed = As<Sealed>(frame);
-    if (sealed == nullptr) {
-        ++dropped_.malformed;
+void Session::OnHostFrame(const Endpoint& from, const Frame& frame, double now) {
+    const auto epoch = static_cast<std::uint64_t>(std::floor(now / settings_.cookieEpoch));
+    if (As<Knock>(frame) != nullptr) {
+        // Stateless: the answer is made from the address and the secret, and nothing is kept.
+        SendFrame(from, Cookie{epoch, CookieOf(secret_, from, epoch), salt_});
+    } else if (const auto* proof = As<Proof>(frame)) {
+        const bool fresh = proof->epoch == epoch || proof->epoch + 1 == epoch;
+        const Tag expected = CookieOf(secret_, from, proof->epoch);
+        if (!fresh || sodium_memcmp(expected.data(), proof->cookie.data(), expected.size()) != 0) {
+            ++dropped_.strangers; // not a cookie of ours for that address, or an old one
+            return;
+        }
+        OnProof(from, *proof, now);
+    } else {
+        ++dropped_.strangers;
+    }
+}
+
+void Session::OnProof(const Endpoint& from, const Proof& proof, double now) {
+    const Nonce transcript = Transcript(proof.epoch, proof.cookie, proof.nonce);
+    if (peer_ && *peer_ == from && transcript == transcript_) {
+        SendFrame(from, again_); // our Welcome was lost: the same again
+        return;
+    }
+    if (const auto last = lastWrong_.find(from.ip);
+        last != lastWrong_.end() && last->second == transcript) {
+        SendFrame(from, Reject{RejectReason::WrongCode}); // the same wrong proof, sent again
+        return;
+    }
+    if (!AttemptsLeft(from.ip, now)) {
+        SendFrame(from, Reject{RejectReason::TooManyAttempts});
+        return;
+    }
+    if (!Same(Proved(codeKey_, "join", transcript), proof.proof)) {
+        ++wrongCodes_;
+        if (wrong_.size() >= kRememberedAddresses && !wrong_.contains(from.ip)) {
+            const auto oldest =
+                std::min_element(wrong_.begin(), wrong_.end(), [](const auto& a, const auto& b) {
+                    return a.second.last < b.second.last;
+                });
+            recent_.erase(oldest->first);
+            lastWrong_.erase(oldest->first);
+            wrong_.erase(oldest);
+        }
+        auto& a = wrong_[from.ip];
+        a.ip = from.ip;
+        ++a.wrong;
+        a.last = now;
+        recent_[from.ip].push_back(now);
+        lastWrong_[from.ip] = transcript;
+        SendFrame(from, Reject{RejectReason::WrongCode});
         return;
     }
     if (link_ == Link::Connected) {
-        OnSealed(*sealed, now);
+        SendFrame(from, Reject{RejectReason::Full});
         return;
     }
-    if (link_ != Link::Handshake) {
-        return;
-    }
-    // The joiner's proof: a Join sealed under the key of the code and this challenge.
-    Opener proof(SubKey(codeKey_, "join", challenge_));
-    const auto opened = proof.Open(*sealed);
-    const auto* message = std::get_if<Message>(&opened);
-    const auto* join = message != nullptr ? std::get_if<online::Join>(message) : nullptr;
-    if (join == nullptr) {
-        ++wrongCodes_;
-        attempts_.push_back(now);
-        Turn(peer, RejectReason::WrongCode);
-        peer_.reset();
-        link_ = Link::Waiting;
-        return;
-    }
-    BecomeConnected(join->nonce, now);
-    Send(Welcome{});
+    // The code is right: let this joiner in, in place of one let in that never spoke.
+    peer_ = from;
+    transcript_ = transcript;
+    const Nonce hostNonce = RandomArray<32>();
+    MakeKeys(hostNonce);
+    again_ = Welcome{hostNonce, Proved(codeKey_, "welcome", transcript_, hostNonce)};
+    link_ = Link::Handshake;
+    since_ = now;
+    lastHeard_ = now;
+    SendFrame(from, again_);
     lastSent_ = now;
 }
 
-void Session::OnJoinReceive(const Frame& frame, double now) {
-    if (link_ == Link::Connected) {
-        if (const auto* sealed = As<Sealed>(frame)) {
-            OnSealed(*sealed, now);
-        } else {
-            ++dropped_.malformed;
-        }
-        return;
-    }
-    if (link_ != Link::Handshake) {
-        return;
-    }
+void Session::OnJoinFrame(const Frame& frame, double now) {
     if (const auto* reject = As<Reject>(frame)) {
+        // In clear, so taken only while the host has not let this side in.
+        if (link_ == Link::Connected) {
+            ++dropped_.malformed;
+            return;
+        }
         switch (reject->reason) {
         case RejectReason::WrongCode:
             End(Ending::WrongCode);
@@ -274,36 +479,40 @@ void Session::OnJoinReceive(const Frame& frame, double now) {
         }
         return;
     }
-    if (const auto* hello = As<Hello>(frame)) {
-        if (haveCodeKey_) {
-            ++dropped_.malformed; // one Hello per connection
-            return;
+    if (const auto* cookie = As<Cookie>(frame)) {
+        if (link_ != Link::Connecting) {
+            return; // a copy of the cookie already answered
         }
-        salt_ = hello->salt;
-        challenge_ = hello->challenge;
+        salt_ = cookie->salt;
         codeKey_ = KeyFromCode(code_, salt_, settings_.stretch);
         haveCodeKey_ = true;
-        // The joiner seals its nonce under the code and the host's fresh challenge.
         joinNonce_ = RandomArray<32>();
-        Sealer proof(SubKey(codeKey_, "join", challenge_));
-        SendFrame(*peer_, proof.Seal(online::Join{joinNonce_}));
+        transcript_ = Transcript(cookie->epoch, cookie->cookie, joinNonce_);
+        again_ =
+            Proof{cookie->epoch, cookie->cookie, joinNonce_, Proved(codeKey_, "join", transcript_)};
+        link_ = Link::Handshake;
+        since_ = now;
+        SendFrame(*peer_, again_);
+        lastKnocked_ = now;
         return;
     }
-    const auto* sealed = As<Sealed>(frame);
-    if (sealed == nullptr || !haveCodeKey_) {
-        ++dropped_.malformed;
+    if (const auto* welcome = As<Welcome>(frame)) {
+        if (link_ != Link::Handshake) {
+            return; // a copy of the Welcome already taken
+        }
+        if (!Same(Proved(codeKey_, "welcome", transcript_, welcome->nonce), welcome->proof)) {
+            ++dropped_.altered; // not from anyone with the code
+            return;
+        }
+        MakeKeys(welcome->nonce);
+        link_ = Link::Connected;
+        since_ = now;
+        lastHeard_ = now;
+        // The first sealed word tells the host this side holds the keys.
+        Transmit(now);
         return;
     }
-    // The Welcome is the host's first message under the connection's keys.
-    Opener opener(SubKey(codeKey_, "host to joiner", challenge_, joinNonce_));
-    const auto opened = opener.Open(*sealed);
-    const auto* message = std::get_if<Message>(&opened);
-    if (message == nullptr || !std::holds_alternative<Welcome>(*message)) {
-        ++dropped_.altered;
-        return;
-    }
-    BecomeConnected(joinNonce_, now);
-    opener_->Open(*sealed); // moves past the Welcome
+    ++dropped_.malformed;
 }
 
 void Session::OnSealed(const Sealed& sealed, double now) {
@@ -325,16 +534,48 @@ void Session::OnSealed(const Sealed& sealed, double now) {
         }
         return;
     }
+    auto& plain = std::get<Bytes>(opened);
+    const auto bundle = DecodeBundle(plain);
+    sodium_memzero(plain.data(), plain.size());
+    if (!bundle || bundle->ack > nextOut_ || bundle->first > nextIn_) {
+        ++dropped_.malformed; // authentic but broken: the peer is faulty, not an attacker
+        return;
+    }
     lastHeard_ = now;
-    auto& message = std::get<Message>(opened);
-    if (std::holds_alternative<Ping>(message)) {
-        return;
+    if (role_ == Role::Host && link_ == Link::Handshake) {
+        link_ = Link::Connected;
+        since_ = now;
     }
-    if (std::holds_alternative<online::Join>(message) || std::holds_alternative<Welcome>(message)) {
-        ++dropped_.malformed; // handshake messages have no place in a running match
-        return;
+    if (bundle->ack > acked_) {
+        acked_ = bundle->ack;
+        while (!unacked_.empty() && unacked_.front().first < acked_) {
+            unacked_.pop_front();
+        }
     }
-    inbox_.push_back(message);
+    for (std::size_t i = 0; i < bundle->messages.size(); ++i) {
+        const std::uint64_t number = bundle->first + i;
+        if (number != nextIn_) {
+            continue; // had it already
+        }
+        ++nextIn_;
+        ackOwed_ = true;
+        const Message& message = bundle->messages[i];
+        if (link_ == Link::Ended) {
+            continue;
+        }
+        inbox_.push_back(message);
+        if (const auto* leave = std::get_if<Leave>(&message)) {
+            // Acknowledged at once, and again while lingering should the peer send it again.
+            peerLeft_ = true;
+            End(leave->reason == LeaveReason::Left       ? Ending::PeerLeft
+                : leave->reason == LeaveReason::Mismatch ? Ending::Mismatch
+                : leave->reason == LeaveReason::Claimed  ? Ending::PeerClaimed
+                                                         : Ending::NoReveal);
+        }
+    }
+    if (!bundle->messages.empty()) {
+        ackOwed_ = true; // copies too: the acknowledgement of the first may have been lost
+    }
 }
 
 } // namespace online

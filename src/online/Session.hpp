@@ -1,13 +1,15 @@
 #pragma once
 
 #include "online/Crypto.hpp"
+#include "online/Datagrams.hpp"
 #include "online/Message.hpp"
-#include "online/Transport.hpp"
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace online {
 
@@ -21,112 +23,160 @@ enum class Ending {
     None,
     WrongCode,       // the host did not accept the joiner's code
     Full,            // the host already has its second player
-    TooManyAttempts, // the host refuses codes for a while after many wrong ones
+    TooManyAttempts, // the host refuses codes from this address for a while after many wrong ones
     NoAnswer,        // nobody answered at the address
-    ConnectionLost,  // the peer went silent or the link broke
+    ConnectionLost,  // the peer went silent
     PeerLeft,        // the peer ended the match
     Mismatch,        // a reveal did not match its commitment
     NoReveal,        // the peer committed but never revealed
     Cancelled,       // this side ended it
+    Claimed,         // this side claimed the round the peer took too long over
+    PeerClaimed,     // the peer claimed the round this side took too long over
 };
 
-// Datagrams dropped, by why.
+// Datagrams dropped, by why: the first four from the peer's address, the last from any other.
 struct DropCounts {
     int replayed = 0;
     int reordered = 0;
     int altered = 0;
     int malformed = 0;
-    int total() const { return replayed + reordered + altered + malformed; }
+    int strangers = 0;
+    int total() const { return replayed + reordered + altered + malformed + strangers; }
+};
+
+// Wrong codes the host turned away from one address.
+struct Attempts {
+    std::uint32_t ip = 0;
+    int wrong = 0;
+    double last = 0; // when the latest came
 };
 
 // Timings and limits; the defaults are the game's, tests shorten them.
 struct SessionSettings {
     Stretch stretch = Stretch::Interactive();
     double silenceLimit = 10;  // seconds without a word from the peer: the connection is lost
-    double heartbeat = 1;      // seconds between this side's pings
-    double answerLimit = 5;    // seconds the joiner waits for the host to answer
-    double handshakeLimit = 5; // seconds the host gives a joiner to prove its code
-    int attemptsPerMinute = 5; // wrong codes the host takes in a minute before refusing all
+    double heartbeat = 0.5;    // seconds between this side's keep-alives
+    double resend = 0.2;       // seconds between sendings of what the peer has not acknowledged
+    double answerLimit = 5;    // seconds the joiner waits for the host to answer each step
+    double handshakeLimit = 5; // seconds the host keeps a let-in joiner that never speaks
+    int attemptsPerMinute = 5; // wrong codes the host takes from one address in a minute
     double revealLimit = 10;   // seconds, once both have committed, for the peer to reveal
+    double lingerLimit = 1;    // seconds an ended session waits for its last messages to arrive
+    double cookieEpoch = 30;   // seconds a host's cookie is good for (and as long again)
+    double actLimit = 30;      // seconds to choose or go on once the other side has
 };
 
-// One side of an online duel's connection: the handshake that proves both know the join code,
-// then sealed messages both ways. Time is whatever the caller passes in, in seconds.
+// One side of an online duel's connection over plain datagrams: a handshake that proves both
+// know the join code without sending it, then messages both ways, each datagram sealed under
+// keys only this connection has, acknowledged and sent again until it arrives, in order.
 //
-// Host: Waiting until a joiner connects; it is sent a Hello (salt, fresh challenge) and must
-// answer with a Join sealed under the code's key and that challenge; a wrong code gets
-// Reject(WrongCode) and the host goes on Waiting. The host then answers Welcome and the link is
-// Connected. Any other computer that connects meanwhile gets Reject(Full).
-// Join: Connecting until the host answers, Handshake until Welcome, then Connected.
+// Host: Waiting. A knock is answered with a cookie made from the sender's address and a secret,
+// and nothing is kept; a proof of the code that shows a good cookie is answered with Welcome and
+// the host is in Handshake until the joiner's first sealed datagram makes it Connected. A wrong
+// code gets Reject(WrongCode) and counts against that address only; a right one while another
+// player is in gets Reject(Full). Time is whatever the caller passes in, in seconds.
+// Join: Connecting (knocking) until the cookie, Handshake until Welcome, then Connected.
 class Session {
 public:
-    // The host's session, listening through the transport, with its salt drawn now.
-    static std::unique_ptr<Session> Host(std::unique_ptr<Transport> transport, std::string code,
+    // The host's session, listening on the datagrams, with its salt and secret drawn now.
+    static std::unique_ptr<Session> Host(std::unique_ptr<Datagrams> datagrams, std::string code,
                                          SessionSettings settings, double now);
-    // The joiner's session; the transport is already connecting.
-    static std::unique_ptr<Session> Join(std::unique_ptr<Transport> transport, std::string code,
-                                         SessionSettings settings, double now);
+    // The joiner's session, knocking at the host.
+    static std::unique_ptr<Session> Join(std::unique_ptr<Datagrams> datagrams, Endpoint host,
+                                         std::string code, SessionSettings settings, double now);
+    // Lets the session finish its goodbye on a thread of its own, for at most its lingerLimit,
+    // then wipes it; the process waits for it at exit.
+    static void Linger(std::unique_ptr<Session> session);
+    // Ends every lingering session at once (before a port they hold is wanted again).
+    static void StopLingering();
 
-    // Handles what the transport has, waiting at most waitMs for the first event; sends the
-    // heartbeat and checks the time limits.
+    // Handles what has arrived, waiting at most waitMs for the first datagram; sends again what
+    // is unacknowledged, keeps the link alive and checks the time limits. An ended session goes
+    // on only to see its last messages acknowledged.
     void Poll(double now, int waitMs = 0);
-    // Seals and sends a message; does nothing unless Connected.
-    void Send(const Message& message);
-    // The next message the peer sent, in order.
+    // Sends a message; does nothing unless Connected. Returns its number.
+    std::uint64_t Send(const Message& message);
+    // Whether the peer has acknowledged the message of that number.
+    bool Delivered(std::uint64_t number) const { return number < acked_; }
+    // The next message the peer sent, in order; a Leave is the last, and ends the session.
     std::optional<Message> Receive();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     ~Session();
 
-    // Ends the session: tells the peer why (when connected) and lets the link go, and wipes the
-    // join code and every key from memory.
+    // Ends the session: tells the peer why (when connected), and wipes the join code; the keys
+    // go once what was sent is acknowledged or the linger limit passed.
     void End(Ending ending, std::optional<LeaveReason> tell = std::nullopt);
+    // Whether an ended session still waits for its last messages to be acknowledged.
+    bool Lingering() const;
 
     Role role() const { return role_; }
     Link link() const { return link_; }
     Ending ending() const { return ending_; }
     const DropCounts& dropped() const { return dropped_; }
-    // Wrong codes the host has turned away so far.
+    // Wrong codes the host has turned away so far, from anyone.
     int wrongCodes() const { return wrongCodes_; }
+    // The addresses wrong codes came from, the latest first.
+    std::vector<Attempts> attempts() const;
     // The key the commitments of this connection are keyed with (Connected only).
-    const Key& commitKey() const { return commitKey_; }
+    const Key& commitKey() const { return commitKey_.get(); }
+    // The peer's address: the host's for a joiner, the player's once one is let in.
+    std::optional<Endpoint> peer() const { return peer_; }
 
 private:
-    Session(Role role, std::unique_ptr<Transport> transport, std::string code,
+    Session(Role role, std::unique_ptr<Datagrams> datagrams, std::string code,
             SessionSettings settings, double now);
-    void OnEvent(const TransportEvent& event, double now);
-    void OnHostReceive(PeerId peer, const Frame& frame, double now);
-    void OnJoinReceive(const Frame& frame, double now);
+    void OnDatagram(const Datagram& datagram, double now);
+    void OnHostFrame(const Endpoint& from, const Frame& frame, double now);
+    void OnProof(const Endpoint& from, const Proof& proof, double now);
+    void OnJoinFrame(const Frame& frame, double now);
     void OnSealed(const Sealed& sealed, double now);
-    void Turn(PeerId peer, RejectReason reason);
-    void BecomeConnected(const Nonce& joinNonce, double now);
-    void SendFrame(PeerId peer, const Frame& frame);
-    bool AttemptsLeft(double now);
+    void MakeKeys(const Nonce& hostNonce);
+    void SendFrame(const Endpoint& to, const Frame& frame);
+    void Transmit(double now);
+    bool AttemptsLeft(std::uint32_t ip, double now);
     void WipeSecrets();
 
     Role role_;
-    std::unique_ptr<Transport> transport_;
+    std::unique_ptr<Datagrams> datagrams_;
     std::string code_;
     SessionSettings settings_;
     Link link_;
     Ending ending_ = Ending::None;
     DropCounts dropped_;
+    double now_ = 0; // the latest time polled
 
+    // The handshake.
+    SecretKey secret_; // the host's, for its cookies
     Salt salt_{};
-    Key codeKey_{};
+    SecretKey codeKey_;
     bool haveCodeKey_ = false;
-    Nonce challenge_{};
-    Key commitKey_{};
-    std::optional<PeerId> peer_; // the player being let in, or playing
+    std::optional<Endpoint> peer_;
+    Nonce transcript_{};
     Nonce joinNonce_{};
-    double since_ = 0; // when the current phase began
-    double lastHeard_ = 0;
-    double lastSent_ = 0;
-    std::deque<double> attempts_; // when wrong codes came, within the last minute
+    Frame again_;             // the handshake frame to send again until it is answered
+    double since_ = 0;        // when the current phase began
+    double lastKnocked_ = -1; // when the joiner last sent its knock or proof
+    std::map<std::uint32_t, Attempts> wrong_;
+    std::map<std::uint32_t, Nonce> lastWrong_; // each address's last wrong proof, counted once
+    std::map<std::uint32_t, std::deque<double>> recent_; // wrong codes within the last minute
     int wrongCodes_ = 0;
+
+    // The connection.
+    SecretKey commitKey_;
     std::unique_ptr<Sealer> sealer_;
     std::unique_ptr<Opener> opener_;
+    double lastHeard_ = 0;
+    double lastSent_ = -1;
+    double lastResent_ = -1;
+    bool ackOwed_ = false;
+    std::uint64_t nextOut_ = 0; // the number of the next message sent
+    std::uint64_t acked_ = 0;   // every message before it was acknowledged
+    std::uint64_t nextIn_ = 0;  // the number of the next message expected
+    std::deque<std::pair<std::uint64_t, Message>> unacked_;
     std::deque<Message> inbox_;
+    double endedAt_ = 0;
+    bool peerLeft_ = false; // the peer's goodbye came: acknowledge it again if it comes again
 };
 
 } // namespace online

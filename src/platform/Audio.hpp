@@ -47,6 +47,9 @@ public:
     virtual void Stop(const AudioSource& source) { (void)source; }
     // Pauses every sound where it is, music and effects alike, or lets them go on from there.
     virtual void SetPaused(bool paused) { (void)paused; }
+    // Starts closing the device for good: sounds asked for afterwards are not heard. It may go
+    // on in the background; the backend's destructor finishes it.
+    virtual void BeginClosing() {}
 };
 
 // Records the clips played, in order; nothing sounds.
@@ -54,8 +57,10 @@ class HeadlessAudio : public AudioBackend {
 public:
     void Play(const AudioSource& source) override { played.push_back(source.clip); }
     void SetPaused(bool pausedNow) override { paused = pausedNow; }
+    void BeginClosing() override { closed = true; }
     std::vector<std::string> played;
     bool paused = false;
+    bool closed = false;
 };
 
 } // namespace platform

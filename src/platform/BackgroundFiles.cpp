@@ -40,11 +40,16 @@ void BackgroundFiles::Work() {
         // Counted down only once the file is on the disk (or has failed), so that a reader of
         // this path takes the bytes from memory until then.
         auto it = pending_.find(next.path);
-        if (--it->second.left == 0) {
+        const bool newest = --it->second.left == 0;
+        if (newest) {
             pending_.erase(it);
         }
         if (!failure.empty()) {
             failures_.push_back(std::move(failure));
+            // An older one that failed is made good by the newer still to come.
+            if (newest) {
+                failed_.insert(next.path);
+            }
         }
         changed_.notify_all();
     }
@@ -100,6 +105,7 @@ void BackgroundFiles::ReplaceAtomically(const std::string& path,
     auto copy = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
     {
         std::lock_guard lock(mutex_);
+        failed_.erase(path);
         Pending& pending = pending_[path];
         pending.newest = copy;
         ++pending.left;
@@ -140,10 +146,16 @@ std::string BackgroundFiles::KeepAside(const std::string& path) {
         } catch (const Error& e) {
             std::lock_guard lock(mutex_);
             failures_.emplace_back(e.what());
+            failed_.insert(path);
         }
     }
     ReportFailures();
     return Files::KeepAside(path);
+}
+
+bool BackgroundFiles::LastReplacementFailed(const std::string& path) const {
+    std::lock_guard lock(mutex_);
+    return failed_.contains(path);
 }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace platform {
@@ -36,9 +37,11 @@ public:
     void ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override;
     // Waits only for the replacements of this path, then moves the file aside.
     std::string KeepAside(const std::string& path) override;
+    // True once the newest replacement of path asked for has failed, until another is asked for.
+    bool LastReplacementFailed(const std::string& path) const override;
 
     // Waits until every replacement asked for so far has landed or failed, and reports failures.
-    void Finish() const;
+    void Finish() const override;
 
 private:
     using Bytes = std::shared_ptr<const std::vector<std::uint8_t>>;
@@ -62,6 +65,8 @@ private:
     mutable std::condition_variable changed_;
     std::deque<Replacement> waiting_;
     std::map<std::string, Pending> pending_;
+    // Paths whose newest replacement failed.
+    std::set<std::string> failed_;
     bool stopping_ = false;
     mutable std::vector<std::string> failures_;
     std::thread worker_;

@@ -68,6 +68,10 @@ std::size_t Engine::NextTypeSlot() {
 }
 
 Engine::~Engine() {
+    LeaveEverything();
+}
+
+void Engine::LeaveEverything() {
     // Tasks first: their frames may hold references into objects.
     tasks_.clear();
     std::vector<Object*> roots;
@@ -77,6 +81,22 @@ Engine::~Engine() {
         }
     }
     DestroyNow(roots);
+}
+
+void Engine::End() {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    LeaveEverything();
+    try {
+        services_.preferences->SaveChanges();
+    } catch (const std::exception& e) {
+        log().Line(std::string("error: ") + e.what() +
+                   "; the settings changed in this session are not kept");
+    }
+    services_.audio->BeginClosing();
+    services_.files->Finish();
 }
 
 template <class F> void Engine::Guard(std::string_view what, const Component* where, F&& body) {
@@ -101,7 +121,7 @@ void Engine::ReportError(std::string_view what, const std::exception& error,
 }
 
 void Engine::Start() {
-    if (started_) {
+    if (started_ || ended_) {
         return;
     }
     started_ = true;
@@ -383,6 +403,9 @@ void Engine::FollowAdvertisement() {
 }
 
 void Engine::Frame(float dt) {
+    if (ended_) {
+        return;
+    }
     Start();
     FollowAdvertisement();
     if (soundPausedForAd_) {

@@ -115,6 +115,19 @@ public:
     void Quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // Ends the session: the one way out, for the window and headless alike; called between
+    // frames. Once; a later call does nothing, and no frame runs afterwards. In this order:
+    //   1. the tasks end and every object is left, the screen on display and those kept across
+    //      loads: each OnDisable, then each OnDestroy, in creation order, while every service is
+    //      whole (a screen that records and saves what it shows as it is left does so here);
+    //   2. the preferences are saved if they changed (Preferences::SaveChanges); a failure is one
+    //      line on the log and the session still ends;
+    //   3. the sound begins closing, and winds down while
+    //   4. the files finish every save asked for and report those that failed.
+    // An engine destroyed without End leaves its objects as in step 1, and nothing more.
+    void End();
+    bool ended() const { return ended_; }
+
     // Creates an object in the scene being built (or the active scene). Inside a scene build or
     // a Batch, hooks wait until the whole batch is wired; otherwise they run at once.
     Object& CreateObject(std::string name, Object* parent = nullptr);
@@ -193,6 +206,8 @@ private:
     void BuildScene(const std::string& name);
     void FlushBatch();
     void DestroyNow(const std::vector<Object*>& roots);
+    // Ends every task and destroys every object at once, with their hooks.
+    void LeaveEverything();
     // Whether OnCreate has run: a component destroyed before it ever was gets no OnDestroy.
     bool WasCreated(const Component& c) const;
     // Moves the component on in its life, keeping count of those awaiting their first frame.
@@ -222,6 +237,7 @@ private:
     double sceneLoadedAt_ = 0;
     bool started_ = false;
     bool quitRequested_ = false;
+    bool ended_ = false;
     bool soundPausedForAd_ = false;
 
     // By type slot. Kept values are declared before the objects so that they outlive them: a

@@ -1,6 +1,7 @@
 #include "platform/Files.hpp"
 
 #include "platform/Error.hpp"
+#include "platform/UserFolders.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -202,15 +203,14 @@ std::string Files::KeepAside(const std::string& path) {
     }
 }
 
+bool Files::LastReplacementFailed(const std::string& /*path*/) const {
+    return false;
+}
+
 std::filesystem::path DefaultDataDir() {
     // The per-user data folder of the XDG layout, which SDL's preference path also uses.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-        return std::filesystem::path(xdg) / "rps-duel";
-    }
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-        return std::filesystem::path(home) / ".local" / "share" / "rps-duel";
-    }
-    return std::filesystem::current_path() / "rps-duel-data";
+    const std::filesystem::path base = DataHome();
+    return base.empty() ? base : base / "rps-duel";
 }
 
 } // namespace platform

@@ -30,6 +30,14 @@ public:
     // Moves a file that could not be read out of the way, so that the next save does not
     // overwrite what the player had; returns the new name.
     virtual std::string KeepAside(const std::string& path);
+    // Whether the last replacement of path asked for here has failed since it was asked for.
+    // Never here, where a replacement that fails throws; files that replace later than they are
+    // asked say so once it has been tried, so that a caller that skips rewriting what it last
+    // gave knows to give it again.
+    virtual bool LastReplacementFailed(const std::string& path) const;
+    // Waits until every replacement asked for has landed or failed. Nothing to wait for here,
+    // where each lands before it returns.
+    virtual void Finish() const {}
 
 protected:
     // The steps of ReplaceAtomically, each a place where a disk can fail. Create makes a new
@@ -42,7 +50,8 @@ private:
     std::filesystem::path dataDir_;
 };
 
-// The per-user folder the game keeps its files in when no --data-dir is given.
+// The per-user folder the game keeps its files in when no --data-dir is given
+// ($XDG_DATA_HOME/rps-duel, else ~/.local/share/rps-duel); empty when no home is known.
 std::filesystem::path DefaultDataDir();
 
 } // namespace platform

@@ -102,14 +102,27 @@ void Preferences::Save() {
     }
     damaged_ = false;
     std::string text = WritePreferences(values_);
+    // A write that failed behind the save that asked for it left the file as it was before.
+    if (known_ && files_.LastReplacementFailed(path_)) {
+        known_.reset();
+    }
     // Rewriting the same bytes would only cost an fsync or three at every exit. The existence
     // check still sees a file removed by hand, and costs no wait.
     if (known_ == text && files_.Exists(path_)) {
+        savedAt_ = changes_;
         return;
     }
     files_.ReplaceAtomically(
         path_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     known_ = std::move(text);
+    savedAt_ = changes_;
+}
+
+void Preferences::SaveChanges() {
+    if (path_.empty() || (changes_ == savedAt_ && !files_.LastReplacementFailed(path_))) {
+        return;
+    }
+    Save();
 }
 
 } // namespace platform

@@ -28,8 +28,12 @@ public:
     std::uint64_t changes() const { return changes_; }
     bool HasKey(const std::string& key) const { return values_.contains(key); }
     // Writes the store to disk, unless the file is there and its last bytes read or written
-    // here were exactly these; throws platform::Error when it cannot.
+    // here were exactly these (a write that failed on the files' own thread counts as never
+    // given); throws platform::Error when it cannot.
     void Save();
+    // Saves the store when it changed since it was read or last saved, or when the last save
+    // failed; otherwise writes nothing (a session that set nothing leaves no file).
+    void SaveChanges();
 
     const std::map<std::string, float>& values() const { return values_; }
     const std::string& path() const { return path_; }
@@ -40,6 +44,8 @@ private:
     std::string path_;
     std::map<std::string, float> values_;
     std::uint64_t changes_ = 0;
+    // changes_ when the store was last saved, or read.
+    std::uint64_t savedAt_ = 0;
     // What the file held when read, or was last given to write; nothing when unknown. Compared
     // instead of reading the file back, which behind a background save would wait for it.
     std::optional<std::string> known_;

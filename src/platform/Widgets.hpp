@@ -56,6 +56,9 @@ public:
     Button() : PassiveComponent(Kind::Button) {}
     std::function<void(const std::string& argument)> onClick;
     std::string argument;
+    // What is wrong with an argument a press brings instead of its own ("a hand is 1 to 3"), or
+    // empty when the command takes it; unset, the command takes any (or ignores it).
+    std::function<std::string(const std::string& argument)> checkArgument;
     // What the button calls, for people reading dumps: "TurnHandler.Turn1(3)".
     std::string command;
     bool interactable = true;

@@ -34,6 +34,8 @@ std::string CommandLineUsage() {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     CommandLine o;
     bool portGiven = false;
+    // The window's own options, as given, for a headless run to refuse by name.
+    std::string windowOption;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -59,12 +61,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.seed = Number<std::uint64_t>(a, value());
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+            windowOption = a;
         } else if (a == "--windowed") {
             o.fullscreen = false;
+            windowOption = a;
         } else if (a == "--font") {
             o.font = value();
+            windowOption = a;
         } else if (a == "--screenshot") {
             o.screenshot = value();
+            windowOption = a;
         } else if (a == "--frames") {
             o.frames = Number<int>(a, value());
             if (o.frames <= 0) {
@@ -90,7 +96,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             o.port = static_cast<std::uint16_t>(port);
             portGiven = true;
         } else if (a == "--code") {
-            const std::string typed = value();
+            const std::string& typed = value();
             const auto code = online::NormaliseJoinCode(typed);
             if (!code) {
                 throw std::invalid_argument("--code takes a join code of 8 letters and digits, "
@@ -123,6 +129,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (!o.screenshot.empty() && o.frames == 0) {
         throw std::invalid_argument("--screenshot needs --frames N");
+    }
+    // What a run would pass over without a word is refused, so nobody waits for a picture or a
+    // limit that never comes.
+    if (o.headless && !windowOption.empty()) {
+        throw std::invalid_argument(windowOption +
+                                    " goes with the window; a headless run draws nothing");
+    }
+    if (o.autoplay && !o.script.empty()) {
+        throw std::invalid_argument("--autoplay and --script cannot go together");
+    }
+    if (o.frames > 0 && o.screenshot.empty() && !(o.headless && o.autoplay)) {
+        throw std::invalid_argument(
+            "--frames goes with --screenshot FILE, or with --headless --autoplay");
     }
     return o;
 }

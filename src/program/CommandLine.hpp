@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/EnetTransport.hpp"
+#include "online/Address.hpp"
 
 #include <cstdint>
 #include <optional>

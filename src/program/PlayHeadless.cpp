@@ -14,10 +14,54 @@
 
 namespace app {
 
+namespace {
+
+bool Stopped() {
+    return StopSignals::Received() != 0;
+}
+
+// The run itself, on a started engine: the online start, then autoplay or the script. Returns
+// the exit status.
+int Play(platform::Engine& engine, platform::HeadlessAudio& recorded, std::istream& script,
+         const CommandLine& options, std::ostream& out, std::ostream& err) {
+    // Headless frames take no time; waiting a little for the peer on each keeps a script's time
+    // limits from running out before the other computer could answer.
+    if (!StartOnline(engine, options, 2, out, err)) {
+        return 2;
+    }
+    if (options.autoplay) {
+        Autoplayer player(options.seed.value_or(1), out);
+        const int frames = options.frames > 0 ? options.frames : 60 * 60 * 10;
+        int played = 0;
+        for (; played < frames && !Stopped(); ++played) {
+            player.BeforeFrame(engine);
+            engine.Frame(Runner::kFrame);
+        }
+        out << player.rounds() << " rounds, " << player.matches() << " matches in " << played
+            << " frames" << std::endl;
+    } else {
+        Runner runner(engine, recorded, out, GameInputNames(), Stopped);
+        try {
+            runner.Run(script);
+        } catch (const ScriptError& e) {
+            err << "rps-duel: " << options.script << ": " << e.what() << '\n';
+            return 1;
+        }
+        // A read that failed ends the lines like the end of the script; only the stream knows.
+        if (script.bad() && !Stopped()) {
+            err << "rps-duel: cannot read script " << options.script << '\n';
+            return 2;
+        }
+    }
+    // The shell's way of saying that a signal ended the run.
+    return Stopped() ? 128 + StopSignals::Received() : 0;
+}
+
+} // namespace
+
 int PlayHeadless(const CommandLine& options, std::ostream& out, std::ostream& err) {
     // Before the engine, so that a stop asked for while it saves on its way out waits for it.
     const StopSignals signals;
-    const auto stopped = [] { return StopSignals::Received() != 0; };
     std::ifstream file;
     std::istream* script = &std::cin;
     if (!options.script.empty() && options.script != "-") {
@@ -39,39 +83,12 @@ int PlayHeadless(const CommandLine& options, std::ostream& out, std::ostream& er
     platform::HeadlessAudio& recorded = *audio;
     platform::Engine engine(content::Scenes(), MakeServices(options, std::move(audio)));
     engine.Start();
-    // Headless frames take no time; waiting a little for the peer on each keeps a script's time
-    // limits from running out before the other computer could answer.
-    if (!StartOnline(engine, options, 2, out, err)) {
-        return 2;
-    }
-    if (options.autoplay && options.script.empty()) {
-        Autoplayer player(options.seed.value_or(1), out);
-        const int frames = options.frames > 0 ? options.frames : 60 * 60 * 10;
-        int played = 0;
-        for (; played < frames && !stopped(); ++played) {
-            player.BeforeFrame(engine);
-            engine.Frame(Runner::kFrame);
-        }
-        out << player.rounds() << " rounds, " << player.matches() << " matches in " << played
-            << " frames" << std::endl;
-    } else {
-        Runner runner(engine, recorded, out, GameInputNames(), stopped);
-        try {
-            runner.Run(*script);
-        } catch (const ScriptError& e) {
-            err << "rps-duel: " << options.script << ": " << e.what() << '\n';
-            return 1;
-        }
-        // A read that failed ends the lines like the end of the script; only the stream knows.
-        if (script->bad() && !stopped()) {
-            err << "rps-duel: cannot read script " << options.script << '\n';
-            return 2;
-        }
-    }
+    const int status = Play(engine, recorded, *script, options, out, err);
+    // Every way out of the run, a failed one too, ends the session as closing the window does:
+    // the screen on display is left, the preferences and statistics saved, the files flushed.
+    engine.End();
     out.flush();
-    // The shell's way of saying that a signal ended the run; the engine still saves on its way
-    // out of this function, as the window does when it closes.
-    return stopped() ? 128 + StopSignals::Received() : 0;
+    return status;
 }
 
 } // namespace app

@@ -12,12 +12,13 @@
 
 namespace app {
 
-int PlayWindowed(const CommandLine& options) {
+int PlayWindowed(const CommandLine& options, const std::string& unsaved) {
     std::shared_ptr<Autoplayer> player;
     if (options.autoplay) {
         player = std::make_shared<Autoplayer>(options.seed.value_or(1), std::cout);
     }
-    // --host or --join starts on the first frame, the engine being up by then.
+    // --host or --join starts on the first frame, the engine being up by then. One that cannot
+    // start is told on stderr and on the menu, and the game goes on without it.
     auto online = std::make_shared<bool>(options.host || !options.join.empty());
     std::function<void(platform::Engine&)> beforeFrame = [player, online,
                                                           &options](platform::Engine& engine) {
@@ -29,8 +30,14 @@ int PlayWindowed(const CommandLine& options) {
             player->BeforeFrame(engine);
         }
     };
-    return RunWindowed(WindowOptionsFor(options), content::Scenes(),
-                       MakeServices(options, nullptr, {}, Saves::Background), beforeFrame);
+    WindowOptions window = WindowOptionsFor(options);
+    if (!unsaved.empty()) {
+        window.notice = "NOTHING CAN BE SAVED THIS TIME\n" + unsaved;
+    }
+    return RunWindowed(
+        window, content::Scenes(),
+        MakeServices(options, nullptr, {}, unsaved.empty() ? Saves::Background : Saves::InMemory),
+        beforeFrame);
 }
 
 } // namespace app

@@ -1,19 +1,11 @@
 #include "render/Assets.hpp"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <system_error>
 
 namespace app {
-
-namespace {
-
-bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code ec;
-    const bool same = std::filesystem::equivalent(a, b, ec);
-    return ec ? a.lexically_normal() == b.lexically_normal() : same;
-}
-
-} // namespace
 
 std::filesystem::path AssetsDir() {
     if (const char* fromEnv = std::getenv("RPS_ASSETS"); fromEnv != nullptr && *fromEnv != 0) {
@@ -23,8 +15,12 @@ std::filesystem::path AssetsDir() {
 }
 
 std::filesystem::path AssetsDirFor(const std::filesystem::path& programDir) {
-    if (programDir.empty() || SameFolder(programDir, RPS_BUILD_DIR)) {
-        return RPS_SOURCE_ASSETS;
+    if (programDir.empty()) {
+        return RPS_INSTALLED_ASSETS;
+    }
+    std::ifstream named(programDir / kBuildTreeAssetsFile);
+    if (std::string folder; named && std::getline(named, folder) && !folder.empty()) {
+        return folder;
     }
     return (programDir / RPS_ASSETS_FROM_PROGRAM).lexically_normal();
 }

@@ -252,6 +252,11 @@ std::string DefaultFontFile(const std::filesystem::path& known) {
     return FindFontFile("DejaVu Sans:bold");
 }
 
+namespace {
+// The size a font given on the command line is tried at before anything is drawn.
+constexpr int kFontProbePixels = 16;
+} // namespace
+
 Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
                    std::string fontFile, std::filesystem::path cacheDir)
     : sdl_(sdl), log_(log), assetsDir_(std::move(assetsDir)), fontFile_(std::move(fontFile)),
@@ -261,6 +266,17 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");
         fontBroken_ = true;
+    }
+    // A font given that cannot be read (missing, not a font, a folder) would leave every text
+    // blank: the default one draws them instead.
+    if (!fontFile_.empty() && !fontBroken_) {
+        if (TTF_Font* font = TTF_OpenFont(fontFile_.c_str(), kFontProbePixels)) {
+            TTF_CloseFont(font);
+        } else {
+            log_.Line("cannot open font " + fontFile_ + " (" + TTF_GetError() +
+                      "); drawing the texts with the default font instead");
+            fontFile_.clear();
+        }
     }
     if (fontFile_.empty()) {
         fontFile_ = DefaultFontFile();
@@ -273,7 +289,10 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
     // Beside the first frame, not before it: a folder of many files takes a while to remove.
     if (keepsOnDisk_) {
-        sweeper_ = std::jthread([dir = std::move(cacheDir)] { RemoveOldRasterFolder(dir); });
+        sweeper_ = std::jthread([dir = std::move(cacheDir)] {
+            RemoveOldRasterFolder(dir);
+            KeepCacheInBounds(dir);
+        });
     }
 }
 
@@ -1380,6 +1399,18 @@ void Renderer::DrawOverlay(const OverlayProvider& overlay, const OverlayLook& lo
         caption.y += kPressedDrop;
     }
     DrawText("Close", 32, {1, 1, 1, 1}, platform::TextAlign::Center, caption);
+}
+
+void Renderer::DrawNotice(const std::string& text, float alpha) {
+    constexpr float kTop = kCanvasHeight - 84;
+    FillRect({0, kTop, kCanvasWidth, kCanvasHeight - kTop}, {0.55f, 0.08f, 0.08f, 0.96f * alpha});
+    const auto split = text.find('\n');
+    DrawText(text.substr(0, split), 28, {1, 1, 1, alpha}, platform::TextAlign::Center,
+             {16, kTop + 6, kCanvasWidth - 32, 36});
+    if (split != std::string::npos) {
+        DrawText(text.substr(split + 1), 20, {1, 0.92f, 0.85f, alpha}, platform::TextAlign::Center,
+                 {16, kTop + 44, kCanvasWidth - 32, 30});
+    }
 }
 
 Renderer::CachedTexture* Renderer::Keep(std::string key, SDL_Texture* texture, int width,

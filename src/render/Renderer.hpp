@@ -89,8 +89,9 @@ inline constexpr const char* kShippedPlan = "screens.plan";
 // out first) and, for pictures, on disk; problems (missing file, font) are reported once.
 class Renderer {
 public:
-    // fontFile empty: DefaultFontFile(). A missing font is reported in one line
-    // and text is then not drawn. cacheDir empty: pictures are not kept on disk.
+    // fontFile empty, or one that cannot be opened as a font (reported in one line):
+    // DefaultFontFile(). No font at all is reported in one line and text is then not drawn.
+    // cacheDir empty: pictures are not kept on disk.
     Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path assetsDir,
              std::string fontFile, std::filesystem::path cacheDir = {});
     ~Renderer();
@@ -101,6 +102,9 @@ public:
     void Draw(const platform::Engine& engine, const ButtonStates& buttons);
     // Draws the overlay's dark panel, title and Close button over everything.
     void DrawOverlay(const OverlayProvider& overlay, const OverlayLook& look);
+    // Draws a notice along the bottom of the canvas over everything: its first line as a
+    // heading, the rest smaller below; alpha fades it.
+    void DrawNotice(const std::string& text, float alpha);
 
     // Runs drawFrame (calls of Draw and DrawOverlay) without drawing anything and returns a
     // fingerprint of everything it would have drawn and where: two equal fingerprints mean the

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // The game's rules that every screen shares: plain values, no engine.
@@ -26,6 +27,14 @@ constexpr bool IsHand(std::int32_t value) {
 // any value outside 1 to 3 beats nothing and is beaten by nothing.
 constexpr bool Beats(std::int32_t x, std::int32_t y) {
     return (x == 1 && y == 2) || (x == 2 && y == 3) || (x == 3 && y == 1);
+}
+
+// The hand a choice button's argument names: the whole text a number from 1 to 3.
+constexpr std::optional<std::int32_t> HandFromText(std::string_view text) {
+    if (text.size() != 1 || text[0] < '1' || text[0] > '3') {
+        return std::nullopt;
+    }
+    return text[0] - '0';
 }
 
 // What the game calls one hand in each place it shows or looks one up.

@@ -84,19 +84,6 @@ constexpr RoundHands HandsIn(const Board& board, int round) {
     }
 }
 
-// The hand a solo choice is counted as in the statistics: the first of Scissor, Paper and Rock
-// that any of player one's slots holds, so that once Scissor has been chosen in a match every
-// later choice counts as Scissor; kEmpty when no slot holds a hand.
-constexpr std::int32_t CountedChoice(const Slots& playerOne) {
-    for (const Hand hand : {Hand::Scissor, Hand::Paper, Hand::Rock}) {
-        const std::int32_t value = ValueOf(hand);
-        if (playerOne.first == value || playerOne.second == value || playerOne.third == value) {
-            return value;
-        }
-    }
-    return kEmpty;
-}
-
 // The hands of the round on display; all empty when there is none.
 constexpr RoundHands CurrentHands(const Board& board) {
     return HandsIn(board, CurrentRound(board.playerOne));

@@ -144,6 +144,12 @@ void Runner::Execute(const std::string& line) {
                                          : "there is no button named \"" + words[1] +
                                                "\" in scene \"" + engine_.activeScene() + "\"");
         }
+        if (words.size() > 2 && found->checkArgument) {
+            if (const std::string wrong = found->checkArgument(words[2]); !wrong.empty()) {
+                throw std::runtime_error("press " + words[1] + ": \"" + words[2] +
+                                         "\" is not an argument its command takes: " + wrong);
+            }
+        }
         engine_.Click(*found, words.size() > 2 ? std::optional(words[2]) : std::nullopt);
         Frame(kFrame);
     } else if (command == "until") {

@@ -24,7 +24,9 @@ public:
 //                          one engine frame, or four while the result screen's fast-forward is
 //                          held
 //   realtime N             N frames of 1/60 s, each taking 1/60 s on the clock (at most 3600)
-//   press NAME [ARG]       press the active button whose object is NAME; the next frame runs
+//   press NAME [ARG]       press the active button whose object is NAME, directly, past any
+//                          cover or hold a player would meet; ARG, instead of the button's own
+//                          argument, must be one the button takes; the next frame runs
 //   press AdClose          close the test advertisement that is showing; the next frame runs
 //   until SCENE [SECONDS]  frames until SCENE is active; fails after SECONDS of game time (60,
 //                          at most 3600)

@@ -196,33 +196,48 @@ const char* CommitmentName(online::Commitment c) {
     return "revealed";
 }
 
+ordered_json DumpRouter(const online::RouterAnswer& a) {
+    using State = online::RouterAnswer::State;
+    static constexpr const char* kStates[] = {"off", "asking", "forwarded", "noRouter", "refused"};
+    ordered_json j;
+    j["state"] = kStates[static_cast<int>(a.state)];
+    j["method"] = a.method;
+    j["external"] =
+        a.state == State::Forwarded ? a.externalIp + ":" + std::to_string(a.externalPort) : "";
+    return j;
+}
+
 ordered_json DumpOnline(const platform::Engine& engine) {
     const online::OnlineService* s = engine.Service<online::OnlineService>().get();
     if (s == nullptr) {
         return nullptr;
     }
-    const online::Session& session = s->session();
+    const online::Session* session = s->session();
     const online::Duel* duel = s->duel();
-    const online::DropCounts& d = session.dropped();
+    const online::DropCounts d = session != nullptr ? session->dropped() : online::DropCounts{};
     ordered_json j;
     j["role"] = s->role() == online::Role::Host ? "host" : "join";
     if (s->role() == online::Role::Host) {
         j["port"] = s->setup().port;
     }
-    j["link"] = LinkName(session.link());
+    j["link"] = session != nullptr ? LinkName(session->link())
+                : s->lookingUp()   ? "looking up"
+                                   : "ended";
     j["round"] = duel != nullptr ? duel->round() : 0;
     j["local"] = duel != nullptr ? CommitmentName(duel->local()) : "none";
     j["remote"] = duel != nullptr ? CommitmentName(duel->remote()) : "none";
     j["localReady"] = duel != nullptr && duel->localReady();
     j["remoteReady"] = duel != nullptr && duel->remoteReady();
-    j["wrongCodes"] = session.wrongCodes();
-    j["dropped"] = {{"replayed", d.replayed},
-                    {"reordered", d.reordered},
-                    {"altered", d.altered},
-                    {"malformed", d.malformed},
-                    {"offRound", duel != nullptr ? duel->offRound() : 0}};
+    j["wrongCodes"] = session != nullptr ? session->wrongCodes() : 0;
+    j["dropped"] = {
+        {"replayed", d.replayed},   {"reordered", d.reordered},
+        {"altered", d.altered},     {"malformed", d.malformed},
+        {"strangers", d.strangers}, {"offRound", duel != nullptr ? duel->offRound() : 0}};
     j["timing"] = {{"bothRevealedAt", s->bothRevealedAt()},
                    {"resultLoadedAt", s->resultLoadedAt()}};
+    if (const online::PortMapping* mapping = s->portMapping()) {
+        j["router"] = DumpRouter(mapping->answer());
+    }
     return j;
 }
 

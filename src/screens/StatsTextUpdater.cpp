@@ -2,11 +2,13 @@
 
 #include "audio/Sound.hpp"
 #include "computer/CleverComputer.hpp"
+#include "computer/Insight.hpp"
 #include "match/SceneNames.hpp"
 #include "platform/Engine.hpp"
 #include "stats/NumberText.hpp"
 #include "stats/Stats.hpp"
 
+#include <cmath>
 #include <initializer_list>
 #include <iterator>
 
@@ -23,6 +25,12 @@ void ShowUnreadable(std::initializer_list<platform::Ref<platform::Text>*> texts)
         (*text)->text = row < std::size(caption) ? caption[row] : "";
         ++row;
     }
+}
+
+// A hand's share of the choices; with nothing chosen there is no share, and "NaN" would read
+// as a fault, so a dash stands there.
+std::string ChosenText(double percent) {
+    return std::isnan(percent) ? "\u2013" : PercentText(percent) + "%";
 }
 
 } // namespace
@@ -44,9 +52,9 @@ void StatsTextUpdater::OnFirstFrame() {
         soloRoundWin->text = "Rounds Won: " + CounterText(stats.soloRoundWins);
         soloRoundLose->text = "Rounds Lost: " + CounterText(stats.soloRoundLosses);
         soloRoundDraw->text = "Rounds Drawn: " + CounterText(stats.soloRoundDraws);
-        rockPer->text = "Rock Chosen: " + PercentText(stats.rockPercent) + "%";
-        paperPer->text = "Paper Chosen: " + PercentText(stats.paperPercent) + "%";
-        scissorPer->text = "Scissors Chosen: " + PercentText(stats.scissorsPercent) + "%";
+        rockPer->text = "Rock Chosen: " + ChosenText(stats.rockPercent);
+        paperPer->text = "Paper Chosen: " + ChosenText(stats.paperPercent);
+        scissorPer->text = "Scissors Chosen: " + ChosenText(stats.scissorsPercent);
     }
     if (stats.DuoUnreadable()) {
         ShowUnreadable({&playerOneWin, &playerTwoWin, &duoDraw, &playerOneRoundWin,
@@ -64,6 +72,16 @@ void StatsTextUpdater::OnFirstFrame() {
         cleverRecord->text = "CLEVER COMPUTER: " + std::to_string(h.cleverWon) + " WON, " +
                              std::to_string(h.cleverLost) + " LOST, " +
                              std::to_string(h.cleverDrawn) + " DRAWN";
+        const Insight insight = ReadInsight(h, engine().Service<CleverComputer>()->learner());
+        const std::pair<platform::Ref<platform::Text>*, std::string> lines[] = {
+            {&cleverFavourite, FavouriteLine(insight)},
+            {&cleverHabit, HabitLine(insight)},
+            {&cleverGuesses, GuessesLine(insight)}};
+        for (const auto& [text, line] : lines) {
+            if (*text) {
+                (*text)->text = line;
+            }
+        }
     }
 }
 

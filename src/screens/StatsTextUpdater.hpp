@@ -28,6 +28,11 @@ public:
     platform::Ref<platform::Text> scissorPer;
     // "CLEVER COMPUTER: 12 WON, 9 LOST, 5 DRAWN", over the rounds it played.
     platform::Ref<platform::Text> cleverRecord;
+    // Under it, what the clever computer has learnt: the player's favourite hand, the habit it
+    // reads best, and how often its guesses were right lately.
+    platform::Ref<platform::Text> cleverFavourite;
+    platform::Ref<platform::Text> cleverHabit;
+    platform::Ref<platform::Text> cleverGuesses;
 
     // Plays UI4, then returns to the menu.
     void Back();

@@ -149,6 +149,14 @@ void TurnHandler::OnDisable() {
     if (engine().activeScene() == scene::kResult && !didClick) {
         RecordRound();
     }
+    // A game closed during the computer's turn leaves a choice counted whose round is never
+    // played; the turn left for its result has none. Player one's turn is left with the new
+    // choice counted and its round still to come.
+    if (engine().activeScene() == scene::kPlayerTwoTurn) {
+        if (const auto match = engine().Service<GameManager>()) {
+            match->UncountUnplayedChoice();
+        }
+    }
     Stats& stats = *engine().Service<Stats>();
     stats.CalculatePercents();
     stats.SaveSolo();

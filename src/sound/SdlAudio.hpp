@@ -74,7 +74,7 @@ public:
     // Starts closing the device on a thread of its own: SDL lets the last buffers play out
     // first, which takes tens of milliseconds the rest of the game's closing need not wait
     // for. Sounds asked for afterwards are not heard; the destructor finishes the closing.
-    void BeginClosing();
+    void BeginClosing() override;
 
     float effectsGain() const { return effectsGain_.load(); }
     float musicGain() const { return musicGain_.load(); }

@@ -4,6 +4,7 @@
 #include "platform/Engine.hpp"
 #include "render/Renderer.hpp"
 #include "sound/SdlAudio.hpp"
+#include "window/WindowState.hpp"
 
 #include <functional>
 #include <optional>
@@ -31,32 +32,19 @@ struct WindowOptions {
     std::string font;               // empty: found through fontconfig
     std::string screenshot;         // the file the last frame goes to; empty: play
     int frames = 0;                 // frames before the screenshot
+    // Shown over the game once, for its first kNoticeSeconds: something the player must know,
+    // such as that nothing can be saved and why. Empty: nothing.
+    std::string notice;
     WindowHooks hooks;
 };
 
-// The window's size (in screen coordinates, as when last windowed) and whether it is fullscreen.
-struct WindowState {
-    int width = 1280;
-    int height = 720;
-    bool fullscreen = false;
-};
-
-// The state kept under "WindowWidth", "WindowHeight", "WindowFullscreen"; --fullscreen or
-// --windowed overrides the kept flag. Missing or absurd sizes fall back to 1280 x 720.
-WindowState LoadWindowState(const platform::Preferences& preferences, const WindowOptions& options);
-void SaveWindowState(platform::Preferences& preferences, const WindowState& state);
-
-// The windowed size shrunk to fit a display's usable area (its size without panels and docks),
-// at 16:9, when it does not fit as it is; a size that fits is kept.
-WindowState FitToDisplay(WindowState state, int usableWidth, int usableHeight);
+// How long the start-up notice shows, and the last part of it in which it fades.
+inline constexpr float kNoticeSeconds = 12.0f;
+inline constexpr float kNoticeFade = 1.0f;
 
 // The preference that keeps music and effects playing while the window is minimised or has lost
 // the focus (1); by default they pause until the player comes back.
 inline constexpr const char* kBackgroundSoundKey = "SoundInBackground";
-
-// The kept fullscreen flag, which the window also follows while it runs: a setting that changes
-// it switches the window, and F11 writes it back.
-inline constexpr const char* kFullscreenKey = "WindowFullscreen";
 
 // Plays the game in an SDL2 window until it is closed; returns the process exit code. The audio
 // service is replaced by SDL2_mixer sound when a device opens; an ad service that is also an

@@ -1,5 +1,6 @@
 #include "computer/CleverComputer.hpp"
 
+#include "../support/SimulatedPlayers.hpp"
 #include "../support/World.hpp"
 #include "content/Scenes.hpp"
 #include "match/GameManager.hpp"
@@ -134,6 +135,59 @@ TEST(CleverComputer, ARestartedComputerPlaysAsTheOneThatLearnt) {
         restarted.Record(kCycle[i % 3], hand);
     }
     EXPECT_GE(won, 28);
+    EXPECT_THAT(second.Errors(), IsEmpty());
+}
+
+// Files written whole but not flushed to the disk: thousands of saves in a test.
+class UnflushedFiles : public platform::Files {
+public:
+    using Files::Files;
+    void ReplaceAtomically(const std::string& path, std::span<const std::uint8_t> bytes) override {
+        rpstest::WriteBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+};
+
+rpstest::WorldOptions Unflushed() {
+    rpstest::WorldOptions options;
+    options.files = [](const std::filesystem::path& dir) {
+        return std::make_unique<UnflushedFiles>(dir);
+    };
+    return options;
+}
+
+// Beyond the rounds the file keeps, the relaunched computer is still the one that played on:
+// it relearns exactly the window it was learning from.
+TEST(CleverComputer, ARelaunchAfterThreeThousandRoundsIsTheSameComputer) {
+    World first(Unflushed());
+    first.engine().Start();
+    first.Frames(1);
+    CleverComputer& learnt = *first.engine().Service<CleverComputer>();
+    learnt.Choose(true);
+    const rpstest::SimulatedPlayer player = rpstest::SwitchingPlayer();
+    std::mt19937_64 habit(5);
+    std::vector<rpstest::PlayedRound> past;
+    for (int i = 0; i < 3000; ++i) {
+        const int hand = player.next(past, habit);
+        const int mine = learnt.NextHand();
+        learnt.Record(hand, mine);
+        past.push_back({hand, mine});
+    }
+    rps::Learner live = learnt.learner();
+    World second(Unflushed());
+    rpstest::WriteBytes(HistoryPath(second), rpstest::ReadBytes(HistoryPath(first)));
+    first.End();
+    second.engine().Start();
+    second.Frames(1);
+    CleverComputer& restarted = *second.engine().Service<CleverComputer>();
+    EXPECT_EQ(restarted.history().played, 3000u);
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(restarted.learner().Candidates(), live.Candidates()) << "round " << 3000 + i;
+        const int hand = player.next(past, habit);
+        const int mine = restarted.NextHand();
+        restarted.Record(hand, mine);
+        live.Observe(hand, mine);
+        past.push_back({hand, mine});
+    }
     EXPECT_THAT(second.Errors(), IsEmpty());
 }
 

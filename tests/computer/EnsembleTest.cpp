@@ -45,11 +45,43 @@ TEST(Ensemble, BeatsPlayersWithHabitsAndStaysEvenWithARandomOne) {
 }
 
 // A player who knows how the computer thinks, leads it on and then beats its prediction wins
-// a few rounds, and then meets fair play.
+// a few rounds, and then meets fair play for long: it gains no more than luck would give.
 TEST(Ensemble, APlayerWhoLeadsItOnAndBeatsItMeetsFairPlay) {
-    const rpstest::Tally t = rpstest::PlayAgainst(rpstest::Exploiter(), 1000, 7);
-    EXPECT_GE(t.Share(), 40);
-    EXPECT_GE(t.uniform, 800);
+    const rpstest::Tally t = rpstest::PlayAgainst(rpstest::Exploiter(), 3000, 7);
+    EXPECT_GE(t.Share(), 47);
+    EXPECT_GE(t.uniform, 0.98 * 3000);
+}
+
+// A mild favourite hand shows only over hundreds of rounds: the computer must read it from the
+// long record, and earn at least half of the best possible edge (0.15 a round for 40/35/25).
+TEST(Ensemble, ReadsAMildFavouriteHand) {
+    const auto mild = rpstest::MildPlayers();
+    double edge = 0;
+    for (int seed = 1; seed <= 4; ++seed) {
+        edge += rpstest::PlayAgainst(mild[0].player, 3000, seed).Edge() / 4;
+    }
+    EXPECT_GE(edge, 0.5 * mild[0].bestEdge - 0.01) << mild[0].player.name;
+}
+
+// A constant hand is read within three rounds, and every cycle of up to seven hands soon after
+// its first turn; from then on the computer plays the one hand that beats the next, never a
+// split between two.
+TEST(Ensemble, LocksOnToADeterministicHabitAndStaysOnOneHand) {
+    for (const auto& cycle : rpstest::Cycles()) {
+        SCOPED_TRACE(cycle.size());
+        const rpstest::SimulatedPlayer player{"cycle", rpstest::habits::Cycle(cycle)};
+        const int lockOn = rpstest::PlayAgainst(player, 200, 11).lockOn;
+        EXPECT_LE(lockOn, cycle.size() == 1 ? 3 : static_cast<int>(cycle.size()) + 8);
+        Ensemble computer;
+        for (std::size_t i = 0; i < 200; ++i) {
+            const int next = cycle[i % cycle.size()];
+            if (i >= 30) {
+                ASSERT_EQ(computer.Candidates(), 1u << (rpstest::habits::BeatOf(next) - 1))
+                    << "round " << i + 1;
+            }
+            computer.Observe(next, 1 + static_cast<int>(i * 7 % 3));
+        }
+    }
 }
 
 TEST(Ensemble, KnowsNothingAtFirstAndPlaysFair) {

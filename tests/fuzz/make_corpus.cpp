@@ -36,8 +36,8 @@ Bytes Cut(Bytes bytes, std::size_t size) {
     return bytes;
 }
 
-// Every frame and message kind, and handshakes: a host that hears a Join sealed under the
-// wrong key, a joiner that hears a Hello, a Welcome and a running match's frames.
+// Every frame and message kind, and handshakes: a host that hears a knock and a proof with a
+// forged cookie, a joiner that hears a cookie, a Welcome and a running match's frames.
 void WriteOnlineSeeds(const std::filesystem::path& root) {
     using namespace online;
     const auto messages = root / "fuzz_online_message";
@@ -46,34 +46,37 @@ void WriteOnlineSeeds(const std::filesystem::path& root) {
     std::filesystem::create_directories(handshakes);
     Key key{};
     Sealer sealer(key);
-    const std::vector<Message> all = {Join{},
-                                      Welcome{},
-                                      Ping{},
-                                      Commit{1, {}},
-                                      Reveal{1, 3, {}},
-                                      Ready{1},
+    const std::vector<Message> all = {Commit{1, {}}, Reveal{1, 3, {}}, Ready{1},
                                       Leave{LeaveReason::Mismatch}};
     int n = 0;
     for (const Message& m : all) {
         Save(messages / ("message-" + std::to_string(n)), EncodeMessage(m));
-        Save(messages / ("sealed-" + std::to_string(n++)), EncodeFrame(sealer.Seal(m)));
+        const Bytes bundle = EncodeBundle(Bundle{0, 0, {m}});
+        Save(messages / ("bundle-" + std::to_string(n)), bundle);
+        Save(messages / ("sealed-" + std::to_string(n++)), EncodeFrame(sealer.Seal(bundle)));
     }
-    Save(messages / "hello", EncodeFrame(Hello{}));
+    Save(messages / "knock", EncodeFrame(Knock{}));
+    Save(messages / "cookie", EncodeFrame(Cookie{}));
+    Save(messages / "proof", EncodeFrame(Proof{}));
+    Save(messages / "welcome", EncodeFrame(Welcome{}));
     Save(messages / "reject", EncodeFrame(Reject{RejectReason::Full}));
+    // Each datagram: who sends it (0 the peer, 1 a stranger), its length, its bytes.
     auto datagrams = [](std::uint8_t first, const std::vector<Bytes>& list) {
         Bytes out{first};
         for (const Bytes& d : list) {
+            out.push_back(0);
             out.push_back(static_cast<std::uint8_t>(d.size()));
             out.insert(out.end(), d.begin(), d.end());
         }
         return out;
     };
-    Sealer join(key);
-    Save(handshakes / "host-wrong-join", datagrams(3, {EncodeFrame(join.Seal(Join{}))}));
+    Save(handshakes / "host-knock-proof",
+         datagrams(3, {EncodeFrame(Knock{}), EncodeFrame(Proof{})}));
     Sealer host(key);
-    Save(handshakes / "joiner-hello-welcome",
-         datagrams(2, {EncodeFrame(Hello{}), EncodeFrame(host.Seal(Welcome{})),
-                       EncodeFrame(host.Seal(Commit{1, {}})), EncodeFrame(Reject{})}));
+    Save(handshakes / "joiner-cookie-welcome",
+         datagrams(2, {EncodeFrame(Cookie{}), EncodeFrame(Welcome{}),
+                       EncodeFrame(host.Seal(EncodeBundle(Bundle{0, 0, {Commit{1, {}}}}))),
+                       EncodeFrame(Reject{})}));
     Save(handshakes / "joiner-rejected", datagrams(0, {EncodeFrame(Reject{RejectReason::Full})}));
 }
 
@@ -105,6 +108,11 @@ int main(int argc, char** argv) {
     Bytes wrongOutcome = playedHistory;
     wrongOutcome[17] = 1;
     Save(history / "wrong-outcome.dat", wrongOutcome);
+    for (std::size_t i = 0; i < rps::SoloHistory::kKept; ++i) {
+        rounds.Add({3, 1, rps::OutcomeOf(3, 1)}, true);
+    }
+    rounds.trustWins = 2.5f;
+    Save(history / "full-history.dat", rps::WriteSoloHistory(rounds));
 
     const Bytes zeros = rps::WritePlayerData({});
     rps::PlayerData played;

@@ -211,8 +211,8 @@ TEST_F(GameManagerTest, RoundOracleDecidesEvenWhenNoRoundIsJudgedAndNeverUndecid
     EXPECT_TRUE(match().hasWon);
 }
 
-// The count looks at all of player one's slots after the store, Scissor first, then Paper.
-TEST_F(GameManagerTest, SoloChoicesAreCountedByScanningTheWholeMatch) {
+// Each solo choice counts the hand chosen for its round, whatever earlier rounds hold.
+TEST_F(GameManagerTest, SoloChoicesCountTheHandChosen) {
     const struct {
         const char* name;
         bool duo;
@@ -220,9 +220,9 @@ TEST_F(GameManagerTest, SoloChoicesAreCountedByScanningTheWholeMatch) {
         Three slots;
         Choices counted;
     } cases[] = {
-        {"Scissor then Rock counts Scissor twice", false, {S, R}, {S, R, E}, {0, 0, 2, 2}},
+        {"Scissor, Rock, Rock", false, {S, R, R}, {S, R, R}, {2, 0, 1, 3}},
+        {"Paper, Rock, Rock", false, {P, R, R}, {P, R, R}, {2, 1, 0, 3}},
         {"Rock then Paper", false, {R, P}, {R, P, E}, {1, 1, 0, 2}},
-        {"Paper, Rock, Scissor", false, {P, R, S}, {P, R, S}, {0, 2, 1, 3}},
         {"a fourth choice replaces the third", false, {R, R, P, S}, {R, R, S}, {2, 1, 1, 4}},
         {"out of range alone counts nothing", false, {9}, {9, E, E}, {0, 0, 0, 0}},
         {"out of range then Rock", false, {0, R}, {0, R, E}, {1, 0, 0, 1}},
@@ -243,38 +243,34 @@ TEST_F(GameManagerTest, SoloChoicesAreCountedByScanningTheWholeMatch) {
     }
 }
 
-// Only the computer's turn in solo mode has a counted choice that will never be played.
-TEST_F(GameManagerTest, BackToMenuUndoesTheCountOnlyOnTheComputersTurn) {
+// Only a solo choice whose round the computer has not played yet is taken back, once.
+TEST_F(GameManagerTest, LeavingTakesBackOnlyTheUnplayedChoice) {
     const struct {
         const char* name;
         bool duo;
-        bool player1Turn, player2Turn;
+        bool computerChose;
         Choices after;
     } cases[] = {
-        {"computer's turn", false, false, true, {5, 5, 4, 14}},
-        {"player two's turn", true, false, true, {5, 5, 5, 15}},
-        {"player one's turn", false, true, false, {5, 5, 5, 15}},
-        {"result screen", false, false, false, {5, 5, 5, 15}},
+        {"computer's turn", false, false, {5, 5, 5, 15}},
+        {"the computer has chosen", false, true, {5, 5, 6, 16}},
+        {"duo", true, false, {5, 5, 5, 15}},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
+        match().BackToMenu();
         stats().rockCount = stats().paperCount = stats().scissorsCount = 5;
         stats().totalCount = 15;
         match().isTwoPlayer = k.duo;
-        PutSlots(match(), {P, S, E}, {E, E, E}, {R, E, E});
-        match().player1Turn = k.player1Turn;
-        match().player2Turn = k.player2Turn;
-        match().player1Rounds = match().botRounds = 1;
-        match().totalRounds = 1;
-        match().hasWon = true;
-
+        match().Player1Choose(S);
+        if (k.computerChose) {
+            match().BotChoose();
+        }
         match().BackToMenu();
         EXPECT_EQ(ChoicesOf(stats()), k.after);
+        match().UncountUnplayedChoice();
+        EXPECT_EQ(ChoicesOf(stats()), k.after) << "taken back twice";
         EXPECT_EQ(P1(match()), (Three{E, E, E}));
-        EXPECT_EQ(P2(match()), (Three{E, E, E}));
         EXPECT_EQ(Bot(match()), (Three{E, E, E}));
-        EXPECT_EQ(CountersOf(match()), (Counters{0, 0, 0, 0}));
-        EXPECT_FALSE(match().hasWon);
         EXPECT_TRUE(match().player1Turn);
         EXPECT_FALSE(match().player2Turn);
         EXPECT_EQ(match().isTwoPlayer, k.duo);

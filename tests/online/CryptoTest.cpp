@@ -27,39 +27,62 @@ TEST(Crypto, TheCodeAndTheSaltBothMakeTheKey) {
     EXPECT_NE(KeyFromCode("ACDE3467", other, Stretch::Minimal()), key);
 }
 
-TEST(Crypto, SealedMessagesOpenInOrderAndOnlyOnce) {
+TEST(Crypto, SealedDatagramsOpenOnceEachInAnyOrderWithinTheWindow) {
     Sealer sealer(TestKey(1));
     Opener opener(TestKey(1));
-    const Sealed first = sealer.Seal(Ready{1});
-    const Sealed second = sealer.Seal(Ready{2});
-    EXPECT_EQ(std::get<Message>(opener.Open(first)), Message(Ready{1}));
-    EXPECT_EQ(std::get<Drop>(opener.Open(first)), Drop::Replayed);
-    EXPECT_EQ(std::get<Message>(opener.Open(second)), Message(Ready{2}));
+    std::vector<Sealed> sealed;
+    for (std::uint8_t i = 0; i < 70; ++i) {
+        sealed.push_back(sealer.Seal(Bytes{i}));
+    }
+    const auto opens = [&](std::size_t i) {
+        const auto opened = opener.Open(sealed[i]);
+        return std::holds_alternative<Bytes>(opened) &&
+               std::get<Bytes>(opened) == Bytes{static_cast<std::uint8_t>(i)};
+    };
+    EXPECT_TRUE(opens(1));
+    EXPECT_TRUE(opens(0)); // late, but never seen
+    EXPECT_EQ(std::get<Drop>(opener.Open(sealed[0])), Drop::Replayed);
+    EXPECT_TRUE(opens(69));
+    EXPECT_TRUE(opens(6));                                              // 63 behind
+    EXPECT_EQ(std::get<Drop>(opener.Open(sealed[5])), Drop::Reordered); // 64 behind
+    EXPECT_EQ(std::get<Drop>(opener.Open(sealed[69])), Drop::Replayed);
+    EXPECT_EQ(std::get<Drop>(opener.Open(sealed[6])), Drop::Replayed);
 }
 
-TEST(Crypto, AlteredMisplacedOrForeignBoxesAreDropped) {
+TEST(Crypto, AlteredMisplacedOrForeignBoxesAreDroppedAndForgotten) {
     Sealer sealer(TestKey(1));
-    const Sealed good = sealer.Seal(Commit{1, {}});
+    const Sealed good = sealer.Seal(Bytes{1, 2, 3});
     Sealed flipped = good;
     flipped.box[3] ^= 1;
-    Sealed moved = sealer.Seal(Ping{});
+    Sealed moved = sealer.Seal(Bytes{4});
     moved.counter = 0; // a box sealed under counter 1 presented as 0
-    const Sealed later = sealer.Seal(Ping{});
     Sealer stranger(TestKey(2));
-    const Sealed foreign = stranger.Seal(Commit{1, {}});
+    const Sealed foreign = stranger.Seal(Bytes{1, 2, 3});
+    Sealed far = good;
+    far.counter = std::uint64_t{1} << 40; // would push the window past everything, were it taken
     const std::vector<std::tuple<const char*, Sealed, Drop>> cases = {
         {"a flipped bit", flipped, Drop::Altered},
         {"another counter", moved, Drop::Altered},
         {"another key", foreign, Drop::Altered},
-        {"ahead of its turn", later, Drop::Reordered},
+        {"a forged counter far ahead", far, Drop::Altered},
     };
     Opener opener(TestKey(1));
     for (const auto& [what, sealed, drop] : cases) {
         SCOPED_TRACE(what);
         EXPECT_EQ(std::get<Drop>(opener.Open(sealed)), drop);
     }
-    // None of them moved the counter: the real message still opens.
-    EXPECT_TRUE(std::holds_alternative<Message>(opener.Open(good)));
+    // None of them was remembered: the real datagram still opens.
+    EXPECT_TRUE(std::holds_alternative<Bytes>(opener.Open(good)));
+}
+
+TEST(Crypto, CookiesAreBoundToTheAddressTheEpochAndTheSecret) {
+    const Endpoint a{0x7F000001, 5000};
+    const Tag t = CookieOf(TestKey(1), a, 7);
+    EXPECT_EQ(CookieOf(TestKey(1), a, 7), t);
+    EXPECT_NE(CookieOf(TestKey(1), {0x7F000001, 5001}, 7), t);
+    EXPECT_NE(CookieOf(TestKey(1), {0x7F000002, 5000}, 7), t);
+    EXPECT_NE(CookieOf(TestKey(1), a, 8), t);
+    EXPECT_NE(CookieOf(TestKey(2), a, 7), t);
 }
 
 TEST(Crypto, ACommitmentBindsSideRoundChoiceNonceAndKey) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/LocalOnly.hpp"
 #include "../support/TempDir.hpp"
 
 #include <arpa/inet.h>
@@ -92,6 +93,8 @@ public:
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
+    // Sends the running game a signal (SIGTERM: as a desktop ends it); false when it has ended.
+    bool Stop(int signal) const { return pid_ > 0 && ::kill(pid_, signal) == 0; }
     // The port a game started with --host --port 0 listens on, from its first line; 0 when it
     // has not said within `limit` (it failed to start, or the machine is far too slow).
     std::uint16_t HostedPort(std::chrono::seconds limit = std::chrono::seconds(30)) const {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <poll.h>
 #include <random>
@@ -17,8 +18,10 @@ namespace rpstest {
 
 // A poor internet link on the loopback address, for machines without netem: a joiner sends to
 // the relay's port, the relay passes each datagram on to the host's port and back, each after
-// delay ± jitter milliseconds (so some overtake others), losing `loss` of them. It stops by
-// itself after `limit`, and at the latest when destroyed.
+// delay ± jitter milliseconds (so some overtake others), losing `loss` of them, flipping a bit
+// in `corrupt` of them and sending `duplicate` of them twice; while `cut` is set nothing passes.
+// It keeps what the joiner sent, to play it to the host again from the same address. It stops
+// by itself after `limit`, and at the latest when destroyed.
 class LossyRelay {
 public:
     LossyRelay(std::uint16_t hostPort, int delayMs, int jitterMs, double loss,
@@ -44,6 +47,22 @@ public:
 
     // The port the joiner sends to.
     std::uint16_t port() const { return port_; }
+    // What the joiner sent so far, in order.
+    std::vector<std::vector<char>> FromJoiner() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return fromJoiner_;
+    }
+    // Sends datagrams to the host from the address the joiner's reach it from.
+    void ReplayToHost(const std::vector<std::vector<char>>& datagrams) {
+        for (const auto& d : datagrams) {
+            ::sendto(back_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&host_),
+                     sizeof host_);
+        }
+    }
+    std::atomic<double> corrupt{0};
+    std::atomic<double> duplicate{0};
+    std::atomic<bool> cut{false};
+    int corrupted() const { return corrupted_; }
     int lost() const { return lost_; }
     int passed() const { return passed_; }
 
@@ -91,18 +110,33 @@ private:
                 if (i == 0) {
                     joiner_ = from;
                     haveJoiner_ = true;
+                    const std::lock_guard<std::mutex> lock(mutex_);
+                    fromJoiner_.emplace_back(buffer.begin(), buffer.begin() + n);
                 }
-                if (std::uniform_real_distribution<double>(0, 1)(random) < loss_) {
+                std::uniform_real_distribution<double> chance(0, 1);
+                if (cut || chance(random) < loss_) {
                     ++lost_;
                     continue;
                 }
-                const int ms =
-                    delay_ + std::uniform_int_distribution<int>(-jitter_, jitter_)(random);
-                queue.emplace(Clock::now() + std::chrono::milliseconds(ms),
-                              Pending{i == 0, {buffer.begin(), buffer.begin() + n}});
+                std::vector<char> data(buffer.begin(), buffer.begin() + n);
+                if (chance(random) < corrupt) {
+                    data[random() % data.size()] ^= static_cast<char>(1 << (random() % 8));
+                    ++corrupted_;
+                }
+                const int copies = chance(random) < duplicate ? 2 : 1;
+                for (int c = 0; c < copies; ++c) {
+                    const int ms =
+                        delay_ + std::uniform_int_distribution<int>(-jitter_, jitter_)(random);
+                    queue.emplace(Clock::now() + std::chrono::milliseconds(ms),
+                                  Pending{i == 0, data});
+                }
             }
             while (!queue.empty() && queue.begin()->first <= Clock::now()) {
                 const Pending& p = queue.begin()->second;
+                if (cut) { // what was on its way when the cable was pulled is lost too
+                    queue.erase(queue.begin());
+                    continue;
+                }
                 if (p.toHost) {
                     ::sendto(back_, p.data.data(), p.data.size(), 0,
                              reinterpret_cast<const sockaddr*>(&host_), sizeof host_);
@@ -123,7 +157,9 @@ private:
     bool haveJoiner_ = false;
     std::uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<int> lost_{0}, passed_{0};
+    std::atomic<int> lost_{0}, passed_{0}, corrupted_{0};
+    std::mutex mutex_;
+    std::vector<std::vector<char>> fromJoiner_;
     std::thread thread_;
 };
 

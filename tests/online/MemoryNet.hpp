@@ -1,85 +1,77 @@
 #pragma once
 
-#include "online/Transport.hpp"
+#include "online/Datagrams.hpp"
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace rpstest {
 
-// Computers joined by perfect, in-memory links: each node's transport sees the others by their
-// node number. Every datagram is kept, so tests can replay, alter or forge them.
+// Computers on a perfect in-memory network: node n has the address 10.0.0.n, port 1000. Every
+// datagram sent is kept, so tests can replay, alter or forge them, and `fault` may lose, alter
+// or copy any on its way.
 class MemoryNet {
 public:
     struct Sent {
-        online::PeerId from, to;
+        online::Endpoint from, to;
         std::vector<std::uint8_t> data;
     };
+    // What becomes of a datagram on its way: it is delivered as many times as returned (0 loses
+    // it), after the function had its chance to alter it.
+    using Fault = std::function<int(const Sent&, std::vector<std::uint8_t>&)>;
 
-    // A transport for a new node; the net must outlive it.
-    std::unique_ptr<online::Transport> Node() {
+    static online::Endpoint At(std::uint32_t node) { return {0x0A000000u + node, 1000}; }
+
+    // The datagrams of a new node, numbered from 0; the net must outlive them.
+    std::unique_ptr<online::Datagrams> Node() {
         inboxes_.emplace_back();
-        return std::make_unique<Port>(*this, static_cast<online::PeerId>(inboxes_.size() - 1));
-    }
-    // Connects two nodes: both hear of it.
-    void Connect(online::PeerId a, online::PeerId b) {
-        Push(a, {online::TransportEvent::Kind::Connected, b, {}});
-        Push(b, {online::TransportEvent::Kind::Connected, a, {}});
+        return std::make_unique<Port>(*this, static_cast<std::uint32_t>(inboxes_.size() - 1));
     }
     // A datagram that arrives at `to` as if from `from`.
-    void Inject(online::PeerId from, online::PeerId to, std::vector<std::uint8_t> data) {
-        Push(to, {online::TransportEvent::Kind::Received, from, std::move(data)});
+    void Inject(const online::Endpoint& from, std::uint32_t to, std::vector<std::uint8_t> data) {
+        inboxes_.at(to).push_back({from, std::move(data)});
     }
-    // Cuts the link between two nodes: both hear of it.
-    void Cut(online::PeerId a, online::PeerId b) {
-        Push(a, {online::TransportEvent::Kind::Disconnected, b, {}});
-        Push(b, {online::TransportEvent::Kind::Disconnected, a, {}});
-    }
-    // While set, datagrams are kept but not delivered: a silent peer.
+    // While set, datagrams are kept but not delivered: a cable pulled out.
     bool muted = false;
+    Fault fault;
     const std::vector<Sent>& sent() const { return sent_; }
 
 private:
-    class Port : public online::Transport {
+    class Port : public online::Datagrams {
     public:
-        Port(MemoryNet& net, online::PeerId self) : net_(net), self_(self) {}
-        std::optional<online::TransportEvent> Service(int) override {
+        Port(MemoryNet& net, std::uint32_t self) : net_(net), self_(self) {}
+        std::optional<online::Datagram> Receive(int) override {
             auto& inbox = net_.inboxes_[self_];
             if (inbox.empty()) {
                 return std::nullopt;
             }
-            auto event = std::move(inbox.front());
+            auto d = std::move(inbox.front());
             inbox.pop_front();
-            return event;
+            return d;
         }
-        void Send(online::PeerId peer, std::span<const std::uint8_t> data) override {
-            net_.sent_.push_back({self_, peer, {data.begin(), data.end()}});
-            if (!net_.muted && !net_.cut_[self_].contains(peer)) {
-                net_.Inject(self_, peer, {data.begin(), data.end()});
+        void SendTo(const online::Endpoint& to, std::span<const std::uint8_t> data) override {
+            const Sent sent{At(self_), to, {data.begin(), data.end()}};
+            net_.sent_.push_back(sent);
+            const std::uint32_t node = to.ip - 0x0A000000u;
+            if (net_.muted || to.port != 1000 || node >= net_.inboxes_.size()) {
+                return;
+            }
+            auto bytes = sent.data;
+            const int copies = net_.fault ? net_.fault(sent, bytes) : 1;
+            for (int i = 0; i < copies; ++i) {
+                net_.Inject(sent.from, node, bytes);
             }
         }
-        void Disconnect(online::PeerId peer) override {
-            if (net_.cut_[self_].insert(peer).second) {
-                net_.cut_[peer].insert(self_);
-                net_.Push(peer, {online::TransportEvent::Kind::Disconnected, self_, {}});
-            }
-        }
-        void Flush() override {}
 
     private:
         MemoryNet& net_;
-        online::PeerId self_;
+        std::uint32_t self_;
     };
 
-    void Push(online::PeerId to, online::TransportEvent event) {
-        inboxes_[to].push_back(std::move(event));
-    }
-
-    std::vector<std::deque<online::TransportEvent>> inboxes_;
-    std::map<online::PeerId, std::set<online::PeerId>> cut_;
+    std::vector<std::deque<online::Datagram>> inboxes_;
     std::vector<Sent> sent_;
 };
 

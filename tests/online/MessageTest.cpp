@@ -16,9 +16,6 @@ Nonce Filled(std::uint8_t v) {
 
 TEST(Message, EveryMessageAndFrameSurvivesTheWireUnchanged) {
     const std::vector<Message> messages = {
-        Join{Filled(7)},
-        Welcome{},
-        Ping{},
         Commit{3, Filled(9)},
         Reveal{70000, 2, Filled(1)},
         Ready{4},
@@ -30,8 +27,13 @@ TEST(Message, EveryMessageAndFrameSurvivesTheWireUnchanged) {
     }
     Salt salt{};
     salt.fill(3);
+    Tag tag{};
+    tag.fill(4);
     const std::vector<Frame> frames = {
-        Hello{salt, Filled(5)},
+        Knock{},
+        Cookie{0x0102030405060708, tag, salt},
+        Proof{9, tag, Filled(5), Filled(6)},
+        Welcome{Filled(7), Filled(8)},
         Reject{RejectReason::Full},
         Sealed{0x0102030405060708, Bytes(40, 0xAA)},
     };
@@ -64,24 +66,49 @@ TEST(Message, AnythingButExactlyOneWellFormedMessageIsRefused) {
 }
 
 TEST(Message, FramesOfAnotherVersionOrSizeAreRefused) {
-    Bytes hello = EncodeFrame(Hello{});
+    Bytes hello = EncodeFrame(Cookie{});
     Bytes otherVersion = hello;
     otherVersion[0] = kProtocolVersion + 1;
     const Bytes shortBox = EncodeFrame(Sealed{1, Bytes(kTagBytes - 1, 0)});
     const Bytes bigBox = EncodeFrame(Sealed{1, Bytes(kMaxBox + 1, 0)});
     const Bytes unknownKind = {kProtocolVersion, 9};
+    Bytes flipped = hello;
+    flipped[20] ^= 4;
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"empty", {}},
         {"other version", otherVersion},
-        {"truncated hello", Bytes(hello.begin(), hello.end() - 1)},
+        {"truncated cookie", Bytes(hello.begin(), hello.end() - 1)},
+        {"a knock cut short", Bytes(kKnockBytes - 1, 0)},
+        {"a cookie with a bit flipped on the way", flipped},
         {"box shorter than its tag", shortBox},
         {"box longer than a frame", bigBox},
         {"unknown kind", unknownKind},
-        {"reject without reason", {kProtocolVersion, 2}},
+        {"reject without reason", {kProtocolVersion, 5}},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);
         EXPECT_FALSE(DecodeFrame(bytes));
     }
-    EXPECT_EQ(VersionOf(otherVersion), kProtocolVersion + 1);
+}
+
+TEST(Message, BundlesCarryTheirMessagesAndRefuseAnythingElse) {
+    const Bundle full{7, 3, {Ready{1}, Commit{2, Filled(1)}, Leave{LeaveReason::Left}}};
+    const Bundle empty{1, 2, {}};
+    EXPECT_EQ(DecodeBundle(EncodeBundle(full)), full);
+    EXPECT_EQ(DecodeBundle(EncodeBundle(empty)), empty);
+    Bytes badLength = EncodeBundle(full);
+    badLength[16] = 200;
+    Bytes badMessage = EncodeBundle(Bundle{0, 0, {Ready{1}}});
+    badMessage[17] = 99;
+    Bundle many{0, 0, std::vector<Message>(kMaxBundle + 1, Ready{1})};
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"shorter than its numbers", Bytes(15, 0)},
+        {"a length past the end", badLength},
+        {"a message that is none", badMessage},
+        {"more messages than a bundle holds", EncodeBundle(many)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(DecodeBundle(bytes));
+    }
 }

@@ -1,6 +1,6 @@
 #include "Headless.hpp"
-#include "online/EnetTransport.hpp"
 #include "online/Session.hpp"
+#include "online/UdpSocket.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -17,34 +17,35 @@ double Now() {
 }
 
 // Keeps every datagram the rogue sends, so it can send them again, altered or cut.
-class Tap : public Transport {
+class Tap : public Datagrams {
 public:
-    explicit Tap(std::unique_ptr<Transport> inner) : inner_(std::move(inner)) {}
-    std::optional<TransportEvent> Service(int waitMs) override { return inner_->Service(waitMs); }
-    void Send(PeerId peer, std::span<const std::uint8_t> data) override {
+    explicit Tap(std::unique_ptr<Datagrams> inner) : inner_(std::move(inner)) {}
+    std::optional<Datagram> Receive(int waitMs) override { return inner_->Receive(waitMs); }
+    void SendTo(const Endpoint& to, std::span<const std::uint8_t> data) override {
         sent.emplace_back(data.begin(), data.end());
         if (!hold) {
-            inner_->Send(peer, data);
+            inner_->SendTo(to, data);
         }
     }
-    void Disconnect(PeerId peer) override { inner_->Disconnect(peer); }
-    void Flush() override { inner_->Flush(); }
     std::vector<Bytes> sent;
     bool hold = false; // keeps what is sent from leaving
 
 private:
-    std::unique_ptr<Transport> inner_;
+    std::unique_ptr<Datagrams> inner_;
 };
+
+constexpr std::uint32_t kLoopback = 0x7F000001;
 
 // A joiner written by hand, in this test, that can do what the game never does.
 struct Rogue {
     Tap* tap = nullptr;
     std::unique_ptr<Session> session;
+    std::uint16_t hostPort = 0;
 
-    Rogue(std::uint16_t port, const std::string& code) {
-        auto tapped = std::make_unique<Tap>(EnetTransport::Connect({"127.0.0.1", port}));
+    Rogue(std::uint16_t port, const std::string& code) : hostPort(port) {
+        auto tapped = std::make_unique<Tap>(UdpSocket::Bind(0));
         tap = tapped.get();
-        session = Session::Join(std::move(tapped), code, {}, Now());
+        session = Session::Join(std::move(tapped), {kLoopback, port}, code, {}, Now());
     }
     // Polls until a message of type T arrives or the link ends; at most `seconds`.
     template <class T> std::optional<T> Await(double seconds = 20) {
@@ -66,10 +67,16 @@ struct Rogue {
         }
         return session->link() == link;
     }
+    // Keeps the link alive for a while, reading nothing it is sent.
+    void Idle(double seconds) {
+        const double end = Now() + seconds;
+        while (Now() < end && session->link() != Link::Ended) {
+            session->Poll(Now(), 5);
+        }
+    }
     void SendRaw(const Bytes& data) {
         tap->hold = false;
-        tap->Send(0, data);
-        tap->Flush();
+        tap->SendTo({kLoopback, hostPort}, data);
     }
 };
 
@@ -115,7 +122,10 @@ TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
                       {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"},
                       RPS_BINARY);
     ASSERT_EQ(join.Wait(), 0) << join.errors;
-    EXPECT_EQ(join.dumps.at(0)["notice"], "No answer from 127.0.0.1:" + std::to_string(port));
+    EXPECT_EQ(join.dumps.at(0)["notice"],
+              "No answer from 127.0.0.1:" + std::to_string(port) +
+                  ": is a match hosted there, and does its firewall let UDP " +
+                  std::to_string(port) + " in?");
 }
 
 TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
@@ -216,7 +226,46 @@ TEST(OnlineHostile, ARevealOtherThanTheCommitmentEndsTheMatchWithNothingRecorded
     EXPECT_EQ(dump["Stats"]["playerOneRoundWins"], 0);
 }
 
-TEST(OnlineHostile, APeerThatNeverRevealsIsLeftAfterTenSeconds) {
+// The rogue commits second, so it holds the host's reveal before it must give its own: whether it
+// withholds it or leaves, the round is the host's.
+TEST(OnlineHostile, APeerThatSawTheRevealAndWithholdsItsOwnOrLeavesLosesTheRound) {
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "leaves" : "withholds");
+        HeadlessGame host(HostScript("until Menu 300"), HostArgs(0), RPS_BINARY);
+        const std::uint16_t port = host.HostedPort();
+        ASSERT_NE(port, 0) << "the host did not say its port";
+        Rogue joiner(port, "ACDE3467");
+        ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
+        ASSERT_TRUE(joiner.Await<Commit>());
+        joiner.session->Send(
+            Commit{1, CommitDigest(joiner.session->commitKey(), Side::Joiner, 1, 2, {})});
+        const auto reveal = joiner.Await<Reveal>();
+        ASSERT_TRUE(reveal);
+        EXPECT_EQ(reveal->choice, 3); // the host's Rock: the rogue's Paper would win
+        const double revealed = Now();
+        if (leaves) {
+            joiner.session->End(Ending::Cancelled, LeaveReason::Left);
+            joiner.Idle(1);
+        } else {
+            const auto leave = joiner.Await<Leave>(15); // alive, but never reveals
+            ASSERT_TRUE(leave);
+            EXPECT_EQ(leave->reason, LeaveReason::NoReveal);
+            EXPECT_GE(Now() - revealed, 9.5);
+        }
+        ASSERT_EQ(host.Wait(), 0) << host.errors;
+        const auto& dump = host.dumps.at(0);
+        EXPECT_EQ(dump["notice"],
+                  leaves ? "Player two left after seeing your choice: the round is yours"
+                         : "Player two did not reveal its choice: the round is yours");
+        // The round was played out to its result screen and recorded as player one's.
+        EXPECT_EQ(dump["Stats"]["playerOneRoundWins"], 1);
+        EXPECT_EQ(dump["Stats"]["playerTwoRoundWins"], 0);
+    }
+}
+
+// A joiner that never received the host's reveal (it hears nothing once it committed, as behind a
+// cut link) saw nothing, so is not charged: nothing is recorded.
+TEST(OnlineHostile, APeerThatNeverGotTheRevealIsNotCharged) {
     HeadlessGame host(HostScript("until Menu 300"), HostArgs(0), RPS_BINARY);
     const std::uint16_t port = host.HostedPort();
     ASSERT_NE(port, 0) << "the host did not say its port";
@@ -224,14 +273,42 @@ TEST(OnlineHostile, APeerThatNeverRevealsIsLeftAfterTenSeconds) {
     ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
     ASSERT_TRUE(joiner.Await<Commit>());
     joiner.session->Send(
-        Commit{1, CommitDigest(joiner.session->commitKey(), Side::Joiner, 1, 1, {})});
-    ASSERT_TRUE(joiner.Await<Reveal>());
-    const double revealed = Now();
-    const auto leave = joiner.Await<Leave>(15); // the rogue keeps the link alive, never reveals
-    ASSERT_TRUE(leave);
-    EXPECT_EQ(leave->reason, LeaveReason::NoReveal);
-    EXPECT_GE(Now() - revealed, 9.5);
+        Commit{1, CommitDigest(joiner.session->commitKey(), Side::Joiner, 1, 2, {})});
+    // From now on the rogue hears nothing, so acknowledges nothing, and then goes silent.
+    const double end = Now() + 15;
+    while (Now() < end && host.DumpsSoFar() == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ASSERT_EQ(host.Wait(), 0) << host.errors;
-    EXPECT_EQ(host.dumps.at(0)["notice"], "Your opponent did not reveal its choice");
-    EXPECT_EQ(host.dumps.at(0)["Stats"]["playerOneRoundWins"], 0);
+    const auto& dump = host.dumps.at(0);
+    EXPECT_EQ(dump["notice"].get<std::string>().find("the round is yours"), std::string::npos)
+        << dump["notice"];
+    EXPECT_EQ(dump["Stats"]["playerOneRoundWins"], 0);
+}
+
+// The host chooses, and the rogue never does: both screens count the 30 s down, and then the
+// host may claim the round, which its record counts as won.
+TEST(OnlineHostile, APeerThatNeverChoosesLetsTheOtherClaimTheRoundAfterThirtySeconds) {
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Rock\nframes 2\n"
+                      "dump\nrealtime 1860\ndump\npress Claim\nuntil Menu 60\ndump\n",
+                      HostArgs(0), RPS_BINARY);
+    const std::uint16_t port = host.HostedPort();
+    ASSERT_NE(port, 0) << "the host did not say its port";
+    Rogue joiner(port, "ACDE3467");
+    ASSERT_TRUE(joiner.AwaitLink(Link::Connected));
+    ASSERT_TRUE(joiner.Await<Commit>());
+    const auto leave = joiner.Await<Leave>(60); // alive, but never chooses
+    ASSERT_TRUE(leave);
+    EXPECT_EQ(leave->reason, LeaveReason::Claimed);
+    ASSERT_EQ(host.Wait(), 0) << host.errors;
+    ASSERT_EQ(host.dumps.size(), 3u);
+    const auto status = [&](std::size_t i) {
+        return host.dumps[i]["objects"]["StatusText"]["text"].get<std::string>();
+    };
+    EXPECT_EQ(status(0), "Player two is choosing\u2026 30 s");
+    EXPECT_EQ(host.dumps[0]["objects"]["Claim"]["active"], false);
+    EXPECT_EQ(status(1), "Player two is taking too long: claim the round or leave");
+    EXPECT_EQ(host.dumps[1]["objects"]["Claim"]["active"], true);
+    EXPECT_EQ(host.dumps[2]["notice"], "Player two took too long to choose: the round is yours");
+    EXPECT_EQ(host.dumps[2]["Stats"]["playerOneRoundWins"], 1);
 }

@@ -3,6 +3,7 @@
 #include "MemoryNet.hpp"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace online;
 using rpstest::MemoryNet;
@@ -15,6 +16,19 @@ SessionSettings Fast() {
     return s;
 }
 
+// Lends a node's datagrams to one session after another, as one computer trying again.
+class Borrowed : public Datagrams {
+public:
+    explicit Borrowed(Datagrams& inner) : inner_(inner) {}
+    std::optional<Datagram> Receive(int waitMs) override { return inner_.Receive(waitMs); }
+    void SendTo(const Endpoint& to, std::span<const std::uint8_t> data) override {
+        inner_.SendTo(to, data);
+    }
+
+private:
+    Datagrams& inner_;
+};
+
 // A host (node 0) and its joiners (nodes 1, 2, ...) on one in-memory net, with a clock.
 struct Pair {
     MemoryNet net;
@@ -22,14 +36,15 @@ struct Pair {
     std::unique_ptr<Session> host = Session::Host(net.Node(), "ACDE3467", Fast(), now);
     std::vector<std::unique_ptr<Session>> joiners;
 
-    Session& AddJoiner(const std::string& code) {
-        joiners.push_back(Session::Join(net.Node(), code, Fast(), now));
-        net.Connect(0, static_cast<PeerId>(joiners.size()));
+    Session& AddJoiner(const std::string& code, std::unique_ptr<Datagrams> from = nullptr) {
+        joiners.push_back(Session::Join(from ? std::move(from) : net.Node(), MemoryNet::At(0), code,
+                                        Fast(), now));
         return *joiners.back();
     }
-    // Polls everyone a few times, the clock standing still.
-    void Settle() {
-        for (int i = 0; i < 6; ++i) {
+    // Polls everyone a few times, the clock moving a little.
+    void Settle(int times = 6) {
+        for (int i = 0; i < times; ++i) {
+            now += 0.05;
             host->Poll(now);
             for (auto& j : joiners) {
                 j->Poll(now);
@@ -37,8 +52,17 @@ struct Pair {
         }
     }
     void Wait(double seconds) {
-        now += seconds;
-        Settle();
+        for (double until = now + seconds; now < until;) {
+            Settle(1);
+        }
+    }
+    // Runs until the joiner is connected or has ended, at most 20 s.
+    void Join(Session& joiner) {
+        for (int i = 0; i < 400 && joiner.link() != Link::Ended &&
+                        (joiner.link() != Link::Connected || host->link() == Link::Handshake);
+             ++i) {
+            Settle(1);
+        }
     }
 };
 
@@ -47,7 +71,7 @@ struct Pair {
 TEST(Session, TheRightCodeConnectsBothAndCarriesMessagesBothWays) {
     Pair p;
     Session& joiner = p.AddJoiner("ACDE3467");
-    p.Settle();
+    p.Join(joiner);
     ASSERT_EQ(p.host->link(), Link::Connected);
     ASSERT_EQ(joiner.link(), Link::Connected);
     EXPECT_EQ(p.host->commitKey(), joiner.commitKey());
@@ -57,41 +81,54 @@ TEST(Session, TheRightCodeConnectsBothAndCarriesMessagesBothWays) {
     EXPECT_EQ(joiner.Receive(), Message(Ready{1}));
     EXPECT_EQ(p.host->Receive(), Message(Ready{2}));
     EXPECT_EQ(p.host->dropped().total() + joiner.dropped().total(), 0);
+    // The code never travels, in clear or otherwise.
+    const std::string code = "ACDE3467";
+    for (const auto& s : p.net.sent()) {
+        EXPECT_EQ(std::search(s.data.begin(), s.data.end(), code.begin(), code.end()),
+                  s.data.end());
+    }
 }
 
 TEST(Session, AWrongCodeIsToldSoAndTheHostKeepsWaiting) {
     Pair p;
     Session& wrong = p.AddJoiner("ACDE3468");
-    p.Settle();
+    p.Join(wrong);
     EXPECT_EQ(wrong.ending(), Ending::WrongCode);
     EXPECT_EQ(p.host->link(), Link::Waiting);
     EXPECT_EQ(p.host->wrongCodes(), 1);
     Session& right = p.AddJoiner("ACDE3467");
-    p.Settle();
+    p.Join(right);
     EXPECT_EQ(right.link(), Link::Connected);
 }
 
-TEST(Session, AfterTooManyWrongCodesTheHostRefusesAllForAMinute) {
+TEST(Session, WrongCodesAreLimitedPerAddressAndNeverKeepTheFriendOut) {
     Pair p;
+    auto guesserNode = p.net.Node(); // node 1
     for (int i = 0; i < Fast().attemptsPerMinute; ++i) {
-        p.AddJoiner("ACDE3468");
-        p.Wait(1);
+        Session& guess = p.AddJoiner("ACDE346" + std::string(1, "9ACDE"[i]),
+                                     std::make_unique<Borrowed>(*guesserNode));
+        p.Join(guess);
+        ASSERT_EQ(guess.ending(), Ending::WrongCode);
     }
-    Session& refused = p.AddJoiner("ACDE3467");
-    p.Settle();
+    Session& refused = p.AddJoiner("ACDE3467", std::make_unique<Borrowed>(*guesserNode));
+    p.Join(refused);
     EXPECT_EQ(refused.ending(), Ending::TooManyAttempts);
-    p.Wait(60);
-    Session& later = p.AddJoiner("ACDE3467");
-    p.Settle();
-    EXPECT_EQ(later.link(), Link::Connected);
+    // Another address is not held to the guesser's count.
+    Session& friendly = p.AddJoiner("ACDE3467");
+    p.Join(friendly);
+    EXPECT_EQ(friendly.link(), Link::Connected);
+    const auto attempts = p.host->attempts();
+    ASSERT_EQ(attempts.size(), 1u);
+    EXPECT_EQ(attempts[0].ip, MemoryNet::At(1).ip);
+    EXPECT_EQ(attempts[0].wrong, Fast().attemptsPerMinute);
 }
 
 TEST(Session, AThirdComputerIsToldTheMatchIsFullAndTheMatchGoesOn) {
     Pair p;
     Session& joiner = p.AddJoiner("ACDE3467");
-    p.Settle();
+    p.Join(joiner);
     Session& third = p.AddJoiner("ACDE3467");
-    p.Settle();
+    p.Join(third);
     EXPECT_EQ(third.ending(), Ending::Full);
     EXPECT_EQ(p.host->link(), Link::Connected);
     p.host->Send(Ready{1});
@@ -99,10 +136,35 @@ TEST(Session, AThirdComputerIsToldTheMatchIsFullAndTheMatchGoesOn) {
     EXPECT_EQ(joiner.Receive(), Message(Ready{1}));
 }
 
+TEST(Session, AKnockCostsTheHostNothingAndOnlyItsOwnFreshCookiesAreTaken) {
+    Pair p;
+    auto stranger = p.net.Node(); // node 1
+    stranger->SendTo(MemoryNet::At(0), EncodeFrame(Knock{}));
+    p.Settle(1);
+    EXPECT_EQ(p.host->link(), Link::Waiting);
+    auto answer = stranger->Receive(0);
+    ASSERT_TRUE(answer);
+    EXPECT_LE(answer->data.size(), kKnockBytes); // never more than it was sent
+    const auto cookie = std::get<Cookie>(*DecodeFrame(answer->data));
+
+    // Proofs the host must drop unanswered, before it looks at the code at all.
+    Proof spoofed{cookie.epoch, cookie.cookie, RandomArray<32>(), {}}; // shown from node 2
+    Proof forged{cookie.epoch, RandomArray<16>(), RandomArray<32>(), {}};
+    Proof stale{cookie.epoch - 2, cookie.cookie, RandomArray<32>(), {}};
+    p.net.Inject(MemoryNet::At(2), 0, EncodeFrame(spoofed));
+    p.net.Inject(MemoryNet::At(1), 0, EncodeFrame(forged));
+    p.net.Inject(MemoryNet::At(1), 0, EncodeFrame(stale));
+    p.net.Inject(MemoryNet::At(1), 0, {kProtocolVersion, 1}); // a knock cut short
+    p.Settle(1);
+    EXPECT_EQ(p.host->dropped().strangers, 4);
+    EXPECT_EQ(p.host->wrongCodes(), 0);
+    EXPECT_FALSE(stranger->Receive(0));
+}
+
 TEST(Session, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCounted) {
     Pair p;
     Session& joiner = p.AddJoiner("ACDE3467");
-    p.Settle();
+    p.Join(joiner);
     // The host's commit is held back on the way, altered, and only then let through.
     p.net.muted = true;
     p.host->Send(Commit{1, {}});
@@ -110,20 +172,23 @@ TEST(Session, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCounted) {
     const auto recorded = p.net.sent().back().data;
     auto altered = recorded;
     altered[12] ^= 0x40;
-    p.net.Inject(0, 1, altered);
-    p.net.Inject(0, 1, recorded);
+    const Endpoint host = MemoryNet::At(0);
+    p.net.Inject(host, 1, altered);
+    p.net.Inject(host, 1, recorded);
     p.Settle();
     ASSERT_EQ(joiner.Receive(), Message(Commit{1, {}}));
+    p.net.Inject(host, 1, recorded); // replayed
+    p.Settle();
     const std::vector<std::vector<std::uint8_t>> hostile = {
-        recorded,                                               // replayed
-        {recorded.begin(), recorded.begin() + 14},              // truncated
-        {0xde, 0xad, 0xbe, 0xef, 1, 2, 3},                      // random
-        {},                                                     // empty
-        EncodeFrame(Sealed{99, std::vector<std::uint8_t>(40)}), // out of its place
-        EncodeFrame(Hello{}),                                   // a handshake frame mid-match
+        {recorded.begin(), recorded.begin() + 14},             // truncated
+        {0xde, 0xad, 0xbe, 0xef, 1, 2, 3},                     // random
+        {},                                                    // empty
+        EncodeFrame(Sealed{0, std::vector<std::uint8_t>(40)}), // too old to be taken
+        EncodeFrame(Reject{RejectReason::Full}),               // a handshake frame mid-match
     };
+    p.Wait(40); // so that counter 0 is far behind
     for (const auto& d : hostile) {
-        p.net.Inject(0, 1, d);
+        p.net.Inject(host, 1, d);
     }
     p.Settle();
     EXPECT_FALSE(joiner.Receive());
@@ -138,37 +203,37 @@ TEST(Session, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCounted) {
     EXPECT_EQ(joiner.Receive(), Message(Ready{1}));
 }
 
-TEST(Session, AJoinRecordedFromAnEarlierConnectionDoesNotOpenANewOne) {
+TEST(Session, DatagramsOfAnEarlierConnectionOpenNothingInTheNextOne) {
     Pair p;
-    p.AddJoiner("ACDE3467");
+    auto node = p.net.Node(); // node 1: the same address both times
+    Session& first = p.AddJoiner("ACDE3467", std::make_unique<Borrowed>(*node));
+    p.Join(first);
+    first.Send(Ready{1});
     p.Settle();
-    std::vector<std::uint8_t> join;
-    for (const auto& s : p.net.sent()) {
-        if (s.from == 1 && join.empty() && s.data.size() > 2 && s.data[1] == 3) {
-            join = s.data;
+    const auto earlier = p.net.sent();
+    p.host->End(Ending::Cancelled);
+    first.End(Ending::Cancelled);
+    // A new host with the same code on the same address, and the old datagrams played to it.
+    p.host = Session::Host(p.net.Node(), "ACDE3467", Fast(), p.now); // node 2
+    p.joiners.clear();
+    Session& second = p.AddJoiner("ACDE3467", std::make_unique<Borrowed>(*node));
+    second.End(Ending::Cancelled); // the real joiner is only the address now
+    for (const auto& s : earlier) {
+        if (s.from == MemoryNet::At(1)) {
+            p.net.Inject(s.from, 2, s.data);
         }
     }
-    ASSERT_FALSE(join.empty());
-    p.host->End(Ending::Cancelled);
-    // A new host with the same code, and a forger that replays the old Join to its challenge.
-    p.host = Session::Host(p.net.Node(), "ACDE3467", Fast(), p.now);
-    auto forger = p.net.Node();
-    const auto hostNode = static_cast<PeerId>(2);
-    p.net.Connect(hostNode, 3);
-    p.Settle();
-    p.net.Inject(3, hostNode, join);
     p.Settle();
     EXPECT_EQ(p.host->link(), Link::Waiting);
-    EXPECT_EQ(p.host->wrongCodes(), 1);
+    EXPECT_FALSE(p.host->Receive());
+    EXPECT_EQ(p.host->wrongCodes(), 0);
 }
 
-TEST(Session, SilenceForTenSecondsLosesTheConnectionWhileHeartbeatsKeepItAlive) {
+TEST(Session, SilenceForTenSecondsLosesTheConnectionWhileKeepAlivesHoldIt) {
     Pair p;
     Session& joiner = p.AddJoiner("ACDE3467");
-    p.Settle();
-    for (int i = 0; i < 30; ++i) {
-        p.Wait(1); // polled every second: the pings keep both sides hearing each other
-    }
+    p.Join(joiner);
+    p.Wait(30);
     ASSERT_EQ(joiner.link(), Link::Connected);
     p.net.muted = true;
     p.Wait(9.5);
@@ -178,32 +243,151 @@ TEST(Session, SilenceForTenSecondsLosesTheConnectionWhileHeartbeatsKeepItAlive) 
     EXPECT_EQ(p.host->ending(), Ending::ConnectionLost);
 }
 
+TEST(Session, AnOutageShorterThanTheSilenceLimitLosesNothing) {
+    for (const double outage : {2.0, 6.0, 8.0, 9.4}) {
+        SCOPED_TRACE(outage);
+        Pair p;
+        Session& joiner = p.AddJoiner("ACDE3467");
+        p.Join(joiner);
+        p.net.muted = true;
+        p.host->Send(Commit{1, {}}); // lost, and sent again until it arrives
+        p.Wait(outage / 2);
+        joiner.Send(Ready{7});
+        p.Wait(outage / 2);
+        p.net.muted = false;
+        p.Wait(0.5);
+        EXPECT_EQ(joiner.link(), Link::Connected);
+        EXPECT_EQ(joiner.Receive(), Message(Commit{1, {}}));
+        EXPECT_EQ(p.host->Receive(), Message(Ready{7}));
+    }
+}
+
+TEST(Session, OverALossyNetEveryMessageArrivesOnceAndInOrder) {
+    const struct {
+        const char* what;
+        double loss, copy, flip;
+    } cases[] = {
+        {"30 % lost", 0.3, 0, 0},
+        {"copied and lost", 0.1, 0.3, 0},
+        {"5 % with a bit flipped", 0, 0, 0.05},
+        {"all at once", 0.2, 0.2, 0.05},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (unsigned seed = 1; seed <= 5; ++seed) {
+            SCOPED_TRACE(seed);
+            Pair p;
+            std::mt19937 random(seed);
+            std::uniform_real_distribution<double> chance(0, 1);
+            p.net.fault = [&](const MemoryNet::Sent&, std::vector<std::uint8_t>& bytes) {
+                if (chance(random) < c.flip && !bytes.empty()) {
+                    bytes[random() % bytes.size()] ^=
+                        static_cast<std::uint8_t>(1 << (random() % 8));
+                }
+                return chance(random) < c.loss ? 0 : chance(random) < c.copy ? 2 : 1;
+            };
+            Session& joiner = p.AddJoiner("ACDE3467");
+            p.Join(joiner);
+            ASSERT_EQ(joiner.link(), Link::Connected);
+            std::vector<Message> toJoiner, toHost;
+            for (std::uint32_t i = 0; i < 20; ++i) {
+                p.host->Send(Ready{i});
+                joiner.Send(Ready{100 + i});
+                p.Settle(2);
+                while (auto m = joiner.Receive()) {
+                    toJoiner.push_back(*m);
+                }
+                while (auto m = p.host->Receive()) {
+                    toHost.push_back(*m);
+                }
+            }
+            p.Wait(3);
+            while (auto m = joiner.Receive()) {
+                toJoiner.push_back(*m);
+            }
+            while (auto m = p.host->Receive()) {
+                toHost.push_back(*m);
+            }
+            ASSERT_EQ(toJoiner.size(), 20u);
+            ASSERT_EQ(toHost.size(), 20u);
+            for (std::uint32_t i = 0; i < 20; ++i) {
+                EXPECT_EQ(toJoiner[i], Message(Ready{i}));
+                EXPECT_EQ(toHost[i], Message(Ready{100 + i}));
+            }
+            EXPECT_EQ(joiner.link(), Link::Connected);
+            EXPECT_EQ(p.host->link(), Link::Connected);
+        }
+    }
+}
+
 TEST(Session, NobodyAnsweringEndsTheJoinAfterFiveSeconds) {
     MemoryNet net;
-    auto joiner = Session::Join(net.Node(), "ACDE3467", Fast(), 0);
+    auto joiner = Session::Join(net.Node(), MemoryNet::At(5), "ACDE3467", Fast(), 0);
     joiner->Poll(4.9);
     EXPECT_EQ(joiner->link(), Link::Connecting);
     joiner->Poll(5.1);
     EXPECT_EQ(joiner->ending(), Ending::NoAnswer);
 }
 
-TEST(Session, AJoinerThatNeverProvesItsCodeGivesItsPlaceBack) {
+TEST(Session, AJoinerLetInThatNeverSpeaksGivesItsPlaceBack) {
     Pair p;
-    p.net.Node(); // a silent computer at node 1
-    p.net.Connect(0, 1);
+    Session& joiner = p.AddJoiner("ACDE3467");
+    // Everything from the joiner after its proof is lost: the host let it in and hears no more.
+    p.net.fault = [](const MemoryNet::Sent& s, std::vector<std::uint8_t>& bytes) {
+        return s.from == MemoryNet::At(1) && bytes.size() > 1 && bytes[1] == 6 ? 0 : 1;
+    };
     p.Settle();
     EXPECT_EQ(p.host->link(), Link::Handshake);
     p.Wait(6);
     EXPECT_EQ(p.host->link(), Link::Waiting);
+    (void)joiner;
 }
 
-TEST(Session, ALeavingPeerIsToldWhy) {
+TEST(Session, AFriendTakesThePlaceOfAJoinerLetInThatHasNotSpokenYet) {
+    Pair p;
+    Session& silent = p.AddJoiner("ACDE3467");
+    p.net.fault = [](const MemoryNet::Sent& s, std::vector<std::uint8_t>& bytes) {
+        return s.from == MemoryNet::At(1) && bytes.size() > 1 && bytes[1] == 6 ? 0 : 1;
+    };
+    p.Settle();
+    ASSERT_EQ(p.host->link(), Link::Handshake);
+    Session& friendly = p.AddJoiner("ACDE3467");
+    p.Join(friendly);
+    EXPECT_EQ(friendly.link(), Link::Connected);
+    EXPECT_EQ(p.host->link(), Link::Connected);
+    EXPECT_EQ(p.host->peer(), MemoryNet::At(2));
+    (void)silent;
+}
+
+TEST(Session, AGoodbyeIsSentAgainUntilAcknowledgedThenTheKeysGo) {
     Pair p;
     Session& joiner = p.AddJoiner("ACDE3467");
-    p.Settle();
+    p.Join(joiner);
+    // The first two datagrams after the goodbye are lost.
+    int lose = 2;
+    p.net.fault = [&](const MemoryNet::Sent&, std::vector<std::uint8_t>&) {
+        return lose-- > 0 ? 0 : 1;
+    };
+    p.host->Send(Reveal{1, 3, {}});
     p.host->End(Ending::Cancelled, LeaveReason::Left);
-    p.Settle();
+    EXPECT_TRUE(p.host->Lingering());
+    EXPECT_EQ(p.host->commitKey(), Key{});
+    p.Wait(0.6);
+    EXPECT_EQ(joiner.Receive(), Message(Reveal{1, 3, {}}));
     EXPECT_EQ(joiner.Receive(), Message(Leave{LeaveReason::Left}));
+    EXPECT_FALSE(p.host->Lingering());
+}
+
+TEST(Session, ALingeringSessionGivesUpAfterItsLimit) {
+    Pair p;
+    Session& joiner = p.AddJoiner("ACDE3467");
+    p.Join(joiner);
+    p.net.muted = true;
+    p.host->End(Ending::Cancelled, LeaveReason::Left);
+    p.Wait(0.9);
+    EXPECT_TRUE(p.host->Lingering());
+    p.Wait(0.2);
+    EXPECT_FALSE(p.host->Lingering());
 }
 
 TEST(Session, EndingWipesTheKeysHoweverItEnds) {
@@ -211,7 +395,7 @@ TEST(Session, EndingWipesTheKeysHoweverItEnds) {
         SCOPED_TRACE(lost);
         Pair p;
         Session& joiner = p.AddJoiner("ACDE3467");
-        p.Settle();
+        p.Join(joiner);
         ASSERT_NE(joiner.commitKey(), Key{});
         if (lost) {
             p.now += 11; // the host hears nothing from anyone
@@ -221,7 +405,7 @@ TEST(Session, EndingWipesTheKeysHoweverItEnds) {
             p.host->End(Ending::Cancelled, LeaveReason::Left);
         }
         EXPECT_EQ(p.host->commitKey(), Key{});
-        p.Settle();
+        p.Wait(lost ? 11 : 1);
         EXPECT_EQ(joiner.link(), Link::Ended);
         EXPECT_EQ(joiner.commitKey(), Key{});
     }

@@ -1,10 +1,14 @@
 #include "platform/Engine.hpp"
 
+#include "../support/FullDisk.hpp"
+#include "../support/TempDir.hpp"
 #include "Recorder.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -676,6 +680,102 @@ TEST(EngineFailure, AFailedHookDoesNotStopTheComponent) {
         h.Frames(3);
         EXPECT_EQ(thrower->frames, 3);
     }
+}
+
+// A session's end on a disk of its own: the store's file, the files saving in the background
+// and the sound as the engine holds them.
+struct SessionEnd : ::testing::Test {
+    rpstest::TempDir dir;
+    std::string path = dir / "preferences.json";
+    CapturingLog* log = nullptr;
+    rpstest::FullDisk* disk = nullptr;
+    HeadlessAudio* audio = nullptr;
+
+    EngineServices Services() {
+        EngineServices s;
+        auto capture = std::make_unique<CapturingLog>();
+        log = capture.get();
+        s.log = std::move(capture);
+        auto files = std::make_unique<rpstest::FullDisk>(dir.path(), *log);
+        disk = files.get();
+        s.files = std::move(files);
+        s.preferences = std::make_unique<Preferences>(*disk, *log, path);
+        auto sound = std::make_unique<HeadlessAudio>();
+        audio = sound.get();
+        s.audio = std::move(sound);
+        return s;
+    }
+    std::string Saved() const {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(SessionEnd, LeavesEveryObjectWithTheServicesWholeThenSavesFlushesAndClosesOnce) {
+    Journal journal;
+    // What the screen keeps as it is left must reach the disk, so the sound is still open and
+    // the store not yet saved when its hook runs.
+    auto leave = [&](Recorder& r, std::string_view hook) {
+        if (hook == "OnDisable") {
+            journal.push_back(audio->closed ? "closed" : "open");
+            r.engine().preferences().SetFloat(r.label(), 1);
+        }
+    };
+    Engine engine(OneScene([&](Engine& e) {
+                      e.CreateObject("screen").AddComponent<Recorder>(journal, "screen", leave);
+                      Object& kept = e.CreateObject("kept");
+                      kept.AddComponent<Recorder>(journal, "kept", leave);
+                      e.DontDestroyOnLoad(kept);
+                  }),
+                  Services());
+    engine.Frame(1.0f / 60);
+    journal.clear();
+    engine.End();
+    EXPECT_THAT(journal, ElementsAre("screen.OnDisable", "open", "kept.OnDisable", "open",
+                                     "screen.OnDestroy", "kept.OnDestroy"));
+    EXPECT_TRUE(audio->closed);
+    // Finished, not only asked for: the file is on the disk before End returns.
+    EXPECT_EQ(Saved(), WritePreferences({{"kept", 1}, {"screen", 1}}));
+    EXPECT_TRUE(engine.Objects().empty());
+
+    const std::uint64_t frames = engine.frameCount();
+    engine.End();
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(journal.size(), 6u);
+    EXPECT_EQ(engine.frameCount(), frames);
+    EXPECT_THAT(log->lines, IsEmpty());
+}
+
+TEST_F(SessionEnd, SavesThePreferencesOnlyWhenThereIsSomethingNotOnTheDisk) {
+    // A session that set nothing leaves no file.
+    {
+        Engine engine(OneScene(), Services());
+        engine.Frame(1.0f / 60);
+        engine.End();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    // A save that failed behind the frame is written at the end, its values unchanged since.
+    Engine engine(OneScene(), Services());
+    disk->full = true;
+    engine.preferences().SetFloat("SpeedUpUsed", 1);
+    engine.preferences().Save();
+    disk->Finish();
+    ASSERT_EQ(log->lines.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    disk->full = false;
+    engine.End();
+    EXPECT_EQ(Saved(), WritePreferences({{"SpeedUpUsed", 1}}));
+
+    // One that fails at the end is one more line, and the session ends all the same.
+    Engine failing(OneScene(), Services());
+    failing.preferences().SetFloat("SpeedUpUsed", 0);
+    disk->full = true;
+    failing.End();
+    EXPECT_TRUE(audio->closed);
+    ASSERT_EQ(log->lines.size(), 1u);
+    EXPECT_THAT(log->lines[0], HasSubstr("no space left on device"));
+    EXPECT_EQ(Saved(), WritePreferences({{"SpeedUpUsed", 1}}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/Preferences.hpp"
 
+#include "../support/FullDisk.hpp"
 #include "../support/TempDir.hpp"
 #include "platform/Error.hpp"
 #include "platform/Files.hpp"
@@ -148,6 +149,39 @@ TEST_F(PreferencesTest, ASaveOfWhatTheFileHoldsWritesNothingAndAnyChangeIsWritte
     edited.Save();
     EXPECT_EQ(ReadText(path), WritePreferences(edited.values()));
     EXPECT_THAT(log.lines, IsEmpty());
+}
+
+TEST_F(PreferencesTest, ASaveThatFailedBehindTheFrameIsWrittenByTheNextSaveOfTheSameValues) {
+    rpstest::FullDisk disk(dir.path(), log);
+    Preferences prefs(disk, log, path);
+    prefs.SetFloat("musicVolume", -20);
+    prefs.Save();
+    disk.Finish();
+    const std::string before = ReadText(path);
+
+    disk.full = true;
+    prefs.SetFloat("musicVolume", -80);
+    prefs.Save();
+    disk.Finish();
+    ASSERT_EQ(log.lines.size(), 1u) << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(ReadText(path), before);
+
+    // Nothing changed since, yet nothing of it is on the disk: it is tried again, and again
+    // after another failure.
+    prefs.Save();
+    disk.Finish();
+    EXPECT_EQ(log.lines.size(), 2u);
+    disk.full = false;
+    prefs.Save();
+    disk.Finish();
+    EXPECT_EQ(ReadText(path), WritePreferences(prefs.values()));
+    EXPECT_EQ(log.lines.size(), 2u);
+
+    // Once it has landed, the same values are not written again.
+    WriteText(path, "edited by hand");
+    prefs.Save();
+    disk.Finish();
+    EXPECT_EQ(ReadText(path), "edited by hand");
 }
 
 struct DamageCase {

@@ -12,14 +12,15 @@ using Args = std::vector<std::string>;
 TEST(CommandLine, ReadsEveryOption) {
     const app::CommandLine o =
         app::ParseCommandLine({"--headless", "--script", "-", "--data-dir", "/tmp/d", "--seed",
-                               "42", "--windowed", "--font", "/f.ttf", "--ad-game-id", "7654321"});
+                               "42", "--ad-game-id", "7654321"});
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.script, "-");
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(o.seed, 42u);
-    EXPECT_EQ(o.fullscreen, false);
-    EXPECT_EQ(o.font, "/f.ttf");
     EXPECT_EQ(o.adGameId, "7654321");
+    const app::CommandLine window = app::ParseCommandLine({"--windowed", "--font", "/f.ttf"});
+    EXPECT_EQ(window.fullscreen, false);
+    EXPECT_EQ(window.font, "/f.ttf");
 
     const app::CommandLine shot = app::ParseCommandLine({"--screenshot", "x.png", "--frames", "3"});
     EXPECT_EQ(shot.screenshot, "x.png");
@@ -38,6 +39,14 @@ TEST(CommandLine, ReadsEveryOption) {
         app::ParseCommandLine({"--join", "192.168.1.5:5000", "--code", "ACDE3467"});
     EXPECT_EQ(join.join, "192.168.1.5:5000");
     EXPECT_EQ(join.port, 47800);
+
+    // --frames counts where something counts frames: a screenshot's, or a headless autoplay's.
+    for (const Args& args : {Args{"--headless", "--autoplay", "--frames", "5"},
+                             Args{"--autoplay", "--screenshot", "x.png", "--frames", "5"},
+                             Args{"--screenshot", "x.png", "--frames", "5", "--font", "/f.ttf"}}) {
+        SCOPED_TRACE(args.front() + " " + args[1]);
+        EXPECT_EQ(app::ParseCommandLine(args).frames, 5);
+    }
 }
 
 // Each is refused with a reason naming what is wrong; main prints it with the usage line and
@@ -63,9 +72,21 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
         {{"--port", "-1"}, "--port takes a UDP port from 0 to 65535 (0: one the system picks)"},
         {{"--port", "65536"}, "--port takes a UDP port from 0 to 65535"},
         {{"--join", "a", "--code", "ACDE3467", "--port", "9"}, "--port goes with --host"},
+        // Combinations a run would pass over without a word.
+        {{"--headless", "--script", "a.rps", "--screenshot", "x.png", "--frames", "3"},
+         "--screenshot goes with the window; a headless run draws nothing"},
+        {{"--headless", "--autoplay", "--fullscreen"}, "--fullscreen goes with the window"},
+        {{"--windowed", "--headless", "--script", "-"}, "--windowed goes with the window"},
+        {{"--headless", "--script", "-", "--font", "/f.ttf"}, "--font goes with the window"},
+        {{"--headless", "--script", "a.rps", "--autoplay"},
+         "--autoplay and --script cannot go together"},
+        {{"--headless", "--script", "a.rps", "--frames", "3"},
+         "--frames goes with --screenshot FILE, or with --headless --autoplay"},
+        {{"--frames", "3"}, "--frames goes with --screenshot FILE"},
+        {{"--autoplay", "--frames", "3"}, "--frames goes with --screenshot FILE"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args.front());
+        SCOPED_TRACE(c.reason);
         try {
             app::ParseCommandLine(c.args);
             ADD_FAILURE() << "accepted";

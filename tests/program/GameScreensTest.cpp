@@ -7,6 +7,7 @@
 #include "match/GameManager.hpp"
 #include "platform/Files.hpp"
 #include "program/GameHooks.hpp"
+#include "program/OnlineStart.hpp"
 #include "program/Wiring.hpp"
 #include "render/Renderer.hpp"
 #include "screens/ResultEffects.hpp"
@@ -16,6 +17,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <unistd.h>
@@ -617,6 +620,33 @@ TEST(GameScreens, TheOnlineScreenHostsAndTakesTheJoinersTyping) {
     EXPECT_EQ(joining.scene, "Online");
     EXPECT_EQ(TextNamed(joining, "AddressFieldText"), "192.168.1.5:47800");
     EXPECT_EQ(TextNamed(joining, "CodeFieldText"), "acde-3467_");
+}
+
+// --host on a port that is taken: in the window the game goes on, with one line on stderr and
+// the same on the menu, where the player reads it.
+TEST(GameScreens, AnOnlineStartThatFailsIsShownOnTheMenuAndTheGameGoesOn) {
+    const rpstest::SilentUdpPort taken;
+    app::CommandLine options;
+    options.host = true;
+    options.port = taken.port();
+    options.code = "ACDE3467";
+    std::ostringstream out;
+    std::ostringstream err;
+    bool started = true;
+    const Shot menu = RunScreen("Menu", 30, [&](Engine& engine) {
+        started = app::StartOnline(engine, options, 0, out, err);
+    });
+    const std::string why = "cannot listen on UDP port " + std::to_string(taken.port()) +
+                            ": another program uses it";
+    EXPECT_FALSE(started);
+    EXPECT_EQ(err.str(), "rps-duel: " + why + "\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(menu.scene, "Menu");
+    EXPECT_EQ(TextNamed(menu, "NoticeText"), why);
+    const auto notice = std::find_if(menu.texts.begin(), menu.texts.end(),
+                                     [](const DrawnText& t) { return t.name == "NoticeText"; });
+    ASSERT_NE(notice, menu.texts.end());
+    EXPECT_GT(menu.InColour(*notice), 50) << "drawn where a player can read it";
 }
 
 // In the join fields Tab goes from one field to the other and Enter presses JOIN, whichever

@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -328,23 +327,6 @@ std::string HandsLine(std::int32_t playerOne, std::int32_t other) {
     return std::string(oneWins ? a : b) + verb + (oneWins ? b : a);
 }
 
-// GameManager's scan of player one's slots when it counts a solo choice, or takes it back.
-std::string CountedChoice(const Nine& s) {
-    auto anyHolds = [&s](std::int32_t value) {
-        return s[0] == value || s[1] == value || s[2] == value;
-    };
-    if (anyHolds(1)) {
-        return "scissors";
-    }
-    if (anyHolds(2)) {
-        return "paper";
-    }
-    if (anyHolds(3)) {
-        return "rock";
-    }
-    return "";
-}
-
 // OutcomeOf, for the solo history.
 rps::SoloOutcome Outcome(std::int32_t player, std::int32_t computer) {
     if (player == computer) {
@@ -438,7 +420,7 @@ TEST(JudgeOrder, TheSoloHistoryAndTheHandsLineJudgeEveryPairAsBefore) {
     }
 }
 
-TEST(JudgeOrder, TheTurnLabelTheFightersHandsAndTheChoiceCountFollowTheSlotsAsBefore) {
+TEST(JudgeOrder, TheTurnLabelAndTheFightersHandsFollowTheSlotsAsBefore) {
     for (const std::int32_t a : kHandValues) {
         for (const std::int32_t b : kHandValues) {
             for (const std::int32_t c : kHandValues) {
@@ -452,9 +434,6 @@ TEST(JudgeOrder, TheTurnLabelTheFightersHandsAndTheChoiceCountFollowTheSlotsAsBe
                 }
                 EXPECT_EQ(rules::CurrentHand({a, b, c}), before::CurrentHand(a, b, c));
                 EXPECT_EQ(rules::CurrentRound({a, b, c}), before::RoundOf(a, b, c));
-                static const std::map<std::int32_t, std::string> kCounted = {
-                    {rules::kEmpty, ""}, {1, "scissors"}, {2, "paper"}, {3, "rock"}};
-                EXPECT_EQ(kCounted.at(rules::CountedChoice({a, b, c})), before::CountedChoice(s));
             }
         }
     }

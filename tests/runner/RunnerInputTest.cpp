@@ -261,4 +261,30 @@ TEST_F(RunnerInput, InputCommandsReportTheirMistakes) {
     }
 }
 
+// press is the direct press that passes over covers, but its argument is checked as the button
+// checks it: a choice card takes a hand, 1 to 3, and a line bringing anything else fails.
+TEST_F(RunnerInput, PressChecksTheArgumentAsTheButtonWould) {
+    Start();
+    ToMenu();
+    Run({"press OnePlayer", "frames 20"});
+    for (const char* line :
+         {"press Rock 9", "press Rock 0", "press Rock 4", "press Rock -1", "press Rock x",
+          "press Rock 3x", "press Rock 03", "press Paper Rock"}) {
+        SCOPED_TRACE(line);
+        try {
+            Line(line);
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_THAT(e.what(), HasSubstr("is not an argument its command takes: a hand is 1"));
+        }
+    }
+    json d = Dump();
+    EXPECT_EQ(d["scene"], "PlayerOneTurn");
+    EXPECT_EQ(d["GameManager"]["player1Choose"], -1) << "no line that failed stored a hand";
+
+    // Another hand than the card's own is the player's choice all the same.
+    Run({"press Paper 3"});
+    EXPECT_EQ(Dump()["GameManager"]["player1Choose"], 3);
+}
+
 } // namespace

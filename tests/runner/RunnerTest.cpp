@@ -338,6 +338,8 @@ TEST(RunnerScripts, AnEmptyAdGameIdIsReported) {
 
 // A data folder the game can never save into is refused at once, before any window, so that the
 // player does not play a whole session into nothing.
+// Headless, nobody would see that nothing is kept: the run is refused. (In a window the game plays
+// on in memory; see StartUp.)
 TEST(RunnerScripts, ADataFolderThatCannotBeOneIsRefusedAtStartUp) {
     TempDir dir;
     const std::string file = dir.File("a-file");
@@ -351,10 +353,10 @@ TEST(RunnerScripts, ADataFolderThatCannotBeOneIsRefusedAtStartUp) {
         const char* reason;
     } cases[] = {
         {"a file, headless", file, "--headless --script '" + script + "'", "not a folder"},
-        {"a file, in a window", file, "--windowed", "not a folder"},
         {"under a file, headless", file + "/data", "--headless --script '" + script + "'",
          "cannot create"},
-        {"under a file, in a window", file + "/data", "--windowed", "cannot create"},
+        {"under a file, autoplay", file + "/data", "--headless --autoplay --frames 10",
+         "cannot create"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,6 +369,52 @@ TEST(RunnerScripts, ADataFolderThatCannotBeOneIsRefusedAtStartUp) {
     }
 }
 
+// A combination the run would pass over is refused before anything starts, in one line that
+// names it, with exit status 2: no picture is promised and none silently missing.
+TEST(RunnerScripts, ACombinationARunWouldIgnoreIsRefusedAtStartUp) {
+    TempDir dir;
+    const std::string script = dir.File("script.rps");
+    rpstest::WriteText(script, "frames 2\n");
+    const std::string shot = dir.File("shot.png");
+    const std::string data = dir.File("data");
+    const struct {
+        std::string arguments;
+        const char* line;
+    } cases[] = {
+        {"--headless --script '" + script + "' --screenshot '" + shot + "' --frames 3",
+         "rps-duel: --screenshot goes with the window; a headless run draws nothing"},
+        {"--headless --autoplay --script '" + script + "'",
+         "rps-duel: --autoplay and --script cannot go together"},
+        {"--headless --script '" + script + "' --frames 3",
+         "rps-duel: --frames goes with --screenshot FILE, or with --headless --autoplay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ScriptRun run = RunProgram("--data-dir '" + data + "' " + c.arguments, dir);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), c.line);
+        EXPECT_THAT(run.lines, IsEmpty());
+        EXPECT_FALSE(std::filesystem::exists(shot));
+        EXPECT_FALSE(std::filesystem::exists(data)) << "refused before the data folder is made";
+    }
+}
+
+// A script that ends during the computer's turn leaves the hand of that unplayed round
+// uncounted in the file, beside the round played before it.
+TEST(RunnerScripts, AScriptEndingOnTheComputersTurnLeavesItsHandUncounted) {
+    TempDir dir;
+    const std::string script = dir.File("script.rps");
+    rpstest::WriteText(script, "until Menu\npress OnePlayer\npress Rock\nuntil ResultScene\n"
+                               "frames 560\npress Reset\npress Paper\nframes 30\n");
+    const ScriptRun run = RunScript(script, dir);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const rps::PlayerData solo = Record(dir, "SinglePlayerStats.dat");
+    EXPECT_EQ(solo.rockCount, 1);
+    EXPECT_EQ(solo.paperCount, 0);
+    EXPECT_EQ(solo.totalCount, 1);
+    EXPECT_EQ(solo.rockPercent, 100);
+}
+
 // SIGTERM or SIGINT ends a headless run as closing the window ends the game: the result screen
 // on display is recorded once, the files are saved, and what was printed is all there.
 TEST(RunnerScripts, AStopSignalEndsAHeadlessRunAsClosingTheWindowDoes) {
@@ -374,8 +422,10 @@ TEST(RunnerScripts, AStopSignalEndsAHeadlessRunAsClosingTheWindowDoes) {
         SCOPED_TRACE(strsignal(signal));
         TempDir dir;
         const std::string script = dir.File("script.rps");
-        // Up to the result screen's buttons, then a wait far longer than the test.
+        // Up to the result screen's buttons, sped up for a moment, then a wait far longer than
+        // the test.
         rpstest::WriteText(script, "until Menu\npress OnePlayer\npress Rock\nuntil ResultScene\n"
+                                   "frames 30\nkeydown F\nframes 60\nkeyup F\n"
                                    "frames 600\ndump\nframes 2000000000\n");
         int out[2];
         ASSERT_EQ(::pipe(out), 0);
@@ -404,6 +454,7 @@ TEST(RunnerScripts, AStopSignalEndsAHeadlessRunAsClosingTheWindowDoes) {
             ::close(out[0]);
             FAIL() << "no dump of the result screen came through";
         }
+        EXPECT_FALSE(std::filesystem::exists(dir.File("preferences.json")));
         const float before = Record(dir, "SinglePlayerStats.dat").soloRoundWins +
                              Record(dir, "SinglePlayerStats.dat").soloRoundLosses +
                              Record(dir, "SinglePlayerStats.dat").soloRoundDraws;
@@ -425,6 +476,38 @@ TEST(RunnerScripts, AStopSignalEndsAHeadlessRunAsClosingTheWindowDoes) {
         EXPECT_EQ(solo.soloRoundWins + solo.soloRoundLosses + solo.soloRoundDraws, 1)
             << "the round on display, recorded once";
         EXPECT_EQ(solo.rockCount, 1);
+        EXPECT_EQ(json::parse(Slurp(dir.File("preferences.json"))), json({{"SpeedUpUsed", 1}}))
+            << "the preferences saved on the way out";
+    }
+}
+
+// A script's end saves the preferences a run changed, as closing the window does, and a run that
+// changed none leaves no file.
+TEST(RunnerScripts, TheEndOfAScriptSavesThePreferencesItChanged) {
+    const struct {
+        const char* name;
+        const char* script;
+        int status;
+        bool saved;
+    } cases[] = {
+        {"sped up", "until ResultScene\nframes 30\nkeydown F\nframes 60\n", 0, true},
+        {"sped up, then a line that fails",
+         "until ResultScene\nframes 30\nkeydown F\nframes 60\nuntil Nowhere\n", 1, true},
+        {"never sped up", "until ResultScene\nframes 10\n", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string script = dir.File("script.rps");
+        rpstest::WriteText(script,
+                           std::string("until Menu\npress OnePlayer\npress Rock\n") + c.script);
+        const ScriptRun run = RunScript(script, dir);
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        if (c.saved) {
+            EXPECT_EQ(json::parse(Slurp(dir.File("preferences.json"))), json({{"SpeedUpUsed", 1}}));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir.File("preferences.json")));
+        }
     }
 }
 

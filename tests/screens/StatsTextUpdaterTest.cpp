@@ -1,4 +1,5 @@
 #include "../support/World.hpp"
+#include "computer/CleverComputer.hpp"
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
@@ -46,7 +47,7 @@ protected:
     rpstest::World h;
 };
 
-TEST_F(StatsScreen, WithoutFilesEveryCounterIsZeroAndEveryShareNaN) {
+TEST_F(StatsScreen, WithoutFilesEveryCounterIsZeroAndEveryShareADash) {
     Open();
     ExpectTexts({{"soloGameWin", "Games Won: 0"},
                  {"soloGameLose", " Games Lost: 0"},
@@ -54,9 +55,9 @@ TEST_F(StatsScreen, WithoutFilesEveryCounterIsZeroAndEveryShareNaN) {
                  {"soloRoundWin", "Rounds Won: 0"},
                  {"soloRoundLose", "Rounds Lost: 0"},
                  {"soloRoundDraw", "Rounds Drawn: 0"},
-                 {"rockPer", "Rock Chosen: NaN%"},
-                 {"paperPer", "Paper Chosen: NaN%"},
-                 {"scissorPer", "Scissors Chosen: NaN%"},
+                 {"rockPer", "Rock Chosen: \u2013"},
+                 {"paperPer", "Paper Chosen: \u2013"},
+                 {"scissorPer", "Scissors Chosen: \u2013"},
                  {"playerOneWin", "P1 Games Won: 0"},
                  {"playerTwoWin", "P2 Game Won: 0"},
                  {"duoDraw", "Games Drawn: 0"},
@@ -160,8 +161,45 @@ TEST_F(StatsScreen, ResetSoloReloadsTheScreenWithZeros) {
     h.engine().Frame(0.02f);
     EXPECT_EQ(h.engine().activeScene(), "Stats");
     ExpectTexts({{"soloGameWin", "Games Won: 0"},
-                 {"rockPer", "Rock Chosen: NaN%"},
+                 {"rockPer", "Rock Chosen: \u2013"},
                  {"playerOneWin", "P1 Games Won: 4"}});
+}
+
+// Under the clever computer's record, what it learnt from the rounds kept; RESET ONE PLAYER
+// says first that the computer forgets too, and then it does: its record, its rounds and all it
+// learnt, in memory and in its file.
+TEST_F(StatsScreen, TheCleverComputerTellsWhatItLearntAndResetOnePlayerMakesItForget) {
+    rps::SoloHistory history;
+    history.cleverWon = 2, history.cleverLost = 3, history.cleverDrawn = 1;
+    for (int i = 0; i < 60; ++i) {
+        history.Add({3, 1 + i % 3, rps::OutcomeOf(3, 1 + i % 3)}, false);
+    }
+    rpstest::WriteBytes(h.dir().File(rps::CleverComputer::kFile), rps::WriteSoloHistory(history));
+    Open();
+    ExpectTexts({{"cleverRecord", "CLEVER COMPUTER: 2 WON, 3 LOST, 1 DRAWN"},
+                 {"cleverFavourite", "Your favourite hand: Rock, 100 % of the time"},
+                 {"cleverHabit", "No habit of yours stands out yet"},
+                 {"cleverGuesses", "My guesses lately: 100 % right"}});
+
+    h.Press("ResetSolo", 0.02f);
+    h.engine().Frame(0.02f);
+    ExpectTexts(
+        {{"ResetSoloText", "PRESS AGAIN TO CLEAR"},
+         {"cleverFavourite", "Press again to clear these statistics, and the clever computer"},
+         {"cleverHabit", "forgets you too: its record and every round it learnt from."}});
+    h.Press("ResetSolo", 0.02f);
+    h.engine().Frame(0.02f);
+    ExpectTexts({{"cleverRecord", "CLEVER COMPUTER: 0 WON, 0 LOST, 0 DRAWN"},
+                 {"cleverFavourite", "Your favourite hand: none yet"},
+                 {"cleverGuesses", "No guesses lately: I played fair"}});
+    const auto& clever = *h.engine().Service<rps::CleverComputer>();
+    EXPECT_EQ(clever.history(), rps::SoloHistory{});
+    EXPECT_EQ(clever.learner().played(), 0u);
+    EXPECT_EQ(clever.learner().Candidates(), rps::Ensemble::kAllHands);
+    EXPECT_EQ(rps::ReadSoloHistory(rpstest::ReadBytes(h.dir().File(rps::CleverComputer::kFile)),
+                                   "history"),
+              rps::SoloHistory{});
+    EXPECT_THAT(h.Errors(), ::testing::IsEmpty());
 }
 
 TEST_F(StatsScreen, ResetDuoReloadsTheScreenWithZeros) {
@@ -195,7 +233,7 @@ TEST(StatsScreenFiles, AnUnreadableHalfSaysSoAndTheOtherShowsItsNumbers) {
          rps::Stats::kSoloFile,
          {.soloGameWins = 3},
          {{"soloGameWin", "Games Won: 3"},
-          {"rockPer", "Rock Chosen: NaN%"},
+          {"rockPer", "Rock Chosen: \u2013"},
           {"playerOneWin", "File could not be read"},
           {"playerTwoWin", "It is kept aside"},
           {"duoDraw", ""},

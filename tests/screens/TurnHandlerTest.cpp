@@ -447,6 +447,42 @@ TEST_F(TurnHandlerTest, LeavingTheResultScreenByAButtonRecordsOnceAndSaves) {
     }
 }
 
+// A hand chosen for a round the computer never plays is not counted, whichever way the game
+// leaves the computer's turn: by MENU, by Esc and YES, or by the end of the game (closing the
+// window, a stop signal and the end of a script all end it so). The hands played are counted
+// as chosen, each in its own round.
+TEST_F(TurnHandlerTest, TheUnplayedRoundsHandIsNotCountedOnAnyWayOut) {
+    const struct {
+        const char* name;
+        std::vector<const char*> presses;
+    } cases[] = {{"MENU", {"Menu"}}, {"Esc and YES", {"Leave", "Yes"}}, {"the game ends", {}}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Begin(false, {S, S});
+        PlayRound(S);
+        world->Seconds(9);
+        world->Press("Reset");
+        PlayRound(R);
+        world->Seconds(9);
+        world->Press("Reset");
+        world->Press("Paper");
+        ASSERT_EQ(scene(), "PlayerTwoTurn");
+        world->Frames(30);
+        for (const char* press : k.presses) {
+            world->Press(press);
+        }
+        world->Frames(1);
+        world->End();
+        const rps::PlayerData solo = world->SoloFile();
+        EXPECT_EQ(solo.scissorsCount, 1);
+        EXPECT_EQ(solo.rockCount, 1);
+        EXPECT_EQ(solo.paperCount, 0);
+        EXPECT_EQ(solo.totalCount, 2);
+        EXPECT_EQ(solo.rockPercent, 50);
+        world.reset();
+    }
+}
+
 // Two fingers on the screen: both presses arrive in the same frame, before the scene changes.
 TEST_F(TurnHandlerTest, TwoButtonPressesInOneFrameRecordTheResultScreenOnce) {
     const std::pair<const char*, const char*> cases[] = {
