@@ -120,7 +120,8 @@ platform::EngineServices MakeServices(const CommandLine& options,
 }
 
 InputNames GameInputNames() {
-    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey, rps::setting::kQuickResult};
+    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey, rps::setting::kQuickResult,
+            "Pause"};
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 #include "online/Session.hpp"
 #include "online/UdpSocket.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
@@ -93,7 +94,9 @@ std::vector<std::string> HostArgs(std::uint16_t port) {
 } // namespace
 
 TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 300\ndump\n", HostArgs(0),
+    // Game time runs as fast as datagrams come while a handshake is under way, so the limits
+    // are the longest a script allows: they only bound a run that is failing anyway.
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n", HostArgs(0),
                       RPS_BINARY);
     const std::uint16_t port = host.HostedPort();
     ASSERT_NE(port, 0) << "the host did not say its port";
@@ -107,7 +110,7 @@ TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     ASSERT_EQ(wrong.Wait(), 0) << wrong.errors;
     EXPECT_EQ(wrong.dumps.at(0)["notice"], "Wrong join code");
     EXPECT_EQ(wrong.dumps.at(0)["scene"], "Menu");
-    HeadlessGame right("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n",
+    HeadlessGame right("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n",
                        with("acde-3467"), RPS_BINARY);
     ASSERT_EQ(right.Wait(), 0) << right.errors;
     ASSERT_EQ(host.Wait(), 0) << host.errors;
@@ -122,10 +125,16 @@ TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
                       {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"},
                       RPS_BINARY);
     ASSERT_EQ(join.Wait(), 0) << join.errors;
-    EXPECT_EQ(join.dumps.at(0)["notice"],
-              "No answer from 127.0.0.1:" + std::to_string(port) +
-                  ": is a match hosted there, and does its firewall let UDP " +
-                  std::to_string(port) + " in?");
+    const std::string words = "No answer from 127.0.0.1:" + std::to_string(port) +
+                              ": is a match hosted there, and does its firewall let UDP " +
+                              std::to_string(port) + " in?";
+    EXPECT_EQ(join.dumps.at(0)["notice"], words);
+    // Said on the menu that was up when it came, in the middle of the screen.
+    const auto& objects = join.dumps.at(0)["objects"];
+    EXPECT_TRUE(objects["Notice"]["active"].get<bool>());
+    std::string shown = objects["NoticeText"]["text"].get<std::string>();
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown, words) << "in lines";
 }
 
 TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
