@@ -120,8 +120,7 @@ platform::EngineServices MakeServices(const CommandLine& options,
 }
 
 InputNames GameInputNames() {
-    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey, rps::setting::kQuickResult,
-            "Pause"};
+    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey, rps::setting::kQuickResult, "Pause"};
 }
 
 } // namespace app
