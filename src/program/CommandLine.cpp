@@ -23,7 +23,8 @@ template <class T> T Number(const std::string& option, const std::string& text) 
 
 std::string CommandLineUsage() {
     return "usage: rps-duel [--data-dir DIR] [--seed N] [--fullscreen | --windowed] [--font FILE]\n"
-           "                [--ad-game-id ID] [--port N] [--autoplay] [--screenshot FILE --frames N]\n"
+           "                [--ad-game-id ID] [--port N] [--autoplay] [--screenshot FILE --frames "
+           "N]\n"
            "       rps-duel --headless [--data-dir DIR] [--seed N] (--script FILE | --autoplay "
            "[--frames N])\n"
            "       rps-duel [--headless ...] --host [--port N] --code CODE\n"

@@ -673,8 +673,8 @@ TEST(GameScreens, AnOnlineStartThatFailsIsShownOnTheMenuAndTheGameGoesOn) {
     const Shot menu = RunScreen("Menu", 30, [&](Engine& engine) {
         started = app::StartOnline(engine, options, 0, out, err);
     });
-    const std::string why = "cannot listen on UDP port " + std::to_string(taken.port()) +
-                            ": another program uses it";
+    const std::string why =
+        "cannot listen on UDP port " + std::to_string(taken.port()) + ": another program uses it";
     EXPECT_FALSE(started);
     EXPECT_EQ(err.str(), "rps-duel: " + why + "\n");
     EXPECT_EQ(out.str(), "");
