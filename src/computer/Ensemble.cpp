@@ -23,7 +23,11 @@ constexpr std::size_t kFirstWholePairs = kFirstWholeOwn + 3;
 constexpr std::size_t kWholeReaction = kFirstWholePairs + 3;
 constexpr std::size_t kMatchOwn = kWholeReaction + 1;
 constexpr std::size_t kMatchPairs = kMatchOwn + 1;
-constexpr std::size_t kPerSide = kMatchPairs + 1;
+// The hand of 1 to kLongestPeriod rounds before: a cycle read as soon as it has come round once,
+// where the chains still meet contexts they have never seen.
+constexpr std::size_t kFirstPeriod = kMatchPairs + 1;
+constexpr std::size_t kLongestPeriod = 7;
+constexpr std::size_t kPerSide = kFirstPeriod + kLongestPeriod;
 
 // How fast the fast chains forget what followed a context: a player's habits change.
 constexpr float kChainDecay = 0.8f;
@@ -223,6 +227,9 @@ void Ensemble::Forecast(const Side& side, const std::vector<std::uint8_t>& subje
     out[kMatchOwn] = own >= 0 ? subject[static_cast<std::size_t>(own)] : -1;
     const int pair = pairsMatches_.latest;
     out[kMatchPairs] = pair >= 0 ? subject[static_cast<std::size_t>(pair)] : -1;
+    for (std::size_t period = 1; period <= kLongestPeriod; ++period) {
+        out[kFirstPeriod + period - 1] = n >= period ? subject[n - period] : -1;
+    }
 }
 
 void Ensemble::ForecastAll() {
