@@ -48,6 +48,10 @@ private:
         float losses = 0;
         float longWins = 0;
         float longLosses = 0;
+        // The decayed sums of the squared weights of the rounds each record decided, which
+        // give its spread under chance.
+        float squares = 0;
+        float longSquares = 0;
         int streak = 0;
         // Whether it has won every round it was scored on.
         bool clean = true;
@@ -97,7 +101,7 @@ private:
         Matches matches;
     };
 
-    static float Key(const Strategy& s);
+    static float Key(const Strategy& s, float longDeviations);
     // Whether `a` is to be preferred to `b` as the strategy to play.
     static bool Better(const Strategy& a, const Strategy& b);
     // Whether `a` is to be preferred to `b` among the strategies on a winning streak.
