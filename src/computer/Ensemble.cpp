@@ -267,11 +267,11 @@ bool Ensemble::Better(const Strategy& a, const Strategy& b) {
     return a.streak > b.streak;
 }
 
-bool Ensemble::Steadier(const Strategy& a, const Strategy& b) {
-    // A strategy that has never missed reads a deterministic habit; a longer streak that began
-    // after misses is more likely luck.
-    if (a.clean != b.clean) {
-        return a.clean;
+bool Ensemble::Steadier(const Strategy& a, int aRank, const Strategy& b, int bRank) {
+    // A strategy that has never missed reads a deterministic habit, of the player's own hands
+    // first; a longer streak that began after misses is more likely luck.
+    if (aRank != bRank) {
+        return aRank > bRank;
     }
     if (a.streak != b.streak) {
         return a.streak > b.streak;
@@ -343,6 +343,7 @@ unsigned Ensemble::Candidates() const {
     const std::size_t none = strategies_.size();
     std::size_t bestAt = none;
     std::size_t streakAt = none;
+    int streakRank = 0;
     for (std::size_t s = 0; s < strategies_.size(); ++s) {
         if (forecast_[s / 3] < 0) {
             continue;
@@ -359,9 +360,13 @@ unsigned Ensemble::Candidates() const {
         const bool clean = strategy.clean && s < kPerSide * 3;
         const int needed =
             clean ? std::max(kCleanStreak, static_cast<int>(observed_ / kCleanShare)) : kStreak;
+        // A clean streak of the computer's own hands, which it need not trust, still ranks above
+        // one that began after misses, but below the player's own.
+        const int rank = clean ? 2 : strategy.clean ? 1 : 0;
         if (strategy.streak >= needed &&
-            (streakAt == none || Steadier(strategy, strategies_[streakAt]))) {
+            (streakAt == none || Steadier(strategy, rank, strategies_[streakAt], streakRank))) {
             streakAt = s;
+            streakRank = rank;
         }
     }
     std::size_t play = none;

@@ -104,8 +104,9 @@ private:
     static float Key(const Strategy& s, float longDeviations);
     // Whether `a` is to be preferred to `b` as the strategy to play.
     static bool Better(const Strategy& a, const Strategy& b);
-    // Whether `a` is to be preferred to `b` among the strategies on a winning streak.
-    static bool Steadier(const Strategy& a, const Strategy& b);
+    // Whether `a` is to be preferred to `b` among the strategies on a winning streak, the higher
+    // rank first: 2 for a clean streak of the player's hands, 1 for one of the computer's, 0 else.
+    static bool Steadier(const Strategy& a, int aRank, const Strategy& b, int bRank);
     void Learn(Side& side, const std::vector<std::uint8_t>& subject,
                const std::vector<std::uint8_t>& other, int next);
     void Forecast(const Side& side, const std::vector<std::uint8_t>& subject,

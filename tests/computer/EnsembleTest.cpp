@@ -73,8 +73,10 @@ TEST(Ensemble, LocksOnToADeterministicHabitAndStaysOnOneHand) {
     for (const auto& cycle : rpstest::Cycles()) {
         SCOPED_TRACE(cycle.size());
         const rpstest::SimulatedPlayer player{"cycle", rpstest::habits::Cycle(cycle)};
-        const int lockOn = rpstest::PlayAgainst(player, 200, 11).lockOn;
-        EXPECT_LE(lockOn, cycle.size() == 1 ? 3 : static_cast<int>(cycle.size()) + 6);
+        for (const std::uint64_t seed : {11, 12, 13}) {
+            const int lockOn = rpstest::PlayAgainst(player, 200, seed).lockOn;
+            EXPECT_LE(lockOn, cycle.size() == 1 ? 3 : static_cast<int>(cycle.size()) + 6) << seed;
+        }
         Ensemble computer;
         for (std::size_t i = 0; i < 200; ++i) {
             const int next = cycle[i % cycle.size()];
