@@ -2,6 +2,7 @@
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "match/SceneNames.hpp"
+#include "online/NoticeBoard.hpp"
 #include "online/OnlineService.hpp"
 #include "screens/Options.hpp"
 
@@ -67,9 +68,27 @@ void BuildMenu(platform::Engine& engine) {
         MakeButton(engine, "Clever", {440, 592, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
                    Call(options, [](O& o, const std::string&) { o.ToFair(); }));
     clever.object().SetActive(false);
-    // How the last online match ended, when it did not end as this player asked.
-    MakeText(engine, "NoticeText", {40, 676, 1000, 40}, online::OnlineService::Notice(engine), 28,
-             {1, 0.62f, 0.55f, 1});
+    // How the last online match ended, when it did not end as this player asked: a notice in
+    // the middle, over everything, that any key or click puts away.
+    auto& root = engine.CreateObject("Notice");
+    auto& group = root.AddComponent<platform::WidgetGroup>();
+    group.modal = true;
+    group.sortOrder = 2;
+    auto& veil = MakeImage(engine, "NoticeVeil",
+                           {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, "", &root);
+    veil.color = {0.02f, 0.02f, 0.08f, 0.6f};
+    auto& panel = MakeImage(engine, "NoticePanel", {240, 200, 800, 320}, "button", &root);
+    panel.color = {0.1f, 0.12f, 0.3f, 0.97f};
+    auto& noticeText = MakeText(engine, "NoticeText", {270, 226, 740, 170}, "", 40, kWhite, &root);
+    auto& ok = MakeButton(
+        engine, "NoticeOk", {540, 420, 200, 72}, "OK", "Notice.Hide",
+        [&engine](const std::string&) { online::OnlineService::Notice(engine).clear(); }, "",
+        &root);
+    ok.primary = true;
+    auto& board = engine.CreateObject("NoticeBoard").AddComponent<online::NoticeBoard>();
+    board.board = root;
+    board.text = noticeText;
+
     // A desktop player's way out, also under Esc; closing the window still quits at once.
     auto& question = MakeQuestion(engine, "QuitQuestion", "Quit RPS Duel?", "Engine.Quit",
                                   [&engine](const std::string&) { engine.Quit(); });

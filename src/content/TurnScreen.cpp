@@ -49,14 +49,8 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
         score.align = platform::TextAlign::Left;
     }
 
-    // Esc asks before the match is lost by leaving; the MENU button itself leaves at once. The
-    // question's opener has no box: only Esc reaches it.
-    auto& leaveQuestion = MakeQuestion(engine, "LeaveQuestion", "Leave this match?",
-                                       "TurnHandler.BackToMenu", backToMenu);
-    platform::Ref<platform::Object> ask(leaveQuestion);
-    auto& leave = engine.CreateObject("Leave").AddComponent<platform::Button>();
-    leave.command = "LeaveQuestion.Show";
-    leave.onClick = [ask](const std::string&) { ask->SetActive(true); };
+    // Esc asks before the match is lost by leaving; the MENU button itself leaves at once.
+    MakeLeaveQuestion(engine, "TurnHandler.BackToMenu", backToMenu);
     return turns;
 }
 

@@ -25,6 +25,9 @@ inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "Qui
 struct InputNames {
     std::string fastForwardScene;
     std::string speedUpUsedKey;
+    // The button pressed when the window loses the focus, where the screen has it: a local
+    // match pauses while nobody watches.
+    std::string pauseOnFocusLoss;
 };
 
 // Turns mouse, touch, keyboard and gamepad events into button presses (Engine::Click):
@@ -37,7 +40,9 @@ struct InputNames {
 //    reached only this way, by its name;
 //  - a modal group (a splash, a question) takes all input while it is shown; one with a single
 //    button is pressed by any key, gamepad button or click;
-//  - the presses of a newly loaded screen are held back for a moment (PressGate);
+//  - a repeat of the press that left the last screen, within a double press's time, is held
+//    back (PressGate);
+//  - the window losing the focus presses InputNames::pauseOnFocusLoss, where it can be pressed;
 //  - while a text field is typing, text goes to it (Backspace erases, Ctrl+V pastes) and the
 //    letter and digit keys press nothing.
 // The focus belongs to the active scene and is forgotten when it changes; it moves to the
@@ -60,7 +65,7 @@ public:
     ButtonStates buttons() const;
     OverlayLook overlayLook() const;
     const platform::Button* focus() const { return focus_.get(); }
-    // True while the active screen is too new to take a press.
+    // True while a repeat of the press that left the last screen would still be held back.
     bool HoldingBack(const platform::Engine& engine) const { return gate_.HoldingBack(engine); }
     const InputNames& names() const { return names_; }
     // True while the player holds the result screen's fast-forward: the pointer held down away

@@ -119,7 +119,7 @@ platform::EngineServices MakeServices(const CommandLine& options,
 }
 
 InputNames GameInputNames() {
-    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey};
+    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey, "Pause"};
 }
 
 } // namespace app

@@ -37,6 +37,7 @@ bool FrameLoop::HandleEvents() {
                 state.height = event.window.data2;
             }
             FollowWindow(event.window.event);
+            input.Handle(event, engine, overlay);
             continue;
         }
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
@@ -58,8 +59,13 @@ void FrameLoop::FollowWindow(Uint8 what) {
     } else if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
         unfocused = what == SDL_WINDOWEVENT_FOCUS_LOST;
     }
+    FollowSound();
+}
+
+void FrameLoop::FollowSound() {
+    const bool goesOn = options.hooks.goesOnWhileAway && options.hooks.goesOnWhileAway(engine);
     if (sound != nullptr && !soundInBackground) {
-        sound->SetInBackground(minimised || unfocused);
+        sound->SetInBackground((minimised || unfocused) && !goesOn);
     }
 }
 
@@ -99,6 +105,12 @@ int FrameLoop::Run() {
         }
         if (engine.quitRequested()) {
             return 0;
+        }
+        if (minimised || unfocused) {
+            FollowSound();
+            if (options.hooks.whileAway) {
+                options.hooks.whileAway(engine);
+            }
         }
         if (options.hooks.matchSting && options.hooks.matchSting(engine) && sound != nullptr) {
             sound->PlayOwn(kMatchSting);

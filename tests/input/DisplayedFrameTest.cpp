@@ -103,7 +103,7 @@ TEST(DisplayedFrame, HoldingFPlaysTheResultScreenAtFourFramesADisplayedFrameAndC
 }
 
 // The hint shows until the player has sped a result screen up once; releasing F goes back to one
-// engine frame a displayed frame; F held from before the screen came does not speed it up.
+// engine frame a displayed frame; F held from before the screen came speeds it up as well.
 TEST(DisplayedFrame, TheHintShowsUntilFastForwardIsUsedOnce) {
     auto world = ResultScreen(false);
     platform::Engine& engine = world->engine();
@@ -124,8 +124,8 @@ TEST(DisplayedFrame, TheHintShowsUntilFastForwardIsUsedOnce) {
     world->Press("Rock");
     world->Until("ResultScene");
     world->Seconds(0.5);
-    EXPECT_EQ(app::RunDisplayedFrame(engine, input, rpstest::kFrame), 1);
     EXPECT_FALSE(world->Active("SpeedUpHint")) << "used once is enough";
+    EXPECT_EQ(app::RunDisplayedFrame(engine, input, rpstest::kFrame), app::kFastForwardFrames);
 }
 
 } // namespace

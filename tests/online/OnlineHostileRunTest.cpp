@@ -2,6 +2,7 @@
 #include "online/Session.hpp"
 #include "online/UdpSocket.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
@@ -124,10 +125,16 @@ TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
                       {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"},
                       RPS_BINARY);
     ASSERT_EQ(join.Wait(), 0) << join.errors;
-    EXPECT_EQ(join.dumps.at(0)["notice"],
-              "No answer from 127.0.0.1:" + std::to_string(port) +
-                  ": is a match hosted there, and does its firewall let UDP " +
-                  std::to_string(port) + " in?");
+    const std::string words = "No answer from 127.0.0.1:" + std::to_string(port) +
+                              ": is a match hosted there, and does its firewall let UDP " +
+                              std::to_string(port) + " in?";
+    EXPECT_EQ(join.dumps.at(0)["notice"], words);
+    // Said on the menu that was up when it came, in the middle of the screen.
+    const auto& objects = join.dumps.at(0)["objects"];
+    EXPECT_TRUE(objects["Notice"]["active"].get<bool>());
+    std::string shown = objects["NoticeText"]["text"].get<std::string>();
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown, words) << "in lines";
 }
 
 TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {
