@@ -1,5 +1,7 @@
 #include "content/Build.hpp"
 
+#include "content/SettingsPanel.hpp"
+
 namespace content {
 
 platform::Text& MakeText(platform::Engine& engine, const std::string& name, platform::Rect rect,
@@ -142,15 +144,17 @@ void MakePauseControls(platform::Engine& engine, const std::function<void()>& pa
     platform::Ref<platform::Object> resumeObject(resumeButton.object());
     platform::Ref<platform::Object> signObject(sign.object());
     platform::Ref<platform::Object> shadeObject(shade.object());
-    pauseButton.onClick = [=](const std::string&) {
+    pauseButton.onClick = [=, &engine](const std::string&) {
         pause();
+        ShowPauseSettings(engine, true);
         pauseObject->SetActive(false);
         resumeObject->SetActive(true);
         shadeObject->SetActive(true);
         signObject->SetActive(true);
     };
-    resumeButton.onClick = [=](const std::string&) {
+    resumeButton.onClick = [=, &engine](const std::string&) {
         resume();
+        ShowPauseSettings(engine, false);
         resumeObject->SetActive(false);
         pauseObject->SetActive(true);
         shadeObject->SetActive(false);

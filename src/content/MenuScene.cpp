@@ -68,6 +68,11 @@ void BuildMenu(platform::Engine& engine) {
         MakeButton(engine, "Clever", {440, 592, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
                    Call(options, [](O& o, const std::string&) { o.ToFair(); }));
     clever.object().SetActive(false);
+    // What the other style is, beside the switch, whichever is shown.
+    auto& styleLine =
+        MakeText(engine, "StyleLine", {24, 590, 400, 68},
+                 "The clever computer learns your\nhabits and plays to beat them", 24, kKeyHint);
+    styleLine.align = platform::TextAlign::Right;
     // How the last online match ended, when it did not end as this player asked: a notice in
     // the middle, over everything, that any key or click puts away.
     auto& root = engine.CreateObject("Notice");
@@ -96,6 +101,14 @@ void BuildMenu(platform::Engine& engine) {
     auto& quit = MakeButton(engine, "Quit", {24, 24, 150, 56}, "QUIT", "QuitQuestion.Show",
                             [ask](const std::string&) { ask->SetActive(true); });
     quit.color = {0.35f, 0.38f, 0.5f, 1};
+    // The volumes as sliders and the settings the menu has no room for, over the switches.
+    MakeButton(engine, "SettingsButton", {1060, 530, 196, 64}, "SETTINGS", "Menu.ToSettings",
+               [&engine](const std::string&) {
+                   if (auto* sound = engine.Service<rps::Sound>().get()) {
+                       sound->UI2->Play();
+                   }
+                   engine.LoadScene(rps::scene::kSettings);
+               });
 
     options.SFX = &sfx;
     options.muteSFX = &muteSfx;

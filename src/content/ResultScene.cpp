@@ -6,6 +6,7 @@
 #include "online/OnlineStatus.hpp"
 #include "screens/GaveAwayNote.hpp"
 #include "screens/HandsLine.hpp"
+#include "screens/MatchCelebration.hpp"
 #include "screens/RoundTracker.hpp"
 #include "screens/SpeedUpHint.hpp"
 #include "screens/TurnHandler.hpp"
@@ -121,6 +122,7 @@ void BuildResultScene(platform::Engine& engine) {
     auto& plateBacking = line.object().AddComponent<rps::Backing>();
     plateBacking.text = turns.WinnerText;
     plateBacking.image = plate;
+    controller.AddComponent<rps::MatchCelebration>().Turns = turns;
 
     // Above the announcement's plate, once a solo match the clever computer won is announced,
     // on a dark plate of its own: the mat and the fighters behind it are light.

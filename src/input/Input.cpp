@@ -23,6 +23,21 @@ constexpr Control kPointer{Control::Kind::Pointer, SDL_BUTTON_LEFT};
 constexpr Control kFastKey{Control::Kind::Key, SDLK_f};
 constexpr Control kFastPad{Control::Kind::Pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
 
+// The reachable button that a letter or digit key presses by its shortcut, or nullptr.
+Button* ShortcutButton(const Engine& engine, SDL_Keycode code) {
+    const bool letterOrDigit =
+        (code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9);
+    if (!letterOrDigit) {
+        return nullptr;
+    }
+    for (Button* b : ReachableButtons(engine)) {
+        if (b->shortcut == static_cast<char>(code)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Input::~Input() {
@@ -283,7 +298,9 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
         return;
     }
     showFocus_ = true;
-    if (code == SDLK_ESCAPE) {
+    if (Button* shortcut = ShortcutButton(engine, code)) {
+        engine.Click(*shortcut);
+    } else if (code == SDLK_ESCAPE) {
         Back(engine);
     } else if (code == SDLK_1 || code == SDLK_KP_1 || code == SDLK_r) {
         PressNamed("Rock", engine);

@@ -20,11 +20,13 @@ namespace app {
 inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "Quit"};
 
 // The game's names the input needs, handed in by the wiring: the screen whose fast-forward the
-// player can hold, and the preference that remembers it was once used. Without them there is no
+// player can hold, the preference that remembers it was once used, and the setting (1) that
+// plays that screen at kQuickFrames speed without holding anything. Without them there is no
 // fast-forward.
 struct InputNames {
     std::string fastForwardScene;
     std::string speedUpUsedKey;
+    std::string quickSpeedKey;
     // The button pressed when the window loses the focus, where the screen has it: a local
     // match pauses while nobody watches.
     std::string pauseOnFocusLoss;

@@ -70,11 +70,24 @@ void FrameLoop::FollowSound() {
 }
 
 void FrameLoop::ToggleFullscreen() {
-    const bool wanted = !state.fullscreen;
+    SetFullscreen(!state.fullscreen);
+}
+
+void FrameLoop::SetFullscreen(bool wanted) {
     if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
         state.fullscreen = wanted;
     } else {
         log.Line(std::string("cannot switch fullscreen (") + SDL_GetError() + ")");
+    }
+    // The setting tells what the window is, also after a switch that failed, which is then not
+    // tried again every frame.
+    engine.preferences().SetFloat(kFullscreenKey, state.fullscreen ? 1.0f : 0.0f);
+}
+
+void FrameLoop::FollowFullscreenSetting() {
+    const bool wanted = engine.preferences().GetFloat(kFullscreenKey) != 0;
+    if (wanted != state.fullscreen && options.screenshot.empty()) {
+        SetFullscreen(wanted);
     }
 }
 
@@ -100,6 +113,7 @@ int FrameLoop::Run() {
         last = now;
         noticeLeft -= dt;
         RunDisplayedFrame(engine, input, dt);
+        FollowFullscreenSetting();
         if (sound != nullptr) {
             sound->ApplyMixer(engine, options.hooks.mixer);
         }

@@ -51,6 +51,10 @@ struct FrameLoop {
     void FollowSound();
     // F11 or Alt+Enter; a switch the system refuses is one line on the log.
     void ToggleFullscreen();
+    // Switches, and keeps in the fullscreen setting what the window then is.
+    void SetFullscreen(bool wanted);
+    // A settings screen switches fullscreen through the kept flag.
+    void FollowFullscreenSetting();
     // The loop itself, as above; returns the exit code.
     int Run();
 };

@@ -11,6 +11,10 @@ struct WindowOptions;
 inline constexpr int kMinWidth = 640;
 inline constexpr int kMinHeight = 360;
 
+// The kept fullscreen flag, which the window also follows while it runs: a setting that changes
+// it switches the window, and F11 writes it back.
+inline constexpr const char* kFullscreenKey = "WindowFullscreen";
+
 // The window's size (in screen coordinates, as when last windowed) and whether it is fullscreen.
 struct WindowState {
     int width = 1280;

@@ -13,6 +13,7 @@
 #include "render/Projection.hpp"
 #include "render/Renderer.hpp"
 #include "screens/ResultEffects.hpp"
+#include "screens/Settings.hpp"
 #include "stats/Stats.hpp"
 #include "window/Window.hpp"
 
@@ -712,3 +713,94 @@ TEST(GameScreens, TabMovesBetweenTheJoinFieldsAndEnterPressesJoin) {
     ASSERT_NE(status, joining.texts.end());
     EXPECT_GE(ContrastBehind(joining, *status), 4.5) << "the line reads over the crowd";
 }
+
+namespace {
+
+// The settings, the secret-keys duel (before and after player one's key), the computer's turn
+// with the player's hand, and the match end before and after its buttons: each draws its own
+// texts inside their boxes, clear of each other and at least 4.5:1 against what is behind them.
+TEST(GameScreens, TheSettingsTheSecretDuelAndTheMatchEndDrawReadably) {
+    const auto decided = [](Engine& engine) {
+        auto& g = *engine.Service<rps::GameManager>();
+        g.player1Turn = false;
+        g.player1Choose = 3;
+        g.botChoose = 2;
+        g.player1Choose2 = 3;
+        g.botChoose2 = 1;
+        g.player1Rounds = 1;
+        g.totalRounds = 1;
+    };
+    const auto secret = [](Engine& engine) {
+        engine.Service<rps::GameManager>()->isTwoPlayer = true;
+        engine.preferences().SetFloat(rps::setting::kSecretKeys, 1);
+    };
+    const struct {
+        const char* keepAs;
+        const char* scene;
+        int frames;
+        std::function<void(Engine&)> prepare;
+        std::vector<std::pair<std::uint64_t, SDL_Event>> events;
+        std::vector<std::string> mine;
+    } cases[] = {
+        {"settings",
+         "Settings",
+         3,
+         {},
+         {},
+         {"SettingsTitle", "EffectsLabel", "MusicLabel", "FullscreenText", "ReducedMotionText",
+          "QuickResultText", "SecretKeysText", "SecretKeysLabel", "SettingsNote", "BackText"}},
+        {"secret-duel",
+         "PlayerOneTurn",
+         3,
+         secret,
+         {},
+         {"PlayerOneName", "PlayerOneStatus", "PlayerTwoStatus", "OneRockKey", "TwoScissorsKey",
+          "OnePaperText", "RuleText"}},
+        {"secret-duel-chosen",
+         "PlayerOneTurn",
+         50,
+         secret,
+         {{40, Key(SDLK_d)}},
+         {"PlayerOneStatus", "PlayerTwoStatus", "TwoRockText"}},
+        {"you-chose",
+         "PlayerTwoTurn",
+         70,
+         [](Engine& engine) {
+             auto& g = *engine.Service<rps::GameManager>();
+             g.player1Choose = 2;
+             g.player1Turn = false;
+             g.player2Turn = true;
+         },
+         {},
+         {"YouChoseText", "Player2Text"}},
+        {"match-end", "ResultScene", 60 * 11 + 20, decided, {}, {"FinalScore"}},
+        {"match-end-buttons",
+         "ResultScene",
+         60 * 12 + 30,
+         decided,
+         {},
+         {"FinalScore", "ResetText"}},
+        {"menu", "Menu", 3, {}, {}, {"StyleLine", "SettingsButtonText"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keepAs);
+        const Shot shot = RunScreen(c.scene, c.frames, c.prepare, c.events, c.keepAs);
+        ASSERT_NE(shot.surface, nullptr);
+        for (const auto& name : c.mine) {
+            const auto t = std::find_if(shot.texts.begin(), shot.texts.end(),
+                                        [&](const DrawnText& d) { return d.name == name; });
+            ASSERT_NE(t, shot.texts.end()) << name << " is not showing";
+            EXPECT_GT(shot.InColour(*t), 20) << name << " is not drawn";
+            EXPECT_GE(ContrastBehind(shot, *t), 4.5) << name << " (\"" << t->text << "\")";
+            for (const DrawnText& other : shot.texts) {
+                EXPECT_TRUE(&other == &*t || !Overlap(t->rect, other.rect))
+                    << name << " runs into " << other.name;
+            }
+        }
+    }
+    EXPECT_EQ(
+        TextNamed(RunScreen("PlayerOneTurn", 50, secret, {{40, Key(SDLK_d)}}), "PlayerOneStatus"),
+        "CHOSEN");
+}
+
+} // namespace
