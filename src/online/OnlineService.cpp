@@ -87,7 +87,9 @@ OnlineService& OnlineService::Start(platform::Engine& engine, OnlineSetup& setup
     auto& service = object.AddComponent<OnlineService>();
     service.setup_ = setup;
     service.setup_.port = port;
-    // The session keeps the code as long as it needs it and wipes it after; no other copy stays.
+    // The session keeps the code as long as it needs it and wipes it after; no other copy stays
+    // (clear() alone would leave the copy's characters in the string's own buffer).
+    sodium_memzero(service.setup_.code.data(), service.setup_.code.size());
     service.setup_.code.clear();
     if (setup.role == Role::Join) {
         service.code_ = setup.code;
