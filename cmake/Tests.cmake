@@ -16,9 +16,10 @@ target_compile_definitions(rps_tests PRIVATE
     RPS_MAN_PAGE="${RPS_MAN_PAGE}")
 add_dependencies(rps_tests rps-duel)
 include(GoogleTest)
-# The game run by the tests keeps its rasters in the build folder, not in the home folder.
-gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT
-    "SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache")
+# The game run by the tests keeps its rasters in the build folder, not in the home folder
+# (tests/support/TestEnvironment.cpp sets it, with the dummy sound driver).
+target_compile_definitions(rps_tests PRIVATE RPS_TEST_CACHE_DIR="${CMAKE_BINARY_DIR}/test-cache")
+gtest_discover_tests(rps_tests DISCOVERY_TIMEOUT 60)
 
 # The layering check on the real tree, and on small trees that break it: an include up from the
 # engine, two game folders including each other, and a folder no layer holds.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "diskcache/DiskCache.hpp"
+#include "render/InkTrim.hpp"
 
 #include <SDL2/SDL.h>
 #include <filesystem>
@@ -11,27 +12,6 @@
 #include <string_view>
 
 namespace app {
-
-// How many fully transparent texels a trimmed raster keeps round its ink: the filtering of a
-// texel at the ink's edge reads its neighbours, and they must be the ones the whole raster has.
-inline constexpr int kInkMargin = 2;
-
-// The box of a raster's texels that are not fully transparent, grown by kInkMargin and kept
-// inside the raster; the whole raster when it has no transparent edge to lose (or no ink).
-SDL_Rect InkBox(const SDL_Surface& raster);
-
-// What part of a whole raster a kept one holds: the whole one's size (the rasteriser may make
-// it a texel off the size asked for) and the box of its texels kept.
-struct RasterPart {
-    int width = 0;
-    int height = 0;
-    SDL_Rect ink{};
-};
-
-// The raster cut to InkBox: a transparent margin is texture memory that draws nothing. Takes
-// the raster; returns it as it is when nothing is cut, else a new surface of the box (nullptr
-// only when that cannot be made, and then the raster is freed too).
-SDL_Surface* TrimToInk(SDL_Surface* raster, RasterPart& part);
 
 // A kept raster's rows read from its file a few at a time, so that handing a large one to the
 // GPU over several frames never holds a second whole copy of it in memory.
@@ -48,10 +28,6 @@ private:
     std::unique_ptr<EntryFile> file_;
     RasterPart part_;
 };
-
-// Removes the folder under cacheDir that older builds kept their rasters in (tens of MiB that
-// nothing reads any more); errors are ignored, as the next launch tries again.
-void RemoveOldRasterFolder(const std::filesystem::path& cacheDir);
 
 // Pictures already rasterised, named by the picture file's content and the size asked of the
 // rasteriser, each kept trimmed to its ink.

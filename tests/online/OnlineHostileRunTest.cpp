@@ -93,7 +93,9 @@ std::vector<std::string> HostArgs(std::uint16_t port) {
 } // namespace
 
 TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 300\ndump\n", HostArgs(0),
+    // Game time runs as fast as datagrams come while a handshake is under way, so the limits
+    // are the longest a script allows: they only bound a run that is failing anyway.
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n", HostArgs(0),
                       RPS_BINARY);
     const std::uint16_t port = host.HostedPort();
     ASSERT_NE(port, 0) << "the host did not say its port";
@@ -107,7 +109,7 @@ TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     ASSERT_EQ(wrong.Wait(), 0) << wrong.errors;
     EXPECT_EQ(wrong.dumps.at(0)["notice"], "Wrong join code");
     EXPECT_EQ(wrong.dumps.at(0)["scene"], "Menu");
-    HeadlessGame right("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n",
+    HeadlessGame right("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n",
                        with("acde-3467"), RPS_BINARY);
     ASSERT_EQ(right.Wait(), 0) << right.errors;
     ASSERT_EQ(host.Wait(), 0) << host.errors;

@@ -274,7 +274,9 @@ TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt)
 }
 
 TEST(OnlineNetwork, TheFriendGetsInWhileStrangersKnockForgeAndGuess) {
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 600\ndump\n", HostArgs(0),
+    // Game time runs as fast as datagrams come while a handshake is under way, so the limits
+    // are the longest a script allows: they only bound a run that is failing anyway.
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n", HostArgs(0),
                       RPS_BINARY);
     const std::uint16_t port = host.HostedPort();
     ASSERT_NE(port, 0) << "the host did not say its port";
@@ -310,7 +312,7 @@ TEST(OnlineNetwork, TheFriendGetsInWhileStrangersKnockForgeAndGuess) {
     }
     EXPECT_EQ(wrong, 5);
     EXPECT_EQ(refused, 3);
-    HeadlessGame friendly("until Menu\npress Splash\nuntil PlayerOneTurn 60\ndump\n",
+    HeadlessGame friendly("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n",
                           JoinArgs(port), RPS_BINARY);
     ASSERT_EQ(friendly.Wait(), 0) << friendly.errors;
     ASSERT_EQ(host.Wait(), 0) << host.errors;

@@ -9,6 +9,7 @@
 #include "program/GameHooks.hpp"
 #include "program/OnlineStart.hpp"
 #include "program/Wiring.hpp"
+#include "render/Projection.hpp"
 #include "render/Renderer.hpp"
 #include "screens/ResultEffects.hpp"
 #include "stats/Stats.hpp"

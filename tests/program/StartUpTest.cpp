@@ -188,12 +188,16 @@ public:
             ::_exit(127);
         }
         ::close(fds[1]);
-        char number[16] = {};
-        const ssize_t n = ::read(fds[0], number, sizeof number - 1);
+        // Xvfb writes the number and its newline in two writes, and dies if the second one finds
+        // the pipe closed: read up to the newline before closing it.
+        std::string number;
+        char c = 0;
+        while (number.size() < 16 && ::read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
         ::close(fds[0]);
-        if (n > 0) {
-            display_ = ":" + std::string(number, static_cast<std::size_t>(n));
-            display_.erase(display_.find_last_not_of("\n") + 1);
+        if (c == '\n' && !number.empty()) {
+            display_ = ":" + number;
         }
     }
     ~XServer() {

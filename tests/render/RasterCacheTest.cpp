@@ -1,6 +1,7 @@
 #include "render/RasterCache.hpp"
 
 #include "../support/TempDir.hpp"
+#include "render/CacheUpkeep.hpp"
 
 #include <SDL2/SDL.h>
 #include <algorithm>

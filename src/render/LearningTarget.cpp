@@ -1,0 +1,39 @@
+#include "render/LearningTarget.hpp"
+
+#include "render/Color.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+
+std::optional<LearningTarget::SpriteAt> LearningTarget::LearnSprite(const std::string& sprite,
+                                                                    const SDL_FRect& dst) {
+    const SvgSource& source = sources_.Get(sprite);
+    if (!source.ok) {
+        return std::nullopt;
+    }
+    const int step = StepFor(source, dst.w, dst.h, PixelScale(sdl_));
+    if (const std::string& scene = record_.drawingScene(); !scene.empty()) {
+        plan_.LearnArt(scene, sprite, step);
+    }
+    return SpriteAt{&source, step};
+}
+
+LearningTarget::TextAt LearningTarget::LearnText(const std::string& text, float fontSize,
+                                                 platform::Color color, platform::TextAlign align,
+                                                 platform::Color outline) {
+    const float pixels = PixelScale(sdl_);
+    const int size = std::clamp(static_cast<int>(std::lround(fontSize * pixels)), 4, 512);
+    TextAt at{{text, size, static_cast<int>(align), Ink(color), 0},
+              {text, size, static_cast<int>(align), Ink(outline), OutlinePixels(size)}};
+    if (const std::string& scene = record_.drawingScene(); !scene.empty()) {
+        plan_.LearnText(scene, at.look);
+        if (outline.a > 0) {
+            plan_.LearnText(scene, at.outline);
+        }
+    }
+    return at;
+}
+
+} // namespace app

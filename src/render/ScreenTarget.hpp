@@ -1,0 +1,36 @@
+#pragma once
+
+#include "render/LearningTarget.hpp"
+#include "render/PictureMaker.hpp"
+#include "render/TextMaker.hpp"
+#include "render/TextureCache.hpp"
+#include "render/WarmUp.hpp"
+
+namespace app {
+
+// Frames drawn on the screen: each begins with a clear (after a step of the warm-up when one is
+// due), pictures and texts come from the texture cache, made when missing.
+class ScreenTarget final : public LearningTarget {
+public:
+    ScreenTarget(SDL_Renderer* sdl, FrameRecord& record, ScreenPlan& plan, SpriteSources& sources,
+                 TextureCache& textures, PictureMaker& pictures, TextMaker& texts, WarmUp& warmUp)
+        : LearningTarget(sdl, record, plan, sources), textures_(textures), pictures_(pictures),
+          texts_(texts), warmUp_(warmUp) {}
+
+    void BeginFrame(const std::string& scene) override;
+
+private:
+    void OnFill(const SDL_FRect& rect, platform::Color color) override;
+    void OnRing(const SDL_FRect& outer, float thick) override;
+    bool OnSprite(const std::string& sprite, const SDL_FRect& dst, platform::Color color,
+                  double degrees, bool flipX) override;
+    void OnText(const std::string& text, float fontSize, platform::Color color,
+                platform::TextAlign align, platform::Rect rect, platform::Color outline) override;
+
+    TextureCache& textures_;
+    PictureMaker& pictures_;
+    TextMaker& texts_;
+    WarmUp& warmUp_;
+};
+
+} // namespace app
