@@ -1,4 +1,4 @@
-"""What bench/startup, bench/idle and bench/memory share: a virtual display of their own, the
+"""What bench/startup, bench/frames, bench/idle and bench/memory share: a virtual display of their own, the
 programs to run, and runs measured from outside the process (wall time, CPU time, peak memory)."""
 import contextlib
 import os
@@ -75,6 +75,55 @@ def run_to_first_frame(argv, env):
         if line.startswith("first frame after ") and line.endswith(" ms"):
             first = float(line[len("first frame after "):-len(" ms")]) / 1000
     return wall, usage.ru_maxrss, first
+
+
+def run_to_first_present(argv, env):
+    """Starts a program in a shown window and ends it (SIGTERM, which SDL turns into a quit) once
+    it reports its first present: (seconds from launch to that present as the program reports
+    it, peak resident KiB). The launch instant goes to the program in RPS_REPORT_FIRST_FRAME."""
+    env = dict(env)
+    env["RPS_REPORT_FIRST_FRAME"] = str(time.monotonic_ns())
+    process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    first, said = None, []
+    for raw in process.stderr:
+        line = raw.decode(errors="replace").strip()
+        said.append(line)
+        if line.startswith("first frame after ") and line.endswith(" ms"):
+            first = float(line[len("first frame after "):-len(" ms")]) / 1000
+            break
+    if process.poll() is None:
+        process.terminate()
+    process.stderr.read()
+    _, status, usage = os.wait4(process.pid, 0)
+    if first is None:
+        raise SystemExit(f"{argv[0]} reported no first present (status {status}): "
+                         + " / ".join(said))
+    return first, usage.ru_maxrss
+
+
+def present_intervals(path):
+    """Milliseconds between presents of consecutive loop frames, from a RPS_REPORT_PRESENTS file
+    ("FRAME NANOSECONDS" a line); a frame the loop did not draw starts a new run."""
+    intervals, last = [], None
+    with open(path) as f:
+        for line in f:
+            frame, at = (int(field) for field in line.split())
+            if last is not None and frame == last[0] + 1:
+                intervals.append((at - last[1]) / 1e6)
+            last = (frame, at)
+    return intervals
+
+
+def percentile(values, share):
+    """The value below which `share` of the sorted values lie (nearest rank)."""
+    ordered = sorted(values)
+    rank = max(0, min(len(ordered) - 1, int(-(-share * len(ordered) // 1)) - 1))
+    return ordered[rank]
+
+
+def load():
+    """The 1-minute load average, to give with each figure on a shared machine."""
+    return os.getloadavg()[0]
 
 
 def cpu_seconds(pid):

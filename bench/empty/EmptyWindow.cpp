@@ -4,8 +4,11 @@
 // its own.
 //   rps_empty_window                 presents one cleared frame and exits (bench/startup)
 //   rps_empty_window --idle SECONDS  shows the window and presents cleared frames for SECONDS
-//                                    (bench/idle: the cost of a bare vsync loop)
+//                                    (bench/idle: the cost of a bare vsync loop; bench/frames:
+//                                    its present intervals; --idle 0: one shown frame, for
+//                                    bench/startup)
 #include "window/FirstFrame.hpp"
+#include "window/PresentTimes.hpp"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
     const Uint64 end = SDL_GetPerformanceCounter() +
                        static_cast<Uint64>(std::max(idleSeconds, 0.0) *
                                            static_cast<double>(SDL_GetPerformanceFrequency()));
+    long long frame = 0;
     do {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
@@ -66,6 +70,7 @@ int main(int argc, char** argv) {
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
         app::ReportFirstFrame();
+        app::ReportPresent(frame++);
     } while (idleSeconds >= 0 && SDL_GetPerformanceCounter() < end);
 
     SDL_DestroyRenderer(renderer);

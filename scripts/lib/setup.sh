@@ -11,7 +11,7 @@ RPS_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-mixe
     libfontconfig-dev zlib1g-dev fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
     xvfb xauth clang libclang-rt-14-dev librsvg2-bin dpkg-dev file desktop-file-utils appstream
     lintian man-db libsodium-dev libminiupnpc-dev libnatpmp-dev miniupnpd-nftables nftables
-    debhelper reuse diffoscope-minimal x11-utils xfonts-base ${RPS_EXTRA_PACKAGES:-})
+    debhelper reuse diffoscope-minimal x11-utils xfonts-base xdotool imagemagick ${RPS_EXTRA_PACKAGES:-})
 
 rps_missing_packages() {
     local pkg

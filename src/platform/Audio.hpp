@@ -2,6 +2,7 @@
 
 #include "platform/Component.hpp"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,13 +53,25 @@ public:
     virtual void BeginClosing() {}
 };
 
-// Records the clips played, in order; nothing sounds.
+// Records the clips played, in order, for whoever reads them (a script's dump, a test);
+// nothing sounds.
 class HeadlessAudio : public AudioBackend {
 public:
-    void Play(const AudioSource& source) override { played.push_back(source.clip); }
+    void Play(const AudioSource& source) override {
+        ++plays;
+        if (keepPlayed) {
+            played.push_back(source.clip);
+        }
+    }
     void SetPaused(bool pausedNow) override { paused = pausedNow; }
     void BeginClosing() override { closed = true; }
+    // The clips played since the reader last cleared them; only while `keepPlayed` holds.
     std::vector<std::string> played;
+    // Off when nothing will read `played` (an autoplay): plays are then only counted, so a run
+    // of any length holds the same memory.
+    bool keepPlayed = true;
+    // Every play, kept or not.
+    std::uint64_t plays = 0;
     bool paused = false;
     bool closed = false;
 };

@@ -32,11 +32,7 @@ int Play(platform::Engine& engine, platform::HeadlessAudio& recorded, std::istre
     if (options.autoplay) {
         Autoplayer player(options.seed.value_or(1), out);
         const int frames = options.frames > 0 ? options.frames : 60 * 60 * 10;
-        int played = 0;
-        for (; played < frames && !Stopped(); ++played) {
-            player.BeforeFrame(engine);
-            engine.Frame(Runner::kFrame);
-        }
+        const int played = Autoplay(engine, recorded, player, frames, Stopped);
         out << player.rounds() << " rounds, " << player.matches() << " matches in " << played
             << " frames" << std::endl;
     } else {

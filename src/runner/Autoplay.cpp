@@ -6,6 +6,7 @@
 #include "match/SceneNames.hpp"
 #include "online/OnlineService.hpp"
 #include "rules/Hands.hpp"
+#include "runner/Runner.hpp"
 
 #include <ostream>
 
@@ -108,6 +109,18 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
     } else if (scene_ == rps::scene::kStats || scene_ == rps::scene::kCredits) {
         Press(engine, "Back");
     }
+}
+
+int Autoplay(platform::Engine& engine, platform::HeadlessAudio& audio, Autoplayer& player,
+             int frames, const std::function<bool()>& stopped) {
+    audio.keepPlayed = false;
+    audio.played.clear();
+    int played = 0;
+    for (; played < frames && !stopped(); ++played) {
+        player.BeforeFrame(engine);
+        engine.Frame(Runner::kFrame);
+    }
+    return played;
 }
 
 } // namespace app

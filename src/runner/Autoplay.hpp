@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/Audio.hpp"
 #include "platform/Engine.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <random>
 #include <string>
@@ -34,5 +36,11 @@ private:
     int rounds_ = 0;
     int matches_ = 0;
 };
+
+// Autoplays `frames` frames of 1/60 s on a started engine, or fewer when `stopped` says so;
+// returns the frames played. The cues are not kept: nothing reads them, and kept they would
+// grow without end.
+int Autoplay(platform::Engine& engine, platform::HeadlessAudio& audio, Autoplayer& player,
+             int frames, const std::function<bool()>& stopped);
 
 } // namespace app

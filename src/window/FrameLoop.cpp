@@ -3,6 +3,7 @@
 #include "input/DisplayedFrame.hpp"
 #include "window/FirstFrame.hpp"
 #include "window/Icon.hpp"
+#include "window/PresentTimes.hpp"
 #include "window/Screenshot.hpp"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ int FrameLoop::Run() {
     const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     int framesLeft = std::max(options.frames, 1);
-    for (;;) {
+    for (long long frame = 0;; ++frame) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
         if (!HandleEvents()) {
             return 0;
@@ -170,6 +171,7 @@ int FrameLoop::Run() {
             drawFrame();
             SDL_RenderPresent(sdl);
             ReportFirstFrame();
+            ReportPresent(frame);
             AfterFirstFrame();
             shown = look;
             redraw = false;

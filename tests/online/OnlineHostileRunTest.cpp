@@ -111,9 +111,14 @@ TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     ASSERT_EQ(wrong.Wait(), 0) << wrong.errors;
     EXPECT_EQ(wrong.dumps.at(0)["notice"], "Wrong join code");
     EXPECT_EQ(wrong.dumps.at(0)["scene"], "Menu");
-    HeadlessGame right("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n",
+    HeadlessGame right("until Menu\ndump\npress Splash\ndump\nuntil PlayerOneTurn 3600\ndump\n",
                        with("acde-3467"), RPS_BINARY);
-    ASSERT_EQ(right.Wait(), 0) << right.errors;
+    const int rightStatus = right.Wait();
+    std::string seen;
+    for (const auto& d : right.dumps) {
+        seen += d["scene"].dump() + " " + d["notice"].dump() + " " + d["online"].dump() + "\n";
+    }
+    ASSERT_EQ(rightStatus, 0) << right.errors << seen;
     ASSERT_EQ(host.Wait(), 0) << host.errors;
     EXPECT_EQ(host.dumps.at(0)["online"]["wrongCodes"], 1);
     EXPECT_EQ(host.dumps.at(0)["online"]["link"], "connected");

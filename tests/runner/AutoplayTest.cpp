@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -57,6 +58,27 @@ TEST(Autoplay, KeepsPlayingOverSeveralLostMatchesWithNoAdvertisementLeftOnScreen
     ASSERT_GE(roundsAtThirdLoss, 0) << out.str();
     EXPECT_GT(player.rounds(), roundsAtThirdLoss + 1) << "play goes on after the third loss";
     EXPECT_GE(engine.ads().shown(), 3);
+}
+
+// Nothing reads an autoplay's cues; kept, they grew by every sound of every round, so a long
+// run's memory had no bound.
+TEST(Autoplay, CountsTheSoundsItPlaysWithoutKeepingThem) {
+    rpstest::TempDir dir;
+    app::CommandLine options;
+    options.dataDir = dir.path().string();
+    auto sound = std::make_unique<platform::HeadlessAudio>();
+    platform::HeadlessAudio& audio = *sound;
+    platform::Engine engine(content::Scenes(), app::MakeServices(options, std::move(sound)));
+    engine.Start();
+    std::ostringstream out;
+    app::Autoplayer player(3, out);
+    EXPECT_EQ(app::Autoplay(engine, audio, player, 12000, [] { return false; }), 12000);
+    EXPECT_GE(player.rounds(), 10);
+    EXPECT_GT(audio.plays, 100u);
+    EXPECT_TRUE(audio.played.empty()) << audio.played.size() << " sounds kept";
+
+    int asked = 0;
+    EXPECT_EQ(app::Autoplay(engine, audio, player, 100, [&asked] { return ++asked > 7; }), 7);
 }
 
 } // namespace
