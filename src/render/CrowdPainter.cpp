@@ -1,0 +1,92 @@
+#include "render/CrowdPainter.hpp"
+
+#include "render/CrowdLayout.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+namespace app {
+namespace {
+
+// A fixed pseudo-random value in [0, 1) for figure i, so each keeps its own bounce.
+float Scatter(std::size_t i, unsigned salt) {
+    const auto h = static_cast<std::uint32_t>(i * 2654435761u + salt * 40503u);
+    return static_cast<float>((h >> 8) & 0xffffu) / 65536.0f;
+}
+
+platform::Color Tinted(CrowdColour colour, platform::Color tint) {
+    return {static_cast<float>(colour.r) / 255 * tint.r,
+            static_cast<float>(colour.g) / 255 * tint.g,
+            static_cast<float>(colour.b) / 255 * tint.b, tint.a};
+}
+
+// How high a cheering figure of that radius is lifted, in the stands' pixels.
+float Lift(std::size_t i, float radius, const StageEffects& effects) {
+    if (effects.cheer <= 0) {
+        return 0;
+    }
+    // Each jumps at its own pace, between about one and a half and two and a half times a second.
+    constexpr float kPi = std::numbers::pi_v<float>;
+    const float pace = 1.5f + Scatter(i, 1);
+    const float bounce = std::abs(std::sin(kPi * (pace * effects.cheerSeconds + Scatter(i, 2))));
+    return effects.cheer * radius * (0.35f + 0.55f * bounce);
+}
+
+} // namespace
+
+void PaintCrowd(FrameTarget& target, const SDL_FRect& box, platform::Color tint,
+                const StageEffects& effects) {
+    const CrowdFrame& frame = kCrowdFrame;
+    const float k = box.w / frame.width;
+    const float ky = box.h / frame.height;
+    // Tiles share their edges, computed once each, so no seam opens between two of them.
+    const auto left = [&](float x) { return box.x + x * k; };
+    const auto top = [&](float y) { return box.y + y * ky; };
+    const auto tileRow = [&](const std::string& sprite, float from, float to, float x0, float step,
+                             int count) {
+        for (int i = 0; i < count; ++i) {
+            const float a = left(x0 + step * static_cast<float>(i));
+            const float b = left(x0 + step * static_cast<float>(i + 1));
+            target.Sprite(sprite, {a, top(from), b - a, top(to) - top(from)}, tint);
+        }
+    };
+    const auto columns = static_cast<int>(std::ceil(frame.width / frame.unit));
+
+    // The tier's curved top is symmetric: its left half, and the same mirrored on the right.
+    const float middle = left(frame.width / 2);
+    const SDL_FRect cap{box.x, top(frame.capTop), middle - box.x,
+                        top(frame.tierTop) - top(frame.capTop)};
+    target.Sprite("stands_cap", cap, tint);
+    target.Sprite("stands_cap", {middle, cap.y, left(frame.width) - middle, cap.h}, tint, 0, true);
+    tileRow("stands_tier", frame.tierTop, frame.railTop, 0, frame.unit, columns);
+
+    for (std::size_t i = 0; i < kCrowdFigures.size(); ++i) {
+        const CrowdFigure& f = kCrowdFigures[i];
+        const float r = f.radius;
+        const float y = f.y - Lift(i, r, effects);
+        target.Sprite("crowd_body", {left(f.x - r), top(y), 2 * r * k, 1.6f * r * ky},
+                      Tinted(kCrowdBodies[f.body], tint));
+        const float head = 0.62f * r;
+        target.Sprite("crowd_head",
+                      {left(f.x - head), top(y - 0.35f * r - head), 2 * head * k, 2 * head * ky},
+                      Tinted(kCrowdHeads[f.head], tint));
+    }
+
+    // The boards' colours take turns every three units, from the first board's tile on; the
+    // tile before it only fills the rail's left end.
+    const float boardStep = 3 * frame.unit;
+    const auto boards = static_cast<int>(std::ceil((frame.width - frame.boardsLeft) / boardStep));
+    for (int i = -1; i < boards; ++i) {
+        const float a = left(frame.boardsLeft + boardStep * static_cast<float>(i));
+        const float b = left(frame.boardsLeft + boardStep * static_cast<float>(i + 1));
+        const std::string sprite = "stands_rail_" + std::to_string((i + 3) % 3);
+        target.Sprite(
+            sprite, {a, top(frame.railTop), b - a, top(frame.floorTop) - top(frame.railTop)}, tint);
+    }
+    tileRow("stands_floor", frame.floorTop, frame.height, 0, frame.unit, columns);
+}
+
+} // namespace app
