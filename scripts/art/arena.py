@@ -82,7 +82,7 @@ for row in range(rows):
         body=random.choice(bodies)
         head=random.choice(heads)
         cx=X(x); cy=Y(y)
-        figures.append((row,cx,cy,r,bodies.index(body),heads.index(head)))
+        figures.append((row,round(cx-r),round(cy),round(2*r),round(r*1.6),round(cx),round(cy-r*0.35),float(f'{r*0.62:.1f}'),bodies.index(body),heads.index(head)))
         o.append(f'<rect x="{cx-r:.0f}" y="{cy:.0f}" width="{2*r:.0f}" height="{r*1.6:.0f}" rx="{r*0.6:.0f}" fill="{body}"/>')
         o.append(f'<circle cx="{cx:.0f}" cy="{cy-r*0.35:.0f}" r="{r*0.62:.1f}" fill="{head}"/>')
         if random.random()<0.06:
@@ -137,7 +137,7 @@ c+=[f'    {{{rgb(b)}}},' for b in bodies]
 c+=['}};','','const std::array<CrowdColour, 4> kCrowdHeads = {{']
 c+=[f'    {{{rgb(h)}}},' for h in heads]
 c+=['}};','','namespace {','','const CrowdFigure kFigures[] = {']
-c+=[f'    {{{row}, {cx:.1f}f, {cy:.1f}f, {r:.3f}f, {b}, {h}}},' for row,cx,cy,r,b,h in figures]
+c+=[f'    {{{row}, {{{bx}, {by}, {bw}, {bh}}}, {{{hx}, {hy}, {hr}f}}, {b}, {h}}},' for row,bx,by,bw,bh,hx,hy,hr,b,h in figures]
 c+=['};','','} // namespace','','const std::span<const CrowdFigure> kCrowdFigures = kFigures;','','} // namespace app','']
 open('src/render/CrowdLayout.cpp','w').write('\n'.join(c))
 subprocess.run(['clang-format','-i','src/render/CrowdLayout.cpp'],check=True)

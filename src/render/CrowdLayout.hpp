@@ -33,14 +33,25 @@ struct CrowdColour {
     std::uint8_t b = 0;
 };
 
-// One head-and-shoulders figure: its shoulders' top middle and radius, its colours by index.
+// One head-and-shoulders figure: the box of its shoulders, its head's centre and radius (as the
+// whole picture rounds them), and its colours by index.
 struct CrowdFigure {
+    struct Box {
+        float x = 0;
+        float y = 0;
+        float w = 0;
+        float h = 0;
+    };
+    struct Circle {
+        float x = 0;
+        float y = 0;
+        float r = 0;
+    };
     std::uint8_t row = 0; // 0 is the back row
-    float x = 0;
-    float y = 0;
-    float radius = 0;
-    std::uint8_t body = 0;
-    std::uint8_t head = 0;
+    Box shoulders;
+    Circle head;
+    std::uint8_t bodyColour = 0;
+    std::uint8_t headColour = 0;
 };
 
 extern const CrowdFrame kCrowdFrame;

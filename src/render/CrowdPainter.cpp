@@ -65,14 +65,14 @@ void PaintCrowd(FrameTarget& target, const SDL_FRect& box, platform::Color tint,
 
     for (std::size_t i = 0; i < kCrowdFigures.size(); ++i) {
         const CrowdFigure& f = kCrowdFigures[i];
-        const float r = f.radius;
-        const float y = f.y - Lift(i, r, effects);
-        target.Sprite("crowd_body", {left(f.x - r), top(y), 2 * r * k, 1.6f * r * ky},
-                      Tinted(kCrowdBodies[f.body], tint));
-        const float head = 0.62f * r;
+        const float lift = Lift(i, f.shoulders.w / 2, effects);
+        const CrowdFigure::Box& s = f.shoulders;
+        target.Sprite("crowd_body", {left(s.x), top(s.y - lift), s.w * k, s.h * ky},
+                      Tinted(kCrowdBodies[f.bodyColour], tint));
+        const CrowdFigure::Circle& h = f.head;
         target.Sprite("crowd_head",
-                      {left(f.x - head), top(y - 0.35f * r - head), 2 * head * k, 2 * head * ky},
-                      Tinted(kCrowdHeads[f.head], tint));
+                      {left(h.x - h.r), top(h.y - h.r - lift), 2 * h.r * k, 2 * h.r * ky},
+                      Tinted(kCrowdHeads[f.headColour], tint));
     }
 
     // The boards' colours take turns every three units, from the first board's tile on; the
