@@ -1,5 +1,7 @@
 #include "content/Build.hpp"
 
+#include "content/SettingsPanel.hpp"
+
 namespace content {
 
 platform::Text& MakeText(platform::Engine& engine, const std::string& name, platform::Rect rect,
@@ -74,8 +76,11 @@ void MakeBackdrop(platform::Engine& engine) {
 
 platform::Object& MakeQuestion(platform::Engine& engine, const std::string& name,
                                const std::string& question, const std::string& yesCommand,
-                               std::function<void(const std::string&)> yes) {
+                               std::function<void(const std::string&)> yes, bool holds) {
     auto& root = engine.CreateObject(name);
+    if (holds) {
+        engine.HoldWhileActive(root);
+    }
     auto& group = root.AddComponent<platform::WidgetGroup>();
     group.modal = true;
     group.sortOrder = 2;
@@ -96,6 +101,23 @@ platform::Object& MakeQuestion(platform::Engine& engine, const std::string& name
     return root;
 }
 
+void MakeLeaveQuestion(platform::Engine& engine, const std::string& leaveCommand,
+                       const std::function<void(const std::string&)>& leave,
+                       std::function<bool()> decided, bool holds) {
+    auto& question =
+        MakeQuestion(engine, "LeaveQuestion", "Leave this match?", leaveCommand, leave, holds);
+    platform::Ref<platform::Object> ask(question);
+    auto& opener = engine.CreateObject("Leave").AddComponent<platform::Button>();
+    opener.command = "LeaveQuestion.Show";
+    opener.onClick = [ask, leave, decided = std::move(decided)](const std::string& argument) {
+        if (decided && decided()) {
+            leave(argument);
+        } else {
+            ask->SetActive(true);
+        }
+    };
+}
+
 void MakePauseControls(platform::Engine& engine, const std::function<void()>& pause,
                        const std::function<void()>& resume, platform::Rect signRect) {
     // Everything of the pause lies over the rest of the screen, whatever was made after it.
@@ -106,6 +128,8 @@ void MakePauseControls(platform::Engine& engine, const std::function<void()>& pa
                   "shade", &layer);
     shade.color = {1, 1, 1, 0.62f};
     shade.object().SetActive(false);
+    // While the screen is dimmed nothing on it moves.
+    engine.HoldWhileActive(shade.object());
     auto& sign = MakeText(engine, "PausedText", signRect, "PAUSED", 76, kYellow, &layer);
     sign.outline = {0, 0, 0, 0.8f};
     sign.object().SetActive(false);
@@ -120,15 +144,17 @@ void MakePauseControls(platform::Engine& engine, const std::function<void()>& pa
     platform::Ref<platform::Object> resumeObject(resumeButton.object());
     platform::Ref<platform::Object> signObject(sign.object());
     platform::Ref<platform::Object> shadeObject(shade.object());
-    pauseButton.onClick = [=](const std::string&) {
+    pauseButton.onClick = [=, &engine](const std::string&) {
         pause();
+        ShowPauseSettings(engine, true);
         pauseObject->SetActive(false);
         resumeObject->SetActive(true);
         shadeObject->SetActive(true);
         signObject->SetActive(true);
     };
-    resumeButton.onClick = [=](const std::string&) {
+    resumeButton.onClick = [=, &engine](const std::string&) {
         resume();
+        ShowPauseSettings(engine, false);
         resumeObject->SetActive(false);
         pauseObject->SetActive(true);
         shadeObject->SetActive(false);

@@ -52,10 +52,17 @@ void MakeBackdrop(platform::Engine& engine);
 
 // A small yes/no question over the screen, hidden until its object is activated: a modal group
 // named name (drawn over everything) with a veil, the question, "YES" (the primary button, so
-// Enter answers it) and "NO" (Esc), which hides the question again.
+// Enter answers it) and "NO" (Esc), which hides the question again. Unless told otherwise
+// (online, where the other player goes on), the game holds while it is asked.
 platform::Object& MakeQuestion(platform::Engine& engine, const std::string& name,
                                const std::string& question, const std::string& yesCommand,
-                               std::function<void(const std::string&)> yes);
+                               std::function<void(const std::string&)> yes, bool holds = true);
+
+// Esc's way out of a match: "Leave" (no box, reached by Esc alone) asks "Leave this match?"
+// before LEAVE runs, unless DECIDED says the match is over and nothing would be lost.
+void MakeLeaveQuestion(platform::Engine& engine, const std::string& leaveCommand,
+                       const std::function<void(const std::string&)>& leave,
+                       std::function<bool()> decided = {}, bool holds = true);
 
 // "PAUSE" and "RESUME" in one place, each showing the other once pressed, and a "PAUSED" sign
 // in signRect over the dimmed screen, which the screen places where it covers nothing it needs.

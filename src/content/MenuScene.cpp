@@ -2,6 +2,7 @@
 #include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "match/SceneNames.hpp"
+#include "online/NoticeBoard.hpp"
 #include "online/OnlineService.hpp"
 #include "screens/Options.hpp"
 
@@ -67,9 +68,32 @@ void BuildMenu(platform::Engine& engine) {
         MakeButton(engine, "Clever", {440, 592, 400, 64}, "CLEVER COMPUTER", "Options.ToFair",
                    Call(options, [](O& o, const std::string&) { o.ToFair(); }));
     clever.object().SetActive(false);
-    // How the last online match ended, when it did not end as this player asked.
-    MakeText(engine, "NoticeText", {40, 676, 1000, 40}, online::OnlineService::Notice(engine), 28,
-             {1, 0.62f, 0.55f, 1});
+    // What the other style is, beside the switch, whichever is shown.
+    auto& styleLine =
+        MakeText(engine, "StyleLine", {24, 590, 400, 68},
+                 "The clever computer learns your\nhabits and plays to beat them", 24, kKeyHint);
+    styleLine.align = platform::TextAlign::Right;
+    // How the last online match ended, when it did not end as this player asked: a notice in
+    // the middle, over everything, that any key or click puts away.
+    auto& root = engine.CreateObject("Notice");
+    auto& group = root.AddComponent<platform::WidgetGroup>();
+    group.modal = true;
+    group.sortOrder = 2;
+    auto& veil = MakeImage(engine, "NoticeVeil",
+                           {0, 0, platform::kCanvasWidth, platform::kCanvasHeight}, "", &root);
+    veil.color = {0.02f, 0.02f, 0.08f, 0.6f};
+    auto& panel = MakeImage(engine, "NoticePanel", {240, 200, 800, 320}, "button", &root);
+    panel.color = {0.1f, 0.12f, 0.3f, 0.97f};
+    auto& noticeText = MakeText(engine, "NoticeText", {270, 226, 740, 170}, "", 40, kWhite, &root);
+    auto& ok = MakeButton(
+        engine, "NoticeOk", {540, 420, 200, 72}, "OK", "Notice.Hide",
+        [&engine](const std::string&) { online::OnlineService::Notice(engine).clear(); }, "",
+        &root);
+    ok.primary = true;
+    auto& board = engine.CreateObject("NoticeBoard").AddComponent<online::NoticeBoard>();
+    board.board = root;
+    board.text = noticeText;
+
     // A desktop player's way out, also under Esc; closing the window still quits at once.
     auto& question = MakeQuestion(engine, "QuitQuestion", "Quit RPS Duel?", "Engine.Quit",
                                   [&engine](const std::string&) { engine.Quit(); });
@@ -77,6 +101,14 @@ void BuildMenu(platform::Engine& engine) {
     auto& quit = MakeButton(engine, "Quit", {24, 24, 150, 56}, "QUIT", "QuitQuestion.Show",
                             [ask](const std::string&) { ask->SetActive(true); });
     quit.color = {0.35f, 0.38f, 0.5f, 1};
+    // The volumes as sliders and the settings the menu has no room for, over the switches.
+    MakeButton(engine, "SettingsButton", {1060, 530, 196, 64}, "SETTINGS", "Menu.ToSettings",
+               [&engine](const std::string&) {
+                   if (auto* sound = engine.Service<rps::Sound>().get()) {
+                       sound->UI2->Play();
+                   }
+                   engine.LoadScene(rps::scene::kSettings);
+               });
 
     options.SFX = &sfx;
     options.muteSFX = &muteSfx;

@@ -11,7 +11,8 @@ namespace content {
 
 namespace {
 
-constexpr platform::Color kWarning{1, 0.62f, 0.55f, 1};
+// Light salmon, ringed dark: it reads on the crowd behind it.
+constexpr platform::Color kWarning{1, 0.8f, 0.75f, 1};
 constexpr platform::Color kField{0.08f, 0.1f, 0.18f, 1};
 
 // A field to type into: a dark button that takes the typing when pressed, its caption showing
@@ -58,6 +59,7 @@ void BuildOnline(platform::Engine& engine) {
                Call(screen, [](S& s, const std::string&) { s.Back(); }), "", &choice);
     screen.NoticeText =
         MakeText(engine, "NoticeText", {90, 540, 1100, 60}, "", 38, kWarning, &choice);
+    screen.NoticeText->outline = {0.02f, 0.02f, 0.08f, 0.9f};
     screen.ChoiceView = choice;
 
     auto& host = engine.CreateObject("HostView");
@@ -93,6 +95,7 @@ void BuildOnline(platform::Engine& engine) {
     screen.CodeField = code;
     screen.JoinStatusText =
         MakeText(engine, "JoinStatusText", {90, 462, 1100, 60}, "", 38, kWarning, &join);
+    screen.JoinStatusText->outline = {0.02f, 0.02f, 0.08f, 0.9f};
     auto& joinButton =
         MakeButton(engine, "Join", {680, 570, 320, 84}, "JOIN", "OnlineScreen.Join",
                    Call(screen, [](S& s, const std::string&) { s.Join(); }), "", &join);

@@ -28,13 +28,16 @@ void BuildOnlineTurn(platform::Engine& engine, bool second) {
     turns.Rock = MakeChoiceButton(engine, rules::Hand::Rock, 130, command, choose);
     turns.Paper = MakeChoiceButton(engine, rules::Hand::Paper, 500, command, choose);
     turns.Scissors = MakeChoiceButton(engine, rules::Hand::Scissor, 870, command, choose);
-    MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "OnlineService.LeaveMatch",
-               Call(service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); }));
+    const auto leave =
+        Call(service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); });
+    MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "OnlineService.LeaveMatch", leave);
     auto& claim =
         MakeButton(engine, "Claim", {440, 470, 400, 84}, "CLAIM THE ROUND", "OnlineService.Claim",
                    Call(service, [](online::OnlineService& s, const std::string&) { s.Claim(); }));
     claim.object().SetActive(false);
     status.Claim = claim;
+    // Esc asks first, as in a local match; the other player goes on meanwhile.
+    MakeLeaveQuestion(engine, "OnlineService.LeaveMatch", leave, {}, false);
     status.Rock = turns.Rock;
     status.Paper = turns.Paper;
     status.Scissors = turns.Scissors;

@@ -1,3 +1,4 @@
+#include "content/Build.hpp"
 #include "content/Scenes.hpp"
 #include "content/TurnScreen.hpp"
 #include "match/GameManager.hpp"
@@ -21,6 +22,14 @@ void BuildPlayerTwoTurn(platform::Engine& engine) {
     // Written by the controller only on player one's turn, which this screen never is.
     turns.Player1Text = MakePrompt(engine, "Player1Text", "");
     turns.Player1Text->object().SetActive(false);
+    // The computer's turn says what the player chose, where the hidden hands were.
+    if (match != nullptr && !duo) {
+        const rules::RoundHands hands = rules::CurrentHands(match->board());
+        if (const rules::HandNames* names = rules::NamesOf(hands.playerOne)) {
+            MakeText(engine, "YouChoseText", {190, 360, 900, 100},
+                     "You chose " + std::string(names->caption), 60, kYellow);
+        }
+    }
 }
 
 } // namespace content

@@ -6,6 +6,7 @@
 #include "online/OnlineStatus.hpp"
 #include "screens/GaveAwayNote.hpp"
 #include "screens/HandsLine.hpp"
+#include "screens/MatchCelebration.hpp"
 #include "screens/RoundTracker.hpp"
 #include "screens/SpeedUpHint.hpp"
 #include "screens/TurnHandler.hpp"
@@ -13,8 +14,6 @@
 namespace content {
 
 namespace {
-
-constexpr platform::Color kHintInk{0.1f, 0.12f, 0.3f, 1};
 
 // Where things sit once the track has landed, on the 1280 x 720 canvas: the round label over
 // the ring, the board's two sides on their panels left and right of the ring's far posts
@@ -123,6 +122,7 @@ void BuildResultScene(platform::Engine& engine) {
     auto& plateBacking = line.object().AddComponent<rps::Backing>();
     plateBacking.text = turns.WinnerText;
     plateBacking.image = plate;
+    controller.AddComponent<rps::MatchCelebration>().Turns = turns;
 
     // Above the announcement's plate, once a solo match the clever computer won is announced,
     // on a dark plate of its own: the mat and the fighters behind it are light.
@@ -136,6 +136,12 @@ void BuildResultScene(platform::Engine& engine) {
     gaveAwayBacking.image = gaveAwayPlate;
     gaveAwayBacking.opacity = 0.88f;
 
+    // Esc asks before a match still being played is left; once it is decided Esc goes to the
+    // menu like MENU.
+    const auto decided = [&engine] {
+        const auto* now = engine.Service<rps::GameManager>().get();
+        return now != nullptr && now->hasWon;
+    };
     if (auto* service = engine.Service<online::OnlineService>().get()) {
         // Online, NEXT ROUND waits for both players and MENU ends the match for both; the
         // screen shows the other side's readiness. Pausing one side's announcement alone would
@@ -146,11 +152,14 @@ void BuildResultScene(platform::Engine& engine) {
         turns.Menu->onClick =
             Call(*service, [](online::OnlineService& s, const std::string&) { s.LeaveMatch(); });
         turns.Menu->command = "OnlineService.LeaveMatch";
+        // Online the other player goes on meanwhile: the question holds nothing.
+        MakeLeaveQuestion(engine, "OnlineService.LeaveMatch", turns.Menu->onClick, decided, false);
         auto& status = engine.CreateObject("OnlineStatus").AddComponent<online::OnlineStatus>();
         // Where the pause controls stand in a local match.
         status.StatusText = MakeText(engine, "StatusText", {970, 18, 290, 52}, "", 28);
         return;
     }
+    MakeLeaveQuestion(engine, "TurnHandler.BackToMenu", turns.Menu->onClick, decided);
     platform::Ref<rps::TurnHandler> ref(turns);
     // On the canvas between the fighters, clear of the track and the announcement.
     MakePauseControls(
@@ -158,10 +167,16 @@ void BuildResultScene(platform::Engine& engine) {
 
     // Small, at the bottom centre, out of the fight's way; gone once the buttons show.
     auto& hint = controller.AddComponent<rps::SpeedUpHint>();
+    // Light on a dark plate of its own, which shows with it: it reads wherever the fight puts it,
+    // on the light mat and the ring's centre star as on the dark floor.
+    auto& hintPlate = MakeImage(engine, "SpeedUpPlate", {480, 670, 320, 40}, "plate");
+    hintPlate.color = {0.05f, 0.06f, 0.16f, 0};
     hint.hint =
-        MakeText(engine, "SpeedUpHint", {440, 672, 400, 36}, "HOLD TO SPEED UP", 24, kHintInk);
-    // Dark on the light mat it lies on, with a light ring where it reaches the darker floor.
-    hint.hint->outline = {1, 1, 1, 0.6f};
+        MakeText(engine, "SpeedUpHint", {480, 672, 320, 36}, "HOLD TO SPEED UP", 24, kWhite);
+    auto& hintBacking = controller.AddComponent<rps::Backing>();
+    hintBacking.text = hint.hint;
+    hintBacking.image = hintPlate;
+    hintBacking.opacity = 0.85f;
     hint.waitFor = reset;
 }
 

@@ -15,6 +15,7 @@ platform::SceneTable Scenes() {
                 {rps::scene::kStats, BuildStats},
                 {rps::scene::kCredits, BuildCredits},
                 {rps::scene::kOnline, BuildOnline},
+                {rps::scene::kSettings, BuildSettings},
             }};
 }
 

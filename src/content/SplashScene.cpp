@@ -3,6 +3,7 @@
 #include "content/Services.hpp"
 #include "frontend/NextScene.hpp"
 #include "frontend/SplashScreenControl.hpp"
+#include "match/SceneNames.hpp"
 
 namespace content {
 
@@ -22,8 +23,14 @@ void MakeSplash(platform::Engine& engine) {
     auto& control = root.AddComponent<rps::SplashScreenControl>();
     auto& tap = root.AddComponent<platform::Button>();
     tap.command = "SplashScreenControl.FadeOut";
-    tap.onClick =
-        Call(control, [](rps::SplashScreenControl& c, const std::string&) { c.FadeOut(); });
+    tap.onClick = Call(control, [](rps::SplashScreenControl& c, const std::string&) {
+        c.FadeOut();
+        // Dismissed before the intro timer brought the menu: the menu comes now, so that the
+        // fade uncovers it and the next click finds its buttons.
+        if (c.engine().activeScene() == kFirstScene) {
+            c.engine().LoadScene(rps::scene::kMenu);
+        }
+    });
     // The whole canvas is the button; only its children are seen.
     tap.sprite.clear();
     tap.color = kClear;

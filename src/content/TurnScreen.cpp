@@ -2,12 +2,28 @@
 
 #include "content/Build.hpp"
 #include "match/GameManager.hpp"
+#include "stats/Stats.hpp"
 
 namespace content {
 
 platform::Text& MakePrompt(platform::Engine& engine, const std::string& name,
                            const std::string& text) {
     return MakeText(engine, name, {190, 130, 900, 140}, text, 44);
+}
+
+void MakeRuleLine(platform::Engine& engine) {
+    const auto* match = engine.Service<rps::GameManager>().get();
+    const auto* stats = engine.Service<rps::Stats>().get();
+    if (match == nullptr || stats == nullptr || match->player1Choose != rules::kEmpty) {
+        return;
+    }
+    const float matches = stats->soloGameWins + stats->soloGameLosses + stats->soloGameDraws +
+                          stats->playerOneGameWins + stats->playerTwoGameWins + stats->duoGameDraws;
+    if (matches != 0) {
+        return;
+    }
+    MakeText(engine, "RuleText", {290, 612, 700, 44},
+             "Rock beats Scissors, Scissors beats Paper, Paper beats Rock", 28, kKeyHint);
 }
 
 rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
@@ -31,6 +47,11 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
         MakeText(engine, object.name() + "Key", {box.x + 14, box.y + 12, 44, 44}, key, 30, kKeyHint,
                  &object);
     }
+    MakeTurnControls(engine, turns);
+    return turns;
+}
+
+void MakeTurnControls(platform::Engine& engine, rps::TurnHandler& turns) {
     const auto backToMenu =
         Call(turns, [](rps::TurnHandler& t, const std::string&) { t.BackToMenu(); });
     MakeButton(engine, "Menu", {24, 24, 186, 64}, "MENU", "TurnHandler.BackToMenu", backToMenu);
@@ -49,15 +70,8 @@ rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne) {
         score.align = platform::TextAlign::Left;
     }
 
-    // Esc asks before the match is lost by leaving; the MENU button itself leaves at once. The
-    // question's opener has no box: only Esc reaches it.
-    auto& leaveQuestion = MakeQuestion(engine, "LeaveQuestion", "Leave this match?",
-                                       "TurnHandler.BackToMenu", backToMenu);
-    platform::Ref<platform::Object> ask(leaveQuestion);
-    auto& leave = engine.CreateObject("Leave").AddComponent<platform::Button>();
-    leave.command = "LeaveQuestion.Show";
-    leave.onClick = [ask](const std::string&) { ask->SetActive(true); };
-    return turns;
+    // Esc asks before the match is lost by leaving; the MENU button itself leaves at once.
+    MakeLeaveQuestion(engine, "TurnHandler.BackToMenu", backToMenu);
 }
 
 } // namespace content

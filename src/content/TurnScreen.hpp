@@ -10,6 +10,14 @@ namespace content {
 // controls. Each screen adds its prompts.
 rps::TurnHandler& MakeTurnScreen(platform::Engine& engine, bool playerOne);
 
+// What every local turn screen has beside its hands, for turns, a controller whose RoundText is
+// made: the menu button, the pause controls, the score so far and the question before leaving.
+void MakeTurnControls(platform::Engine& engine, rps::TurnHandler& turns);
+
+// The rule in one line, at the bottom of the first turn screen of a player's first match: shown
+// in round one while no match has ever been finished.
+void MakeRuleLine(platform::Engine& engine);
+
 // A prompt text in the place both turn screens show it.
 platform::Text& MakePrompt(platform::Engine& engine, const std::string& name,
                            const std::string& text);

@@ -23,6 +23,21 @@ constexpr Control kPointer{Control::Kind::Pointer, SDL_BUTTON_LEFT};
 constexpr Control kFastKey{Control::Kind::Key, SDLK_f};
 constexpr Control kFastPad{Control::Kind::Pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
 
+// The reachable button that a letter or digit key presses by its shortcut, or nullptr.
+Button* ShortcutButton(const Engine& engine, SDL_Keycode code) {
+    const bool letterOrDigit =
+        (code >= SDLK_a && code <= SDLK_z) || (code >= SDLK_0 && code <= SDLK_9);
+    if (!letterOrDigit) {
+        return nullptr;
+    }
+    for (Button* b : ReachableButtons(engine)) {
+        if (b->shortcut == static_cast<char>(code)) {
+            return b;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Input::~Input() {
@@ -38,6 +53,8 @@ void Input::Follow(const Engine& engine) {
         focus_ = nullptr;
         pressed_ = nullptr;
         known_.clear();
+        // A pointer held across the change lies on whatever the new screen has there.
+        pointerOnButton_ = gate_.IsDown(kPointer) && HitTest(engine, mouseX_, mouseY_) != nullptr;
     }
 }
 
@@ -79,11 +96,13 @@ void Input::Update(const Engine& engine) {
 bool Input::FastForwarding(const Engine& engine) {
     Follow(engine);
     if (names_.fastForwardScene.empty() || engine.activeScene() != names_.fastForwardScene ||
-        overlayUp_ || engine.heldByAdvertisement()) {
+        overlayUp_ || engine.heldByAdvertisement() || engine.held()) {
         return false;
     }
-    const bool held =
-        gate_.Held(kFastKey) || gate_.Held(kFastPad) || (gate_.Held(kPointer) && !pointerOnButton_);
+    // Whatever is held now counts, even a hold begun before this screen came: holding changes
+    // no screen.
+    const bool held = gate_.IsDown(kFastKey) || gate_.IsDown(kFastPad) ||
+                      (gate_.IsDown(kPointer) && !pointerOnButton_);
     return held && TopModal(PressableButtons(engine)) == nullptr;
 }
 
@@ -115,6 +134,12 @@ void Input::Handle(const SDL_Event& event, Engine& engine, OverlayProvider* over
         break;
     case SDL_KEYUP:
         gate_.Up({Control::Kind::Key, event.key.keysym.sym});
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !overlayUp_ &&
+            !names_.pauseOnFocusLoss.empty()) {
+            PressNamed(names_.pauseOnFocusLoss, engine);
+        }
         break;
     case SDL_TEXTINPUT:
         if (TextField* field = overlayUp_ ? nullptr : TypingField(engine)) {
@@ -184,7 +209,7 @@ void Input::Pointer(const SDL_Event& event, Engine& engine, OverlayProvider* ove
     Button* hit = HitTest(engine, mouseX_, mouseY_);
     hovered_ = hit;
     if (down) {
-        const bool counts = gate_.Down(kPointer, engine);
+        const bool counts = gate_.Down(kPointer, engine, mouseX_, mouseY_);
         pointerOnButton_ = hit != nullptr;
         // A modal group was there before the screen under it changed: it takes the press.
         pressed_ =
@@ -273,7 +298,9 @@ void Input::Key(const SDL_KeyboardEvent& key, Engine& engine, OverlayProvider* o
         return;
     }
     showFocus_ = true;
-    if (code == SDLK_ESCAPE) {
+    if (Button* shortcut = ShortcutButton(engine, code)) {
+        engine.Click(*shortcut);
+    } else if (code == SDLK_ESCAPE) {
         Back(engine);
     } else if (code == SDLK_1 || code == SDLK_KP_1 || code == SDLK_r) {
         PressNamed("Rock", engine);
@@ -352,14 +379,11 @@ void Input::Move(Direction direction, const Engine& engine) {
 }
 
 void Input::Activate(Engine& engine) {
-    const bool wasShown = showFocus_;
     showFocus_ = true;
+    // The focus rests on the screen's main button (a question's YES) whether it is shown or not,
+    // so Enter presses it at once.
     if (Button* focused = focus_.get()) {
-        // The first confirm after mouse use only shows where the focus is; a question is
-        // answered at once, Enter meaning YES.
-        if (wasShown || ShownModalOf(focused->object()) != nullptr) {
-            engine.Click(*focused);
-        }
+        engine.Click(*focused);
         return;
     }
     const std::vector<Button*> buttons = ReachableButtons(engine);

@@ -20,11 +20,16 @@ namespace app {
 inline constexpr const char* kBackNames[] = {"No", "Back", "Leave", "Menu", "Quit"};
 
 // The game's names the input needs, handed in by the wiring: the screen whose fast-forward the
-// player can hold, and the preference that remembers it was once used. Without them there is no
+// player can hold, the preference that remembers it was once used, and the setting (1) that
+// plays that screen at kQuickFrames speed without holding anything. Without them there is no
 // fast-forward.
 struct InputNames {
     std::string fastForwardScene;
     std::string speedUpUsedKey;
+    std::string quickSpeedKey;
+    // The button pressed when the window loses the focus, where the screen has it: a local
+    // match pauses while nobody watches.
+    std::string pauseOnFocusLoss;
 };
 
 // Turns mouse, touch, keyboard and gamepad events into button presses (Engine::Click):
@@ -37,7 +42,9 @@ struct InputNames {
 //    reached only this way, by its name;
 //  - a modal group (a splash, a question) takes all input while it is shown; one with a single
 //    button is pressed by any key, gamepad button or click;
-//  - the presses of a newly loaded screen are held back for a moment (PressGate);
+//  - a repeat of the press that left the last screen, within a double press's time, is held
+//    back (PressGate);
+//  - the window losing the focus presses InputNames::pauseOnFocusLoss, where it can be pressed;
 //  - while a text field is typing, text goes to it (Backspace erases, Ctrl+V pastes) and the
 //    letter and digit keys press nothing.
 // The focus belongs to the active scene and is forgotten when it changes; it moves to the
@@ -60,7 +67,7 @@ public:
     ButtonStates buttons() const;
     OverlayLook overlayLook() const;
     const platform::Button* focus() const { return focus_.get(); }
-    // True while the active screen is too new to take a press.
+    // True while a repeat of the press that left the last screen would still be held back.
     bool HoldingBack(const platform::Engine& engine) const { return gate_.HoldingBack(engine); }
     const InputNames& names() const { return names_; }
     // True while the player holds the result screen's fast-forward: the pointer held down away

@@ -11,5 +11,6 @@ inline constexpr const char* kResult = "ResultScene";
 inline constexpr const char* kStats = "Stats";
 inline constexpr const char* kCredits = "Credits";
 inline constexpr const char* kOnline = "Online";
+inline constexpr const char* kSettings = "Settings";
 
 } // namespace rps::scene

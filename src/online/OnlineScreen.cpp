@@ -24,6 +24,30 @@ void PlayCue(const platform::Engine& engine,
 
 void OnlineScreen::OnCreate() {
     Show(View::Choice);
+    // A host started before this screen (from the command line) is shown waiting.
+    if (const auto* service = engine().Service<OnlineService>().get();
+        service != nullptr && service->setup().role == Role::Host) {
+        ShowHosting(*service);
+    }
+}
+
+void OnlineScreen::ShowHosting(const OnlineService& service) {
+    const OnlineSetup& setup = service.setup();
+    std::string addresses;
+    for (const std::string& a : LocalAddresses()) {
+        addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(setup.port);
+    }
+    AddressesText->text =
+        addresses.empty() ? "This computer has no network address" : "Join at\n" + addresses;
+    // Shown on screen, so one copy stays there; it is wiped when hosting ends.
+    WipeText(CodeText->text);
+    const std::string& code = service.shownCode();
+    CodeText->text = code.size() > 4 ? code.substr(0, 4) + " " + code.substr(4) : code;
+    WaitingText->text = "Waiting for a player\u2026";
+    if (AttemptsText) {
+        AttemptsText->text.clear();
+    }
+    Show(View::Host);
 }
 
 void OnlineScreen::Show(View view) {
@@ -35,32 +59,23 @@ void OnlineScreen::Show(View view) {
 
 void OnlineScreen::Host() {
     PlayCue(engine(), &rps::Sound::UI2);
+    // One host at a time: one already listening (started from the command line) is the one
+    // shown, rather than a second that could not have its port.
+    if (const auto* running = engine().Service<OnlineService>().get();
+        running != nullptr && running->setup().role == Role::Host) {
+        ShowHosting(*running);
+        return;
+    }
     OnlineSetup setup;
     setup.role = Role::Host;
     setup.code = NewJoinCode();
     setup.port = port;
-    // Shown on screen, so one copy stays there; it is wiped when hosting ends.
-    WipeText(CodeText->text);
-    CodeText->text = setup.code.substr(0, 4) + " " + setup.code.substr(4);
-    std::uint16_t listening = 0;
     try {
-        listening = OnlineService::Start(engine(), setup).setup().port;
+        ShowHosting(OnlineService::Start(engine(), setup));
     } catch (const std::exception& e) {
         WipeText(CodeText->text);
         OnlineService::Notice(engine()) = e.what();
-        return;
     }
-    std::string addresses;
-    for (const std::string& a : LocalAddresses()) {
-        addresses += (addresses.empty() ? "" : "\n") + a + ":" + std::to_string(listening);
-    }
-    AddressesText->text =
-        addresses.empty() ? "This computer has no network address" : "Join at\n" + addresses;
-    WaitingText->text = "Waiting for a player\u2026";
-    if (AttemptsText) {
-        AttemptsText->text.clear();
-    }
-    Show(View::Host);
 }
 
 void OnlineScreen::ShowJoin() {

@@ -11,6 +11,8 @@
 
 namespace online {
 
+class OnlineService;
+
 // The controller of the online screen: a choice of HOST A MATCH and JOIN A MATCH, the host's
 // view (this computer's addresses and port, the join code, "Waiting for a player…", CANCEL)
 // and the joiner's (address and code fields, JOIN, what went wrong in words). The match itself
@@ -60,6 +62,8 @@ protected:
 private:
     enum class View { Choice, Host, Join };
     void Show(View view);
+    // The host view: where to join, the code and "Waiting".
+    void ShowHosting(const OnlineService& service);
     // Overwrites a text that held the code before letting it go.
     static void WipeText(std::string& text);
     View view_ = View::Choice;

@@ -87,7 +87,11 @@ OnlineService& OnlineService::Start(platform::Engine& engine, OnlineSetup& setup
     auto& service = object.AddComponent<OnlineService>();
     service.setup_ = setup;
     service.setup_.port = port;
-    // The session keeps the code as long as it needs it and wipes it after; no other copy stays.
+    // The session keeps the code as long as it needs it and wipes it after; no other copy stays
+    // but the one a waiting host shows its player (the host view's), wiped once connected.
+    if (setup.role == Role::Host) {
+        service.shownCode_ = setup.code;
+    }
     service.setup_.code.clear();
     if (setup.role == Role::Join) {
         service.code_ = setup.code;
@@ -96,6 +100,8 @@ OnlineService& OnlineService::Start(platform::Engine& engine, OnlineSetup& setup
     }
     wipe();
     service.session_ = std::move(session);
+    // One started on the online screen is shown there already.
+    service.hostShown_ = engine.activeScene() == rps::scene::kOnline;
     if (setup.role == Role::Host) {
         service.mapping_ = std::make_unique<PortMapping>(port);
         service.announcer_ = std::make_unique<Announcer>(port);
@@ -325,6 +331,11 @@ void OnlineService::OnFrame() {
         }
     }
     session_->Poll(now, WaitingForPeer() ? setup_.waitMs : 0);
+    if ((session_->link() == Link::Connected || session_->link() == Link::Ended) &&
+        !shownCode_.empty()) {
+        sodium_memzero(shownCode_.data(), shownCode_.size());
+        shownCode_.clear();
+    }
     ReportReach(now);
     if (session_->link() == Link::Connected && !duel_) {
         duel_ = std::make_unique<Duel>(session_->commitKey(), setup_.settings.revealLimit,
@@ -420,11 +431,19 @@ void OnlineService::OnEnded() {
 
 void OnlineService::Play() {
     platform::Engine& e = engine();
+    const std::string& scene = e.activeScene();
+    if (!started_ && !hostShown_ && session_->role() == Role::Host && scene == rps::scene::kMenu) {
+        // A host started from the command line is shown hosting, with its address and code,
+        // rather than the plain menu: once, the first time the menu comes. Asked here, after the
+        // frame's presses, so that none meant for the menu (the splash's) is dropped.
+        hostShown_ = true;
+        e.LoadScene(rps::scene::kOnline);
+        return;
+    }
     auto* match = engine().Service<rps::GameManager>().get();
     if (match == nullptr || !duel_) {
         return;
     }
-    const std::string& scene = e.activeScene();
     if (!started_) {
         // The match opens from the menu or the online screen, never under the splash that lies
         // over the menu until the player taps it.

@@ -74,6 +74,9 @@ public:
     const Duel* duel() const { return duel_.get(); }
     // What it was started with, the host's port being the one it listens on.
     const OnlineSetup& setup() const { return setup_; }
+    // The join code a host shows its player while it waits for the other; empty once connected
+    // and for a joiner.
+    const std::string& shownCode() const { return shownCode_; }
     // This player's hand of the round being played, 0 before it chose.
     std::int32_t chosen() const { return chosen_; }
     // "player one" or "player two": this computer's player, and the other one.
@@ -129,6 +132,9 @@ private:
     std::uint32_t restartedAfter_ = 0; // the round after whose result both went on
     bool finished_ = false;
     std::int32_t chosen_ = 0;
+    std::string shownCode_;
+    // Whether a host has been shown on the online screen (or was started there).
+    bool hostShown_ = false;
     std::int32_t secondChoice_ = 0; // player two's, between the two turn screens
     double bothRevealedAt_ = 0;
     double resultLoadedAt_ = 0;

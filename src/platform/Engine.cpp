@@ -402,6 +402,16 @@ void Engine::FollowAdvertisement() {
     }
 }
 
+void Engine::HoldWhileActive(Object& object) {
+    holders_.emplace_back(object);
+}
+
+bool Engine::held() const {
+    return std::any_of(holders_.begin(), holders_.end(), [](const Ref<Object>& holder) {
+        return holder.get() != nullptr && holder->activeInHierarchy() && !holder->pendingDestroy();
+    });
+}
+
 void Engine::Frame(float dt) {
     if (ended_) {
         return;
@@ -411,10 +421,15 @@ void Engine::Frame(float dt) {
     if (soundPausedForAd_) {
         return;
     }
-    deltaTime_ = dt;
-    clock_ += static_cast<double>(dt);
+    // A held game runs its presses, and what they show or load, and nothing else: no clock,
+    // per-frame hook or task moves, so everything drawn stands where it was.
+    const bool held = this->held();
+    deltaTime_ = held ? 0 : dt;
     ++frameCount_;
-    services_.ads->Tick(dt);
+    if (!held) {
+        clock_ += static_cast<double>(dt);
+        services_.ads->Tick(dt);
+    }
 
     // Components made during this frame wait for the next one: only those there now are
     // visited. Until phase 7 components are only ever appended, never removed or freed, so the
@@ -446,14 +461,14 @@ void Engine::Frame(float dt) {
               [button, &argument] { button->onClick(argument); });
     }
 
-    for (std::size_t i = 0; i < presentActing; ++i) {
+    for (std::size_t i = 0; i < presentActing && !held; ++i) {
         Component* c = acting_[i];
         if (c->lifecycle_ == Component::Lifecycle::Started && c->isActiveAndEnabled()) {
             Guard("OnFrame", c, [c] { c->OnFrame(); });
         }
     }
 
-    const std::size_t waiting = tasks_.size();
+    const std::size_t waiting = held ? 0 : tasks_.size();
     for (std::size_t i = 0; i < waiting; ++i) {
         RunningTask& t = *tasks_[i];
         if (!t.finished && t.waiting == TaskWait::Kind::Seconds && frameCount_ > t.waitFrame &&
@@ -461,7 +476,7 @@ void Engine::Frame(float dt) {
             Resume(t);
         }
     }
-    const std::size_t atEnd = tasks_.size();
+    const std::size_t atEnd = held ? 0 : tasks_.size();
     for (std::size_t i = 0; i < atEnd; ++i) {
         RunningTask& t = *tasks_[i];
         if (!t.finished && t.waiting == TaskWait::Kind::EndOfFrame) {
@@ -660,6 +675,7 @@ void Engine::CarryOutSceneLoad() {
     }
     // The old scene's hooks see the old scene as the active one.
     DestroyNow(roots);
+    std::erase_if(holders_, [](const Ref<Object>& holder) { return holder.get() == nullptr; });
     clicks_.clear();
     BuildScene(next);
 }

@@ -69,6 +69,8 @@ struct EngineServices {
 //   0. while the ad service shows a full-screen advertisement nothing below happens: no hook,
 //      press, task, clock or frame count moves and the sound is paused, as a real
 //      advertisement's activity stops the game; the frame after it is closed goes on from there;
+//      While the game is held (HoldWhileActive) phases 1, 4, 5 and 6 are left out and the
+//      delta time is 0;
 //   1. the clock advances by the frame's delta time, and the ad service's clock with it;
 //   2. OnFirstFrame of each enabled component that has not had its first frame;
 //   3. the button presses queued since the last frame, in the order they came; once one of them
@@ -110,6 +112,14 @@ public:
     std::uint64_t frameCount() const { return frameCount_; }
     // True while a full-screen advertisement holds the game (phase 0 of Frame).
     bool heldByAdvertisement() const { return services_.ads->showing(); }
+
+    // Holds the game while the object is active (a pause sign, a question): a held frame
+    // handles the queued presses, first frames, destructions and a scene load, and nothing
+    // else moves: no clock, OnFrame or task. Its frame count still goes on. An object destroyed
+    // (with its scene) holds nothing.
+    void HoldWhileActive(Object& object);
+    // True while an object given to HoldWhileActive is active.
+    bool held() const;
 
     // Asks the program to end after the current frame; the window or the runner reads it.
     void Quit() { quitRequested_ = true; }
@@ -268,6 +278,7 @@ private:
     std::vector<std::unique_ptr<RunningTask>> tasks_;
     RunningTask* running_ = nullptr;
     std::vector<std::unique_ptr<AudioMixer>> mixers_;
+    std::vector<Ref<Object>> holders_;
 };
 
 template <class T> bool Engine::RegisterService(T& service) {

@@ -65,6 +65,9 @@ public:
     // The screen's main way on: the focus moves to it when buttons appear or the focused one
     // goes away.
     bool primary = false;
+    // A letter or digit key that presses this button wherever it can be reached ('a' for A); 0:
+    // none. It goes before the keys' usual meaning.
+    char shortcut = 0;
     // Background picture and tint; the caption is a Text on a child object.
     Sprite sprite = "button";
     Color color{0.16f, 0.45f, 0.85f, 1};

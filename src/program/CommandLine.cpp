@@ -23,7 +23,8 @@ template <class T> T Number(const std::string& option, const std::string& text) 
 
 std::string CommandLineUsage() {
     return "usage: rps-duel [--data-dir DIR] [--seed N] [--fullscreen | --windowed] [--font FILE]\n"
-           "                [--ad-game-id ID] [--autoplay] [--screenshot FILE --frames N]\n"
+           "                [--ad-game-id ID] [--port N] [--autoplay] [--screenshot FILE --frames "
+           "N]\n"
            "       rps-duel --headless [--data-dir DIR] [--seed N] (--script FILE | --autoplay "
            "[--frames N])\n"
            "       rps-duel [--headless ...] --host [--port N] --code CODE\n"
@@ -124,7 +125,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!o.code.empty() && !o.host && o.join.empty()) {
         throw std::invalid_argument("--code goes with --host or --join");
     }
-    if (portGiven && !o.host) {
+    // Without --host the port is the one HOST A MATCH listens on.
+    if (portGiven && !o.join.empty()) {
         throw std::invalid_argument("--port goes with --host; a joiner gives ADDR:PORT");
     }
     if (!o.screenshot.empty() && o.frames == 0) {

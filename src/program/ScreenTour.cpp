@@ -55,8 +55,8 @@ bool ScreenTour::BeforeFrame(platform::Engine& engine) {
         return true;
     }
     if (scene_ == rps::scene::kMenu) {
-        static constexpr std::array<const char*, 5> kFromMenu = {"Stats", "Credits", "Online",
-                                                                 "OnePlayer", "TwoPlayers"};
+        static constexpr std::array<const char*, 6> kFromMenu = {
+            "Stats", "Credits", "Online", "SettingsButton", "OnePlayer", "TwoPlayers"};
         if (menuVisits_ > static_cast<int>(kFromMenu.size())) {
             done_ = true;
             return false;

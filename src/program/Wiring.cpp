@@ -8,6 +8,7 @@
 #include "platform/MemoryFiles.hpp"
 #include "platform/TestAds.hpp"
 #include "platform/UserFolders.hpp"
+#include "screens/Settings.hpp"
 #include "screens/SpeedUpHint.hpp"
 
 namespace app {
@@ -119,7 +120,7 @@ platform::EngineServices MakeServices(const CommandLine& options,
 }
 
 InputNames GameInputNames() {
-    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey};
+    return {rps::scene::kResult, rps::SpeedUpHint::kUsedKey, rps::setting::kQuickResult, "Pause"};
 }
 
 } // namespace app

@@ -60,6 +60,14 @@ void Autoplayer::BeforeFrame(platform::Engine& engine) {
         reported_ = false;
         wait_ = 0.5f;
     }
+    // A splash already fading is on its way out (the menu comes at once under it): a second
+    // press would only start its fade again. The screen under it is seen once it has gone.
+    if (const platform::Object* splash = engine.Find("Splash");
+        splash != nullptr && splash->activeInHierarchy() && splash->widgetGroup() != nullptr &&
+        splash->widgetGroup()->alpha < 1) {
+        wait_ = 0.5f;
+        return;
+    }
     wait_ -= engine.deltaTime() > 0 ? engine.deltaTime() : 1.0f / 60.0f;
     if (wait_ > 0) {
         return;

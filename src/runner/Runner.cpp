@@ -197,6 +197,16 @@ void Runner::Execute(const std::string& line) {
         if (command != "keydown") {
             QueueKey(SDL_KEYUP, words[1]);
         }
+    } else if (command == "focus") {
+        arity(1, 1);
+        if (words[1] != "lost" && words[1] != "gained") {
+            throw std::runtime_error(R"(focus is "lost" or "gained", not ")" + words[1] + "\"");
+        }
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(words[1] == "lost" ? SDL_WINDOWEVENT_FOCUS_LOST
+                                                                   : SDL_WINDOWEVENT_FOCUS_GAINED);
+        queued_.push_back(event);
     } else if (command == "dump") {
         arity(0, 0);
         nlohmann::ordered_json dump = DumpStateAndCues(engine_, audio_);

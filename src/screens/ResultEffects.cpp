@@ -4,6 +4,8 @@
 #include "match/GameManager.hpp"
 #include "match/SceneNames.hpp"
 #include "rules/Arrival.hpp"
+#include "screens/MatchCelebration.hpp"
+#include "screens/Settings.hpp"
 #include "screens/TurnHandler.hpp"
 
 #include <algorithm>
@@ -88,12 +90,15 @@ float Lunge(float clash) {
     return 1 - Smooth((clash - kImpactAt) / (kLungeBack - kImpactAt));
 }
 
-void AddImpact(StageEffects& fx, Vec3 contact, float since) {
+// Reduced motion leaves out the flash (a full-screen change) and the shake; the sparks stay.
+void AddImpact(StageEffects& fx, Vec3 contact, float since, bool reducedMotion) {
     if (since < 0) {
         return;
     }
-    fx.flash = std::max(0.0f, 0.8f * (1 - since / kFlashSeconds));
-    if (since < kShakeSeconds) {
+    if (!reducedMotion) {
+        fx.flash = std::max(0.0f, 0.8f * (1 - since / kFlashSeconds));
+    }
+    if (since < kShakeSeconds && !reducedMotion) {
         const float amplitude = kShakeUnits * std::exp(-since * 9.0f);
         fx.cameraShift = fx.cameraShift + Vec3{amplitude * std::sin(2 * kPi * 23 * since),
                                                amplitude * std::cos(2 * kPi * 17 * since), 0};
@@ -158,6 +163,48 @@ void AddRing(StageEffects& fx, Vec3 at, float since, Color color) {
     }
 }
 
+// A well mixed value in [0, 1) for confetti piece i: unlike Scatter's, the values of one piece
+// under different salts are unrelated, so the pieces do not fall in a line.
+float Mixed(int i, int salt) {
+    auto h = static_cast<std::uint32_t>(i) * 0x9e3779b9u ^
+             static_cast<std::uint32_t>(salt) * 0x85ebca6bu;
+    h ^= h >> 16;
+    h *= 0x7feb352du;
+    h ^= h >> 15;
+    h *= 0x846ca68bu;
+    h ^= h >> 16;
+    return static_cast<float>(h >> 8) / 16777216.0f;
+}
+
+// Confetti over the match's winner: pieces in the game's colours falling and swaying from just
+// above the fighter's head to below its feet, each on its own path, fading out at the end.
+void AddConfetti(StageEffects& fx, Vec3 over, float since) {
+    if (since < 0 || since >= rps::MatchCelebration::kSeconds) {
+        return;
+    }
+    constexpr int kPieces = 48;
+    constexpr std::array<Color, 5> kColours = {Color{1, 0.85f, 0.2f, 1}, Color{0.3f, 0.75f, 1, 1},
+                                               Color{1, 0.4f, 0.45f, 1}, Color{0.5f, 1, 0.55f, 1},
+                                               Color{1, 1, 1, 1}};
+    const float fade = 1 - Smooth((since - (rps::MatchCelebration::kSeconds - 0.6f)) / 0.6f);
+    for (int i = 0; i < kPieces; ++i) {
+        const float t = since - 1.2f * Mixed(i, 1);
+        if (t < 0) {
+            continue;
+        }
+        const float fall = 0.8f + 0.6f * Mixed(i, 2);
+        const float x0 = (Mixed(i, 3) - 0.5f) * 2.2f;
+        Spark piece;
+        piece.at = over + Vec3{x0 + 0.18f * std::sin(3.5f * t + 6.3f * Mixed(i, 4)),
+                               1.0f + 0.4f * Mixed(i, 5) - fall * t, 0};
+        piece.size = 0.09f + 0.06f * Mixed(i, 6);
+        piece.degrees = 360 * Mixed(i, 7) + 260 * t;
+        piece.color = kColours[static_cast<std::size_t>(i) % kColours.size()];
+        piece.color.a = fade * Smooth(t / 0.15f);
+        fx.sparks.push_back(piece);
+    }
+}
+
 } // namespace
 
 StageEffects ComputeStageEffects(const platform::Engine& engine) {
@@ -203,10 +250,22 @@ StageEffects ComputeStageEffects(const platform::Engine& engine) {
         fx.bodyShift.emplace_back(two, Vec3{-reach, 0, 0});
     }
     const Vec3 contact = (one->position + two->position) * 0.5f + Vec3{0, 0.08f, 0};
-    AddImpact(fx, contact, clash - kImpactAt);
-    const bool knockOff = look == Look::Lose || look2 == Look::Lose;
-    AddCheer(fx, clash - kImpactAt, knockOff,
-             (look == Look::Win ? kPlayerOneOutcomeAt : kOutcomeAt) - kImpactAt);
+    const bool reducedMotion = rps::Settings::IsOn(engine, rps::setting::kReducedMotion);
+    AddImpact(fx, contact, clash - kImpactAt, reducedMotion);
+    // With less motion asked for, the crowd stays in its seats.
+    if (!reducedMotion) {
+        const bool knockOff = look == Look::Lose || look2 == Look::Lose;
+        AddCheer(fx, clash - kImpactAt, knockOff,
+                 (look == Look::Win ? kPlayerOneOutcomeAt : kOutcomeAt) - kImpactAt);
+    }
+
+    if (const platform::Object* holder = engine.Find("TurnHandler")) {
+        if (const auto* party = holder->GetComponent<rps::MatchCelebration>();
+            party != nullptr && party->winner() != rules::MatchOutcome::None) {
+            const bool first = party->winner() == rules::MatchOutcome::PlayerOne;
+            AddConfetti(fx, (first ? one : two)->position, party->elapsed());
+        }
+    }
 
     constexpr Color kGold{1, 0.85f, 0.2f, 1};
     constexpr Color kSilver{0.85f, 0.9f, 1, 1};

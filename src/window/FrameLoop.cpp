@@ -37,6 +37,7 @@ bool FrameLoop::HandleEvents() {
                 state.height = event.window.data2;
             }
             FollowWindow(event.window.event);
+            input.Handle(event, engine, overlay);
             continue;
         }
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0 &&
@@ -58,17 +59,35 @@ void FrameLoop::FollowWindow(Uint8 what) {
     } else if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
         unfocused = what == SDL_WINDOWEVENT_FOCUS_LOST;
     }
+    FollowSound();
+}
+
+void FrameLoop::FollowSound() {
+    const bool goesOn = options.hooks.goesOnWhileAway && options.hooks.goesOnWhileAway(engine);
     if (sound != nullptr && !soundInBackground) {
-        sound->SetInBackground(minimised || unfocused);
+        sound->SetInBackground((minimised || unfocused) && !goesOn);
     }
 }
 
 void FrameLoop::ToggleFullscreen() {
-    const bool wanted = !state.fullscreen;
+    SetFullscreen(!state.fullscreen);
+}
+
+void FrameLoop::SetFullscreen(bool wanted) {
     if (SDL_SetWindowFullscreen(window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
         state.fullscreen = wanted;
     } else {
         log.Line(std::string("cannot switch fullscreen (") + SDL_GetError() + ")");
+    }
+    // The setting tells what the window is, also after a switch that failed, which is then not
+    // tried again every frame.
+    engine.preferences().SetFloat(kFullscreenKey, state.fullscreen ? 1.0f : 0.0f);
+}
+
+void FrameLoop::FollowFullscreenSetting() {
+    const bool wanted = engine.preferences().GetFloat(kFullscreenKey) != 0;
+    if (wanted != state.fullscreen && options.screenshot.empty()) {
+        SetFullscreen(wanted);
     }
 }
 
@@ -94,11 +113,18 @@ int FrameLoop::Run() {
         last = now;
         noticeLeft -= dt;
         RunDisplayedFrame(engine, input, dt);
+        FollowFullscreenSetting();
         if (sound != nullptr) {
             sound->ApplyMixer(engine, options.hooks.mixer);
         }
         if (engine.quitRequested()) {
             return 0;
+        }
+        if (minimised || unfocused) {
+            FollowSound();
+            if (options.hooks.whileAway) {
+                options.hooks.whileAway(engine);
+            }
         }
         if (options.hooks.matchSting && options.hooks.matchSting(engine) && sound != nullptr) {
             sound->PlayOwn(kMatchSting);

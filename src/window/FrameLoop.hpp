@@ -45,10 +45,16 @@ struct FrameLoop {
 
     // Hands on the pending events; false once the player closed the window.
     bool HandleEvents();
-    // Away from the window the sound pauses; the game's timers go on as they are.
+    // Away from the window the sound pauses (the input pauses a local match).
     void FollowWindow(Uint8 what);
+    // The sound's pause while away, unless the game goes on without the player (online).
+    void FollowSound();
     // F11 or Alt+Enter; a switch the system refuses is one line on the log.
     void ToggleFullscreen();
+    // Switches, and keeps in the fullscreen setting what the window then is.
+    void SetFullscreen(bool wanted);
+    // A settings screen switches fullscreen through the kept flag.
+    void FollowFullscreenSetting();
     // The loop itself, as above; returns the exit code.
     int Run();
 };

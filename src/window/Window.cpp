@@ -136,6 +136,8 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
                    renderer, sound,        overlay,   beforeFrame, log,    {}};
     loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;
+    // What this launch is, --fullscreen or --windowed included, for the settings to show.
+    engine.preferences().SetFloat(kFullscreenKey, state.fullscreen ? 1.0f : 0.0f);
     const int exitCode = loop.Run();
     SaveWindowState(engine.preferences(), state);
     engine.End();

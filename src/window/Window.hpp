@@ -21,6 +21,11 @@ struct WindowHooks {
     SdlAudio::MixerNames mixer;
     // True on the one frame of a result screen on which the match sting sounds.
     std::function<bool(const platform::Engine&)> matchSting;
+    // True while the game goes on without the player (online, the other player waiting): the
+    // sound then stays on while the window is in the background.
+    std::function<bool(const platform::Engine&)> goesOnWhileAway;
+    // Called every frame while the window is in the background, to call the player back.
+    std::function<void(platform::Engine&)> whileAway;
     std::string pointerSetting;
     std::string touchDevice;
     std::string mouseDevice;

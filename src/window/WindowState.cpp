@@ -38,14 +38,14 @@ WindowState LoadWindowState(const platform::Preferences& preferences,
     };
     state.width = side("WindowWidth", state.width, kMinWidth);
     state.height = side("WindowHeight", state.height, kMinHeight);
-    state.fullscreen = options.fullscreen.value_or(preferences.GetFloat("WindowFullscreen") != 0);
+    state.fullscreen = options.fullscreen.value_or(preferences.GetFloat(kFullscreenKey) != 0);
     return state;
 }
 
 void SaveWindowState(platform::Preferences& preferences, const WindowState& state) {
     preferences.SetFloat("WindowWidth", static_cast<float>(state.width));
     preferences.SetFloat("WindowHeight", static_cast<float>(state.height));
-    preferences.SetFloat("WindowFullscreen", state.fullscreen ? 1.0f : 0.0f);
+    preferences.SetFloat(kFullscreenKey, state.fullscreen ? 1.0f : 0.0f);
 }
 
 } // namespace app

@@ -6,9 +6,14 @@ namespace app {
 
 struct WindowOptions;
 
-// The smallest window, in screen coordinates.
-inline constexpr int kMinWidth = 320;
-inline constexpr int kMinHeight = 180;
+// The smallest window, in screen coordinates: half the canvas, where the smallest text (24
+// pixels on the canvas) is still 12 on the screen.
+inline constexpr int kMinWidth = 640;
+inline constexpr int kMinHeight = 360;
+
+// The kept fullscreen flag, which the window also follows while it runs: a setting that changes
+// it switches the window, and F11 writes it back.
+inline constexpr const char* kFullscreenKey = "WindowFullscreen";
 
 // The window's size (in screen coordinates, as when last windowed) and whether it is fullscreen.
 struct WindowState {

@@ -4,6 +4,7 @@
 #include "content/Scenes.hpp"
 #include "program/Wiring.hpp"
 #include "runner/StateDump.hpp"
+#include "screens/Settings.hpp"
 #include "screens/SpeedUpHint.hpp"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ TEST(DisplayedFrame, HoldingFPlaysTheResultScreenAtFourFramesADisplayedFrameAndC
 }
 
 // The hint shows until the player has sped a result screen up once; releasing F goes back to one
-// engine frame a displayed frame; F held from before the screen came does not speed it up.
+// engine frame a displayed frame; F held from before the screen came speeds it up as well.
 TEST(DisplayedFrame, TheHintShowsUntilFastForwardIsUsedOnce) {
     auto world = ResultScreen(false);
     platform::Engine& engine = world->engine();
@@ -124,8 +125,32 @@ TEST(DisplayedFrame, TheHintShowsUntilFastForwardIsUsedOnce) {
     world->Press("Rock");
     world->Until("ResultScene");
     world->Seconds(0.5);
-    EXPECT_EQ(app::RunDisplayedFrame(engine, input, rpstest::kFrame), 1);
     EXPECT_FALSE(world->Active("SpeedUpHint")) << "used once is enough";
+    EXPECT_EQ(app::RunDisplayedFrame(engine, input, rpstest::kFrame), app::kFastForwardFrames);
+}
+
+// The quick setting plays the result screen at two engine frames a displayed frame, through the
+// same path as holding F, which still plays it at four; every other screen keeps one.
+TEST(DisplayedFrame, TheQuickSettingPlaysOnlyTheResultScreenAtTwiceItsSpeed) {
+    auto world = ResultScreen(true);
+    platform::Engine& engine = world->engine();
+    engine.preferences().SetFloat(rps::setting::kQuickResult, 1);
+    app::Input input(app::GameInputNames());
+    input.Update(engine);
+    EXPECT_EQ(app::RunDisplayedFrame(engine, input, rpstest::kFrame), app::kQuickFrames);
+    input.Handle(KeyEvent(SDL_KEYDOWN, SDLK_f), engine, nullptr);
+    EXPECT_EQ(app::RunDisplayedFrame(engine, input, rpstest::kFrame), app::kFastForwardFrames);
+    input.Handle(KeyEvent(SDL_KEYUP, SDLK_f), engine, nullptr);
+    // The announcement of an undecided round, 8.8 s in, comes in half the displayed frames: 0.6 s
+    // have passed.
+    int displayed = 0;
+    while (!world->Active("Reset") && displayed < 1000) {
+        app::RunDisplayedFrame(engine, input, rpstest::kFrame);
+        ++displayed;
+    }
+    EXPECT_NEAR(displayed, (8.8 - 0.6) * 60 / 2, 1);
+    world->Press("Reset");
+    EXPECT_EQ(app::RunDisplayedFrame(engine, input, rpstest::kFrame), 1) << "a turn screen";
 }
 
 } // namespace

@@ -241,32 +241,64 @@ void Click(app::Input& input, Engine& engine, int x, int y) {
     input.Handle(Mouse(SDL_MOUSEBUTTONUP, x, y), engine, nullptr);
 }
 
-TEST(PressGate, HoldsANewScreensPressesBackAndForgetsWhatWasHeldAcrossTheChange) {
+TEST(PressGate, HoldsBackOnlyARepeatOfThePressThatLeftTheScreen) {
+    const app::Control f{app::Control::Kind::Key, SDLK_f};
+    const app::Control g{app::Control::Kind::Key, SDLK_g};
+    const app::Control pointer{app::Control::Kind::Pointer, SDL_BUTTON_LEFT};
+    const app::Control padA{app::Control::Kind::Pad, SDL_CONTROLLER_BUTTON_A};
+    const struct {
+        const char* name;
+        app::Control leaving;
+        app::Control next;
+        float x;
+        float y;
+        float after; // seconds after the press that left
+        bool counts;
+    } cases[] = {
+        {"the same key", f, f, 0, 0, 0.15f, false},
+        {"the same key once the double-press time is over", f, f, 0, 0, 0.35f, true},
+        {"another key", f, g, 0, 0, 0.15f, true},
+        {"a click after a key", f, pointer, 200, 150, 0.15f, true},
+        {"a click at the same place", pointer, pointer, 205, 154, 0.15f, false},
+        {"a click elsewhere", pointer, pointer, 600, 150, 0.15f, true},
+        {"the same pad button", padA, padA, 0, 0, 0.25f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pressed pressed;
+        Engine engine(TwoScreens(pressed));
+        engine.Start();
+        app::PressGate gate;
+        EXPECT_TRUE(gate.Down(c.leaving, engine, 200, 150)) << "the first screen follows no other";
+        EXPECT_FALSE(gate.HoldingBack(engine)) << "nothing has left yet";
+        engine.LoadScene("Second");
+        engine.Frame(0.05f);
+        gate.Follow(engine);
+        if (!(c.leaving == c.next)) {
+            gate.Up(c.leaving);
+        }
+        engine.Frame(c.after - 0.05f);
+        EXPECT_EQ(gate.HoldingBack(engine), c.after < app::PressGate::kDoublePressSeconds);
+        EXPECT_EQ(gate.Down(c.next, engine, c.x, c.y), c.counts);
+        EXPECT_EQ(gate.Up(c.next), c.counts) << "a release counts only after a press that did";
+    }
+}
+
+TEST(PressGate, AControlHeldAcrossTheChangeIsNoPressButIsStillDown) {
     Pressed pressed;
     Engine engine(TwoScreens(pressed));
     engine.Start();
     app::PressGate gate;
     const app::Control f{app::Control::Kind::Key, SDLK_f};
-    const app::Control pointer{app::Control::Kind::Pointer, SDL_BUTTON_LEFT};
-    EXPECT_FALSE(gate.HoldingBack(engine)) << "the first screen follows no other";
     EXPECT_TRUE(gate.Down(f, engine));
     EXPECT_TRUE(gate.Held(f));
-
     engine.LoadScene("Second");
     engine.Frame(0.1f);
     gate.Follow(engine);
     EXPECT_FALSE(gate.Held(f)) << "held across the change";
+    EXPECT_TRUE(gate.IsDown(f)) << "a hold goes on whatever the screen";
     EXPECT_FALSE(gate.Up(f)) << "its release is no press on this screen";
-    EXPECT_TRUE(gate.HoldingBack(engine));
-    EXPECT_FALSE(gate.Down(pointer, engine));
-    EXPECT_FALSE(gate.Up(pointer));
-    engine.Frame(0.1f);
-    engine.Frame(0.1f);
-    EXPECT_TRUE(gate.HoldingBack(engine)) << "0.2 s after the load";
-    engine.Frame(0.1f);
-    EXPECT_FALSE(gate.HoldingBack(engine));
-    EXPECT_TRUE(gate.Down(f, engine));
-    EXPECT_TRUE(gate.Up(f));
+    EXPECT_FALSE(gate.IsDown(f));
 }
 
 // A double click, or a key pressed twice, that leaves the first screen is one press there; the

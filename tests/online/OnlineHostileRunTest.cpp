@@ -2,6 +2,7 @@
 #include "online/Session.hpp"
 #include "online/UdpSocket.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <random>
@@ -93,10 +94,11 @@ std::vector<std::string> HostArgs(std::uint16_t port) {
 } // namespace
 
 TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
-    // Game time runs as fast as datagrams come while a handshake is under way, so the limits
-    // are the longest a script allows: they only bound a run that is failing anyway.
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n", HostArgs(0),
-                      RPS_BINARY);
+    // The limits are the longest a script allows: they only bound a run that is failing anyway.
+    // The host stays a while on its turn screen, so that the joiner reaches its own before the
+    // host's script ends and leaves the match, however loaded the machine.
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\nrealtime 240\n",
+                      HostArgs(0), RPS_BINARY);
     const std::uint16_t port = host.HostedPort();
     ASSERT_NE(port, 0) << "the host did not say its port";
     const std::vector<std::string> join = {"--join", "127.0.0.1:" + std::to_string(port), "--code"};
@@ -124,10 +126,16 @@ TEST(OnlineHostile, NobodyAtTheAddressIsSaidInWords) {
                       {"--join", "127.0.0.1:" + std::to_string(port), "--code", "ACDE3467"},
                       RPS_BINARY);
     ASSERT_EQ(join.Wait(), 0) << join.errors;
-    EXPECT_EQ(join.dumps.at(0)["notice"],
-              "No answer from 127.0.0.1:" + std::to_string(port) +
-                  ": is a match hosted there, and does its firewall let UDP " +
-                  std::to_string(port) + " in?");
+    const std::string words = "No answer from 127.0.0.1:" + std::to_string(port) +
+                              ": is a match hosted there, and does its firewall let UDP " +
+                              std::to_string(port) + " in?";
+    EXPECT_EQ(join.dumps.at(0)["notice"], words);
+    // Said on the menu that was up when it came, in the middle of the screen.
+    const auto& objects = join.dumps.at(0)["objects"];
+    EXPECT_TRUE(objects["Notice"]["active"].get<bool>());
+    std::string shown = objects["NoticeText"]["text"].get<std::string>();
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown, words) << "in lines";
 }
 
 TEST(OnlineHostile, AThirdComputerIsToldTheMatchIsFullAndTheRoundGoesOn) {

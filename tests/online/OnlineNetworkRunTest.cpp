@@ -274,10 +274,11 @@ TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt)
 }
 
 TEST(OnlineNetwork, TheFriendGetsInWhileStrangersKnockForgeAndGuess) {
-    // Game time runs as fast as datagrams come while a handshake is under way, so the limits
-    // are the longest a script allows: they only bound a run that is failing anyway.
-    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n", HostArgs(0),
-                      RPS_BINARY);
+    // The limits are the longest a script allows: they only bound a run that is failing anyway.
+    // The host stays a while on its turn screen, so that the joiner reaches its own before the
+    // host's script ends and leaves the match, however loaded the machine.
+    HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\nrealtime 240\n",
+                      HostArgs(0), RPS_BINARY);
     const std::uint16_t port = host.HostedPort();
     ASSERT_NE(port, 0) << "the host did not say its port";
     // A stranger that knocks and forges 52-byte datagrams without end, and a guesser that tries

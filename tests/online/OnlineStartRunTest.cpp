@@ -77,17 +77,24 @@ TEST(OnlineStart, ANameThatIsNeverAnsweredHoldsNoFrameUp) {
     }
 }
 
-TEST(OnlineStart, HostingFromTheScreenWhileTheCommandLineHostsTakesThePortOver) {
+// A host from the command line is the one the online screen shows, waiting on its port; once
+// cancelled there, HOST A MATCH hosts anew on the same port, the old one's goodbye cut short.
+TEST(OnlineStart, TheScreenShowsTheCommandLinesHostAndHostsAgainOnItsPort) {
     // A port free a moment ago: both the command line and the screen ask for this one.
     const std::uint16_t port = rpstest::SilentUdpPort().port();
-    HeadlessGame host("until Menu\npress Splash\npress Online\nframes 30\npress HostMatch\n"
-                      "frames 30\ndump\n",
+    HeadlessGame host("until Menu\npress Splash\nframes 30\ndump\npress Cancel\nframes 5\n"
+                      "press HostMatch\nframes 30\ndump\n",
                       {"--host", "--port", std::to_string(port), "--code", "ACDE3467"}, RPS_BINARY);
     ASSERT_EQ(host.Wait(), 0) << host.errors;
-    const auto& dump = host.dumps.at(0);
-    EXPECT_EQ(dump["notice"], "");
-    EXPECT_EQ(dump["online"]["link"], "waiting");
-    EXPECT_EQ(dump["online"]["port"], port);
-    EXPECT_EQ(dump["objects"]["HostView"]["active"], true);
-    EXPECT_EQ(dump["objects"]["WaitingText"]["text"], "Waiting for a player\u2026");
+    ASSERT_EQ(host.dumps.size(), 2u);
+    for (const auto& dump : host.dumps) {
+        EXPECT_EQ(dump["scene"], "Online");
+        EXPECT_EQ(dump["notice"], "");
+        EXPECT_EQ(dump["online"]["link"], "waiting");
+        EXPECT_EQ(dump["online"]["port"], port);
+        EXPECT_EQ(dump["objects"]["HostView"]["active"], true);
+        EXPECT_EQ(dump["objects"]["WaitingText"]["text"], "Waiting for a player\u2026");
+    }
+    EXPECT_EQ(host.dumps[0]["objects"]["CodeText"]["text"], "ACDE 3467") << "the command line's";
+    EXPECT_NE(host.dumps[1]["objects"]["CodeText"]["text"], "ACDE 3467") << "a new one";
 }

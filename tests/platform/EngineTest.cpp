@@ -541,6 +541,56 @@ TEST(EngineAdvertisement, HoldsEveryPartOfTheFrameAndResumesWhereItWas) {
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "task"), 1);
 }
 
+// A pause sign or a question holds the game: presses still run, and may release the hold or
+// leave the scene, while no clock, hook or task moves.
+TEST(EngineHold, AHeldGameRunsOnlyItsPressesUntilTheHolderHides) {
+    Journal journal;
+    Object* sign = nullptr;
+    SceneTable scenes{"First", {{"First", [&](Engine& e) {
+                                     auto& r = e.CreateObject("a").AddComponent<Recorder>(journal);
+                                     r.StartTask(EverySecond(journal));
+                                     sign = &e.CreateObject("sign");
+                                     e.HoldWhileActive(*sign);
+                                     sign->SetActive(false);
+                                     auto& resume = e.CreateObject("resume").AddComponent<Button>();
+                                     resume.onClick = [&](const std::string&) {
+                                         journal.push_back("resume");
+                                         sign->SetActive(false);
+                                     };
+                                     auto& leave = e.CreateObject("leave").AddComponent<Button>();
+                                     leave.onClick = [&](const std::string&) {
+                                         e.LoadScene("First");
+                                     };
+                                 }}}};
+    Harness h(std::move(scenes));
+    h.Frames(30);
+    const double time = h.engine->time();
+    const std::uint64_t frame = h.engine->frameCount();
+    sign->SetActive(true);
+    EXPECT_TRUE(h.engine->held());
+    journal.clear();
+    h.Frames(120);
+    EXPECT_THAT(journal, IsEmpty());
+    EXPECT_EQ(h.engine->time(), time);
+    EXPECT_EQ(h.engine->deltaTime(), 0.0f);
+    EXPECT_EQ(h.engine->frameCount(), frame + 120) << "frames still count";
+
+    h.engine->Click(*h.engine->Find("resume")->GetComponent<Button>());
+    h.Frames(1);
+    EXPECT_THAT(journal, ElementsAre("resume")) << "the press ran; the frame's hooks did not";
+    EXPECT_FALSE(h.engine->held());
+    EXPECT_EQ(h.engine->time(), time);
+    h.Frames(33);
+    EXPECT_NEAR(h.engine->time(), time + 33.0 / 60, 1e-6);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "task"), 1) << "on from where it was";
+
+    // A load in a held frame leaves the hold with the scene it belonged to.
+    sign->SetActive(true);
+    h.engine->Click(*h.engine->Find("leave")->GetComponent<Button>());
+    h.Frames(1);
+    EXPECT_FALSE(h.engine->held());
+}
+
 struct DroppedClickCase {
     const char* name;
     void (*block)(Button& button, bool blocked);

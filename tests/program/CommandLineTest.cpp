@@ -39,6 +39,8 @@ TEST(CommandLine, ReadsEveryOption) {
         app::ParseCommandLine({"--join", "192.168.1.5:5000", "--code", "ACDE3467"});
     EXPECT_EQ(join.join, "192.168.1.5:5000");
     EXPECT_EQ(join.port, 47800);
+    // Alone, --port is where the on-screen HOST A MATCH listens.
+    EXPECT_EQ(app::ParseCommandLine({"--port", "5001"}).port, 5001);
 
     // --frames counts where something counts frames: a screenshot's, or a headless autoplay's.
     for (const Args& args : {Args{"--headless", "--autoplay", "--frames", "5"},

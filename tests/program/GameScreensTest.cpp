@@ -5,6 +5,7 @@
 #include "content/Scenes.hpp"
 #include "content/Services.hpp"
 #include "match/GameManager.hpp"
+#include "online/OnlineService.hpp"
 #include "platform/Files.hpp"
 #include "program/GameHooks.hpp"
 #include "program/OnlineStart.hpp"
@@ -12,6 +13,7 @@
 #include "render/Projection.hpp"
 #include "render/Renderer.hpp"
 #include "screens/ResultEffects.hpp"
+#include "screens/Settings.hpp"
 #include "stats/Stats.hpp"
 #include "window/Window.hpp"
 
@@ -360,6 +362,41 @@ TEST(GameScreens, TheAnnouncementsTextsKeepClearAndReadable) {
     }
 }
 
+// The lines that lie over whatever the screen shows behind them read by 4.5:1 too: the result
+// screen's hint at every moment of the fight before the buttons, and the menu's notice of how an
+// online match ended, in the middle of the screen.
+TEST(GameScreens, TheHintAndTheOnlineNoticeRead) {
+    for (const int frames : {20, 200, 300, 380, 450, 520}) {
+        SCOPED_TRACE(frames);
+        const Shot shot = RunScreen("ResultScene", frames, [](Engine& engine) {
+            auto& g = *engine.Service<rps::GameManager>();
+            g.player1Turn = false;
+            g.player1Choose = 3;
+            g.botChoose = 1;
+        });
+        ASSERT_NE(shot.surface, nullptr);
+        const auto hint = std::find_if(shot.texts.begin(), shot.texts.end(),
+                                       [](const DrawnText& t) { return t.name == "SpeedUpHint"; });
+        ASSERT_NE(hint, shot.texts.end());
+        EXPECT_GE(ContrastBehind(shot, *hint), 4.5);
+    }
+    const Shot menu = RunScreen(
+        "Menu", 3,
+        [](Engine& engine) {
+            online::OnlineService::Notice(engine) =
+                "No answer from 192.168.1.5:47800: is a match hosted there, and does its firewall "
+                "let UDP 47800 in?";
+        },
+        {}, "MenuWithOnlineNotice");
+    const auto notice = std::find_if(menu.texts.begin(), menu.texts.end(),
+                                     [](const DrawnText& t) { return t.name == "NoticeText"; });
+    ASSERT_NE(notice, menu.texts.end());
+    EXPECT_EQ(notice->text.substr(0, 15), "No answer from ");
+    EXPECT_FLOAT_EQ(notice->rect.x + notice->rect.w / 2, 640) << "in the middle";
+    EXPECT_GE(notice->rect.h, 60) << "as large as the screen's other lines";
+    EXPECT_GE(ContrastBehind(menu, *notice), 4.5);
+}
+
 SDL_Event Key(SDL_Keycode key) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
@@ -495,9 +532,9 @@ TEST(GameScreens, MouseAndKeysReachTheMenuAndTheHands) {
     const Shot backByPad = RunScreen("Stats", 30, {}, {{kSettled, Pad(SDL_CONTROLLER_BUTTON_B)}});
     EXPECT_EQ(backByPad.scene, "Menu");
 
-    // Pressed too soon, the same keys do nothing: the press was meant for the screen before.
-    const Shot tooSoon = RunScreen("PlayerOneTurn", 30, {}, {{3, Key(SDLK_r)}});
-    EXPECT_EQ(tooSoon.scene, "PlayerOneTurn");
+    // Pressed at once, a key acts: it repeats no press that left a screen before.
+    const Shot atOnce = RunScreen("PlayerOneTurn", 30, {}, {{3, Key(SDLK_r)}});
+    EXPECT_EQ(atOnce.scene, "PlayerTwoTurn");
 }
 
 // Once picked, the clever computer shows in the menu in place of the fair one, and its record
@@ -636,13 +673,15 @@ TEST(GameScreens, AnOnlineStartThatFailsIsShownOnTheMenuAndTheGameGoesOn) {
     const Shot menu = RunScreen("Menu", 30, [&](Engine& engine) {
         started = app::StartOnline(engine, options, 0, out, err);
     });
-    const std::string why = "cannot listen on UDP port " + std::to_string(taken.port()) +
-                            ": another program uses it";
+    const std::string why =
+        "cannot listen on UDP port " + std::to_string(taken.port()) + ": another program uses it";
     EXPECT_FALSE(started);
     EXPECT_EQ(err.str(), "rps-duel: " + why + "\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(menu.scene, "Menu");
-    EXPECT_EQ(TextNamed(menu, "NoticeText"), why);
+    std::string shown = TextNamed(menu, "NoticeText");
+    std::replace(shown.begin(), shown.end(), '\n', ' ');
+    EXPECT_EQ(shown, why) << "in lines, in the middle of the menu";
     const auto notice = std::find_if(menu.texts.begin(), menu.texts.end(),
                                      [](const DrawnText& t) { return t.name == "NoticeText"; });
     ASSERT_NE(notice, menu.texts.end());
@@ -669,4 +708,99 @@ TEST(GameScreens, TabMovesBetweenTheJoinFieldsAndEnterPressesJoin) {
     // JOIN checked the code, found it short and gave the code field the typing again.
     EXPECT_EQ(TextNamed(joining, "CodeFieldText"), "acde_");
     EXPECT_EQ(TextNamed(joining, "JoinStatusText"), "A join code has 8 letters and digits");
+    const auto status = std::find_if(joining.texts.begin(), joining.texts.end(),
+                                     [](const DrawnText& t) { return t.name == "JoinStatusText"; });
+    ASSERT_NE(status, joining.texts.end());
+    EXPECT_GE(ContrastBehind(joining, *status), 4.5) << "the line reads over the crowd";
 }
+
+namespace {
+
+// The settings, the secret-keys duel (before and after player one's key), the computer's turn
+// with the player's hand, and the match end before and after its buttons: each draws its own
+// texts inside their boxes, clear of each other and at least 4.5:1 against what is behind them.
+TEST(GameScreens, TheSettingsTheSecretDuelAndTheMatchEndDrawReadably) {
+    const auto decided = [](Engine& engine) {
+        auto& g = *engine.Service<rps::GameManager>();
+        g.player1Turn = false;
+        g.player1Choose = 3;
+        g.botChoose = 2;
+        g.player1Choose2 = 3;
+        g.botChoose2 = 1;
+        g.player1Rounds = 1;
+        g.totalRounds = 1;
+    };
+    const auto secret = [](Engine& engine) {
+        engine.Service<rps::GameManager>()->isTwoPlayer = true;
+        engine.preferences().SetFloat(rps::setting::kSecretKeys, 1);
+    };
+    const struct {
+        const char* keepAs;
+        const char* scene;
+        int frames;
+        std::function<void(Engine&)> prepare;
+        std::vector<std::pair<std::uint64_t, SDL_Event>> events;
+        std::vector<std::string> mine;
+    } cases[] = {
+        {"settings",
+         "Settings",
+         3,
+         {},
+         {},
+         {"SettingsTitle", "EffectsLabel", "MusicLabel", "FullscreenText", "ReducedMotionText",
+          "QuickResultText", "SecretKeysText", "SecretKeysLabel", "SettingsNote", "BackText"}},
+        {"secret-duel",
+         "PlayerOneTurn",
+         3,
+         secret,
+         {},
+         {"PlayerOneName", "PlayerOneStatus", "PlayerTwoStatus", "OneRockKey", "TwoScissorsKey",
+          "OnePaperText", "RuleText"}},
+        {"secret-duel-chosen",
+         "PlayerOneTurn",
+         50,
+         secret,
+         {{40, Key(SDLK_d)}},
+         {"PlayerOneStatus", "PlayerTwoStatus", "TwoRockText"}},
+        {"you-chose",
+         "PlayerTwoTurn",
+         70,
+         [](Engine& engine) {
+             auto& g = *engine.Service<rps::GameManager>();
+             g.player1Choose = 2;
+             g.player1Turn = false;
+             g.player2Turn = true;
+         },
+         {},
+         {"YouChoseText", "Player2Text"}},
+        {"match-end", "ResultScene", 60 * 11 + 20, decided, {}, {"FinalScore"}},
+        {"match-end-buttons",
+         "ResultScene",
+         60 * 12 + 30,
+         decided,
+         {},
+         {"FinalScore", "ResetText"}},
+        {"menu", "Menu", 3, {}, {}, {"StyleLine", "SettingsButtonText"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keepAs);
+        const Shot shot = RunScreen(c.scene, c.frames, c.prepare, c.events, c.keepAs);
+        ASSERT_NE(shot.surface, nullptr);
+        for (const auto& name : c.mine) {
+            const auto t = std::find_if(shot.texts.begin(), shot.texts.end(),
+                                        [&](const DrawnText& d) { return d.name == name; });
+            ASSERT_NE(t, shot.texts.end()) << name << " is not showing";
+            EXPECT_GT(shot.InColour(*t), 20) << name << " is not drawn";
+            EXPECT_GE(ContrastBehind(shot, *t), 4.5) << name << " (\"" << t->text << "\")";
+            for (const DrawnText& other : shot.texts) {
+                EXPECT_TRUE(&other == &*t || !Overlap(t->rect, other.rect))
+                    << name << " runs into " << other.name;
+            }
+        }
+    }
+    EXPECT_EQ(
+        TextNamed(RunScreen("PlayerOneTurn", 50, secret, {{40, Key(SDLK_d)}}), "PlayerOneStatus"),
+        "CHOSEN");
+}
+
+} // namespace

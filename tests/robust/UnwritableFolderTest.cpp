@@ -72,15 +72,17 @@ TEST(UnwritableFolder, EveryWayOffTheResultScreenStillLeavesIt) {
     const Way kWays[] = {
         {"NEXT ROUND", "PlayerOneTurn", [](Game& g) { g.Run("press Reset\n"); }},
         {"MENU", "Menu", [](Game& g) { g.Run("press Menu\n"); }},
-        {"Esc", "Menu",
+        {"Esc, then YES to the question", "Menu",
          [](Game& g) {
              app::Input input(app::GameInputNames());
-             input.Update(g.engine);
-             SDL_Event e{};
-             e.type = SDL_KEYDOWN;
-             e.key.keysym.sym = SDLK_ESCAPE;
-             input.Handle(e, g.engine, nullptr);
-             g.engine.Frame(1.0f / 60);
+             for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_RETURN}) {
+                 input.Update(g.engine);
+                 SDL_Event e{};
+                 e.type = SDL_KEYDOWN;
+                 e.key.keysym.sym = key;
+                 input.Handle(e, g.engine, nullptr);
+                 g.engine.Frame(1.0f / 60);
+             }
          }},
     };
     for (const Folder& f : kFolders) {

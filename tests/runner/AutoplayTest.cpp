@@ -39,7 +39,7 @@ TEST(Autoplay, KeepsPlayingOverSeveralLostMatchesWithNoAdvertisementLeftOnScreen
     int upFor = 0;
     int longestUp = 0;
     int roundsAtThirdLoss = -1;
-    for (int frame = 0; frame < 20000; ++frame) {
+    for (int frame = 0; frame < 60000; ++frame) {
         player.BeforeFrame(engine);
         engine.Frame(kFrame);
         upFor = overlay->OverlayShowing() ? upFor + 1 : 0;

@@ -1,5 +1,6 @@
 #include "../support/TempDir.hpp"
 #include "content/Scenes.hpp"
+#include "match/GameManager.hpp"
 #include "program/Wiring.hpp"
 #include "runner/Runner.hpp"
 
@@ -80,6 +81,25 @@ TEST_F(RunnerInput, KeysOnTheSplashDismissItAndReachNothingUnderIt) {
     EXPECT_EQ(Dump()["scene"], "PlayerOneTurn") << "once faded, the menu takes the keys";
 }
 
+// Dismissed before the intro timer's 3.3 s, the splash fades onto the menu, which comes at once
+// and takes the next click; left alone, the menu comes at 3.3 s as ever.
+TEST_F(RunnerInput, DismissingTheSplashEarlyBringsTheMenuAtOnce) {
+    Start();
+    Run({"frames 60", "key Space", "frames 2"});
+    EXPECT_EQ(Dump()["scene"], "Menu");
+    Run({"frames 40"});
+    ASSERT_FALSE(Dump()["objects"]["Splash"]["active"].get<bool>());
+    Line(ClickOn("OnePlayer"));
+    Run({"frames 1"});
+    EXPECT_EQ(Dump()["scene"], "PlayerOneTurn");
+
+    Start();
+    Run({"frames 197"});
+    EXPECT_EQ(Dump()["scene"], "Splash");
+    Run({"frames 2"});
+    EXPECT_EQ(Dump()["scene"], "Menu");
+}
+
 // A double press on one screen must not act on the next: the first press of each pair leaves
 // the screen, the second lands within 0.1 s on whatever lies under it there.
 TEST_F(RunnerInput, ADoublePressActsOnlyOnTheScreenWhereItBegan) {
@@ -120,6 +140,87 @@ TEST_F(RunnerInput, ADoublePressActsOnlyOnTheScreenWhereItBegan) {
         EXPECT_EQ(d["GameManager"]["player1Choose"], c.player1Choose);
         EXPECT_EQ(d["GameManager"]["player2Choose"], -1) << "player two's turn was not taken";
         EXPECT_TRUE(d["objects"]["Rock"]["active"].get<bool>());
+    }
+}
+
+// A press that does not repeat the one that left the screen is meant for the new one: it acts
+// at once, 0.15 s after the change.
+TEST_F(RunnerInput, ADifferentKeyOrPlaceActsAtOnceOnANewScreen) {
+    const struct {
+        const char* name;
+        const char* mode;
+        std::string leave; // leaves the menu or player one's turn
+        std::string next;  // 0.15 s later
+        const char* scene;
+        int player1Choose;
+        int player2Choose;
+    } cases[] = {
+        {"key 2 after ONE PLAYER", "OnePlayer", "", "key 2", "PlayerTwoTurn", 2, -1},
+        {"player two's key after player one's", "TwoPlayers", "key 1", "key 3", "ResultScene", 3,
+         1},
+        {"a click on PAPER after one on ROCK", "TwoPlayers", "Rock", "Paper", "ResultScene", 3, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        ToMenu();
+        const auto line = [this](const std::string& what) {
+            return what.starts_with("key ") ? what : ClickOn(what);
+        };
+        if (c.leave.empty()) {
+            Line(ClickOn(c.mode));
+        } else {
+            Run({"frames 1"});
+            Line(ClickOn(c.mode));
+            Run({"frames 30"});
+            ASSERT_EQ(Dump()["scene"], "PlayerOneTurn");
+            Line(line(c.leave));
+        }
+        Run({"frames 9"});
+        ASSERT_TRUE(Dump()["inputHeldBack"].get<bool>());
+        Line(line(c.next));
+        Run({"frames 30"});
+        const json d = Dump();
+        EXPECT_EQ(d["scene"], c.scene);
+        EXPECT_EQ(d["GameManager"]["player1Choose"], c.player1Choose);
+        EXPECT_EQ(d["GameManager"]["player2Choose"], c.player2Choose);
+    }
+}
+
+// Enter presses the focused main button even when the mouse was used last and no ring shows.
+TEST_F(RunnerInput, EnterPressesTheMainButtonAtOnceAfterTheMouse) {
+    Start();
+    ToMenu();
+    Run({"press OnePlayer", "press Rock", "until ResultScene", "frames 540"});
+    Line(ClickOn("Pause"));
+    Run({"frames 1"});
+    Line(ClickOn("Resume"));
+    Run({"frames 1"});
+    ASSERT_EQ(Dump()["focus"], "Reset");
+    Run({"key Return", "frames 1"});
+    EXPECT_EQ(Dump()["scene"], "PlayerOneTurn") << "one Enter after the mouse";
+}
+
+// Fast-forward follows the hold, whenever it began: in the first moment of the result screen,
+// or on the turn screen before it.
+TEST_F(RunnerInput, FastForwardFollowsAHoldBegunAtAnyMoment) {
+    for (const bool carried : {false, true}) {
+        SCOPED_TRACE(carried ? "held from player two's turn" : "held from 0.1 s in");
+        Start();
+        ToMenu();
+        Run({"press TwoPlayers", "press Rock", "frames 1"});
+        if (carried) {
+            Run({"keydown F", "press Paper", "until ResultScene", "frames 6"});
+        } else {
+            Run({"press Paper", "until ResultScene", "frames 6", "keydown F"});
+        }
+        Run({"frames 1"});
+        const json start = Dump();
+        EXPECT_TRUE(start["fastForward"].get<bool>());
+        Run({"frames 30"});
+        EXPECT_EQ(Dump()["frame"].get<int>(), start["frame"].get<int>() + 120);
+        Run({"keyup F", "frames 30"});
+        EXPECT_FALSE(Dump()["fastForward"].get<bool>());
     }
 }
 
@@ -193,6 +294,116 @@ TEST_F(RunnerInput, EscapeAsksBeforeQuittingOrLeavingAMatch) {
     EXPECT_EQ(Dump()["scene"], "Menu");
 }
 
+// Esc asks the same question on every screen of a match, and the game waits for the answer:
+// the computer's turn does not run on behind it, nor does the result screen.
+TEST_F(RunnerInput, EscapeAsksOnEveryScreenOfAMatchAndTheQuestionHoldsTheGame) {
+    const struct {
+        const char* name;
+        std::vector<const char*> to; // from the menu to the screen asked on
+        const char* scene;
+    } cases[] = {
+        {"the computer's turn", {"press OnePlayer", "press Rock", "frames 30"}, "PlayerTwoTurn"},
+        {"player two's turn", {"press TwoPlayers", "press Rock", "frames 30"}, "PlayerTwoTurn"},
+        {"the result screen, 1 s in",
+         {"press OnePlayer", "press Rock", "until ResultScene", "frames 60"},
+         "ResultScene"},
+        {"a mid-match result screen with its buttons",
+         {"press OnePlayer", "press Rock", "until ResultScene", "frames 600"},
+         "ResultScene"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        ToMenu();
+        for (const char* line : c.to) {
+            Line(line);
+        }
+        Run({"key Escape", "frames 1"});
+        const json asked = Dump();
+        ASSERT_EQ(asked["scene"], c.scene);
+        EXPECT_TRUE(asked["objects"]["LeaveQuestion"]["active"].get<bool>());
+        EXPECT_EQ(asked["objects"]["LeaveQuestionText"]["text"], "Leave this match?");
+        Run({"frames 300"});
+        const json held = Dump();
+        EXPECT_EQ(held["scene"], c.scene) << "nothing ran on behind the question";
+        EXPECT_EQ(held["time"], asked["time"]);
+        EXPECT_EQ(held["objects"], asked["objects"]);
+        EXPECT_EQ(held["animators"], asked["animators"]);
+        Run({"key Escape", "frames 1"});
+        EXPECT_FALSE(Dump()["objects"]["LeaveQuestion"]["active"].get<bool>()) << "NO";
+        Run({"frames 2"});
+        EXPECT_GT(Dump()["time"].get<double>(), held["time"].get<double>()) << "on again";
+        Run({"key Escape", "frames 1", "key Return", "frames 1"});
+        EXPECT_EQ(Dump()["scene"], "Menu") << "YES";
+    }
+}
+
+// Once the match is decided nothing is lost by leaving: Esc goes to the menu at once.
+TEST_F(RunnerInput, EscapeOnADecidedMatchsResultScreenLeavesAtOnce) {
+    Start();
+    ToMenu();
+    // Seed 1: the computer draws Scissors twice, so two Rocks win the match.
+    Run({"press OnePlayer", "press Rock", "until ResultScene", "frames 600", "press Reset",
+         "press Rock", "until ResultScene", "frames 60"});
+    ASSERT_TRUE(engine_->Service<rps::GameManager>()->hasWon);
+    Run({"key Escape", "frames 1"});
+    EXPECT_EQ(Dump()["scene"], "Menu");
+}
+
+// PAUSED stands for everything drawn: the fighters' flights and poses as well as the texts.
+TEST_F(RunnerInput, PauseFreezesTheWholeResultScreen) {
+    Start();
+    ToMenu();
+    Run({"press OnePlayer", "press Rock", "until ResultScene", "frames 500", "press Pause"});
+    const json paused = Dump();
+    Run({"frames 240"});
+    const json later = Dump();
+    EXPECT_EQ(later["time"], paused["time"]);
+    EXPECT_EQ(later["objects"], paused["objects"]);
+    EXPECT_EQ(later["animators"], paused["animators"]);
+    EXPECT_EQ(later["FlightManager"], paused["FlightManager"]);
+    EXPECT_FALSE(later["fastForward"].get<bool>());
+}
+
+// Nobody watches a window without the focus: a local match pauses (PAUSED, everything held)
+// and goes on once the player presses RESUME; a screen without a match pays no heed.
+TEST_F(RunnerInput, LosingTheFocusPausesALocalMatch) {
+    const struct {
+        const char* name;
+        std::vector<const char*> to;
+        bool pauses;
+    } cases[] = {
+        {"the menu", {}, false},
+        {"player one's turn", {"press OnePlayer", "frames 30"}, true},
+        {"the computer's turn", {"press OnePlayer", "press Rock", "frames 30"}, true},
+        {"the result screen", {"press OnePlayer", "press Rock", "until ResultScene"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        ToMenu();
+        for (const char* line : c.to) {
+            Line(line);
+        }
+        Run({"focus lost", "frames 2"});
+        const json away = Dump();
+        if (!c.pauses) {
+            EXPECT_FALSE(away["objects"].contains("Resume"));
+            continue;
+        }
+        EXPECT_TRUE(away["objects"]["Resume"]["active"].get<bool>());
+        EXPECT_TRUE(away["objects"]["PausedText"]["active"].get<bool>());
+        Run({"frames 300", "focus gained", "frames 1"});
+        const json back = Dump();
+        EXPECT_EQ(back["time"], away["time"]) << "held while away and on coming back";
+        EXPECT_EQ(back["scene"], away["scene"]);
+        Run({"key Return", "frames 2"});
+        const json resumed = Dump();
+        EXPECT_FALSE(resumed["objects"]["Resume"]["active"].get<bool>()) << "RESUME, focused";
+        EXPECT_GT(resumed["time"].get<double>(), away["time"].get<double>());
+    }
+}
+
 // Seed 1 has the computer draw Scissors: two Paper hands lose the match, and the video follows.
 TEST_F(RunnerInput, WhileTheAdvertisementShowsTheGameStandsStill) {
     Start(true);
@@ -255,7 +466,8 @@ TEST_F(RunnerInput, HoldingFOnTheResultScreenRunsFourFramesADisplayedFrame) {
 
 TEST_F(RunnerInput, InputCommandsReportTheirMistakes) {
     Start();
-    for (const char* line : {"key NoSuchKey", "click 10", "click 1280 5", "down x 5"}) {
+    for (const char* line :
+         {"key NoSuchKey", "click 10", "click 1280 5", "down x 5", "focus away", "focus"}) {
         SCOPED_TRACE(line);
         EXPECT_THROW(Line(line), std::runtime_error);
     }

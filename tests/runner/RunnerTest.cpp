@@ -216,6 +216,34 @@ TEST(RunnerScripts, ADuoMatchPlayedFromTheMenu) {
     EXPECT_TRUE(std::isnan(solo.rockPercent));
 }
 
+// With secret keys both players choose on one screen, each seeing only that a side has chosen;
+// the match then plays as the sequential duo does and is recorded the same way.
+TEST(RunnerScripts, ASecretKeysDuelPlaysAWholeMatchOnOneKeyboard) {
+    TempDir dir;
+    const ScriptRun run = RunScript(Script("secret_keys_duel.rps"), dir);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    ASSERT_EQ(run.dumps.size(), 4u);
+    const auto& d = run.dumps;
+    EXPECT_EQ(d[0]["scene"], "PlayerOneTurn");
+    EXPECT_EQ(At(d[0], "PlayerOneStatus").text, "CHOSEN");
+    EXPECT_FALSE(At(d[0], "OneCards").active);
+    EXPECT_EQ(At(d[0], "PlayerTwoStatus").text, "Keys J, K, L");
+    EXPECT_TRUE(At(d[0], "TwoCards").active);
+    EXPECT_EQ(d[0]["GameManager"]["player1Choose"], -1) << "nothing is told before both chose";
+    EXPECT_EQ(d[1]["scene"], "ResultScene") << "straight on, as after player two's turn";
+    EXPECT_EQ(d[1]["GameManager"]["player1Choose"], 2);
+    EXPECT_EQ(d[1]["GameManager"]["player2Choose"], 3);
+
+    EXPECT_EQ(At(d[2], "WinnerText").text, "PLAYER ONE WINS ROUND ONE!");
+    EXPECT_EQ(d[3]["GameManager"]["player1Choose2"], 3);
+    EXPECT_EQ(d[3]["GameManager"]["player2Choose2"], 1);
+    EXPECT_EQ(At(d[3], "WinnerText").text, "PLAYER ONE WINS THE GAME!");
+    const rps::PlayerData duo = Record(dir, "MultiplayerStats.dat");
+    EXPECT_EQ(duo.playerOneRoundWins, 2);
+    EXPECT_EQ(duo.playerOneGameWins, 1);
+}
+
 TEST(RunnerScripts, AFailingLineIsNamedAndTheRunFails) {
     const struct {
         const char* name;

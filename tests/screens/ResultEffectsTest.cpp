@@ -4,6 +4,7 @@
 #include "animation/FlightManager.hpp"
 #include "content/Scenes.hpp"
 #include "rules/Arrival.hpp"
+#include "screens/Settings.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,34 @@ TEST(ResultEffects, TheCrowdCheersFromTheImpactAndLouderForAKnockOff) {
     EXPECT_GT(draw.early, 0.3f);
     EXPECT_LT(draw.early, knockOff.early);
     EXPECT_LT(draw.late, knockOff.late / 2);
+}
+
+} // namespace
+
+namespace {
+
+// Reduced motion takes the flash and the shake out of every kind of round (won, lost, drawn);
+// the sparks and the winner's ring are still drawn.
+TEST(ResultEffects, ReducedMotionDrawsNoFlashAndNoShake) {
+    for (const int computerHand : {1, 2, 3}) {
+        SCOPED_TRACE(computerHand);
+        auto world = RoundAgainst(computerHand);
+        world->engine().preferences().SetFloat(rps::setting::kReducedMotion, 1);
+        float flash = 0;
+        float shake = 0;
+        std::size_t sparks = 0;
+        for (int i = 0; i < 4 * 60; ++i) {
+            world->Frames(1);
+            const app::StageEffects fx = app::ComputeStageEffects(world->engine());
+            flash = std::max(flash, fx.flash);
+            // Sideways: the track's settle only ever moves the picture up or down.
+            shake = std::max(shake, std::abs(fx.cameraShift.x));
+            sparks = std::max(sparks, fx.sparks.size());
+        }
+        EXPECT_EQ(flash, 0);
+        EXPECT_EQ(shake, 0);
+        EXPECT_GT(sparks, 0u);
+    }
 }
 
 } // namespace

@@ -200,8 +200,10 @@ TEST_F(TurnHandlerTest, PausingTheComputersTurnFreezesItAndResumeGoesOn) {
     const int ui4 = world->Played("UI4");
     world->Press("Resume");
     EXPECT_EQ(world->Played("UI4"), ui4 + 1);
+    EXPECT_EQ(controller().timeToWaitLeft(), left) << "the frame of the press was held too";
+    world->Seconds(0.1);
     EXPECT_LT(controller().timeToWaitLeft(), left);
-    world->Seconds(1.7);
+    world->Seconds(1.6);
     EXPECT_EQ(scene(), "PlayerTwoTurn");
     world->Seconds(0.3);
     EXPECT_EQ(scene(), "ResultScene");

@@ -278,6 +278,9 @@ TEST(WindowState, ReadsKeptValuesAndFallsBack) {
         {{}, true, {1280, 720, true}},
         {{{"WindowWidth", -5}, {"WindowHeight", 1e9f}}, {}, {1280, 720, false}},
         {{{"WindowWidth", std::nanf("")}}, {}, {1280, 720, false}},
+        // Below half the canvas the smallest texts would no longer read.
+        {{{"WindowWidth", 400}, {"WindowHeight", 225}}, {}, {1280, 720, false}},
+        {{{"WindowWidth", 640}, {"WindowHeight", 360}}, {}, {640, 360, false}},
     };
     for (const auto& c : cases) {
         platform::Preferences preferences(files, log, "");
