@@ -120,8 +120,9 @@ for i,col in enumerate(['#2c5fa8','#a83a3a','#c79a2a']):
           f'<rect x="{X(-18)+6:.0f}" y="{Y(rail)+14:.0f}" width="{3*S-12:.0f}" height="26" rx="4" fill="{col}" opacity="0.55"/>')
 piece('stands_floor',0,Y(rail)+44,S,H-Y(rail)-44,
       f'<rect x="0" y="{Y(rail)+44:.0f}" width="{W}" height="{H-Y(rail)-44:.0f}" fill="url(#floor)"/>')
-# One figure of radius 12, the largest; the others are it drawn smaller.
-R=12
+# One figure of radius 15, larger than any, drawn smaller for each (its sides whole pixels, so
+# that its shape keeps at every size).
+R=15
 open('assets/crowd_body.svg','w').write(
     f'<svg xmlns="http://www.w3.org/2000/svg" width="{2*R}" height="{1.6*R:.1f}" viewBox="0 0 {2*R} {1.6*R:.1f}">\n'
     f'<rect width="{2*R}" height="{1.6*R:.1f}" rx="{0.6*R:.1f}" fill="#ffffff"/>\n</svg>\n')
@@ -131,7 +132,7 @@ open('assets/crowd_head.svg','w').write(
 def rgb(c): return ', '.join(f'{int(c[i:i+2],16)}' for i in (1,3,5))
 c=['// Made by scripts/art/arena.py from its seeded layout; do not edit.',
    '#include "render/CrowdLayout.hpp"','','namespace app {','',
-   f'const CrowdFrame kCrowdFrame{{{W}, {H}, {S}, {capTop:.0f}, {capBottom:.0f}, {Y(rail):.0f}, {Y(rail)+44:.0f}, {X(-18):.0f}, {R}}};','',
+   f'const CrowdFrame kCrowdFrame{{{W}, {H}, {S}, {capTop:.0f}, {capBottom:.0f}, {Y(rail):.0f}, {Y(rail)+44:.0f}, {X(-18):.0f}}};','',
    'const std::array<CrowdColour, 7> kCrowdBodies = {{']
 c+=[f'    {{{rgb(b)}}},' for b in bodies]
 c+=['}};','','const std::array<CrowdColour, 4> kCrowdHeads = {{']

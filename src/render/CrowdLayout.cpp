@@ -3,7 +3,7 @@
 
 namespace app {
 
-const CrowdFrame kCrowdFrame{1520, 616, 40, 254, 274, 394, 438, 40, 12};
+const CrowdFrame kCrowdFrame{1520, 616, 40, 254, 274, 394, 438, 40};
 
 const std::array<CrowdColour, 7> kCrowdBodies = {{
     {58, 61, 110},

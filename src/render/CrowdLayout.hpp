@@ -23,8 +23,6 @@ struct CrowdFrame {
     float floorTop = 0;
     // Where the first board's tile begins; the tiles repeat every three units.
     float boardsLeft = 0;
-    // The radius the figure's pictures are drawn for.
-    float figureRadius = 0;
 };
 
 struct CrowdColour {
