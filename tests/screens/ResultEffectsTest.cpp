@@ -176,19 +176,16 @@ TEST(ResultEffects, TheCrowdCheersFromTheImpactAndLouderForAKnockOff) {
     EXPECT_LT(draw.late, knockOff.late / 2);
 }
 
-} // namespace
-
-namespace {
-
-// Reduced motion takes the flash and the shake out of every kind of round (won, lost, drawn);
-// the sparks and the winner's ring are still drawn.
-TEST(ResultEffects, ReducedMotionDrawsNoFlashAndNoShake) {
+// Reduced motion takes the flash, the shake and the crowd's cheer out of every kind of round (won,
+// lost, drawn); the sparks and the winner's ring are still drawn.
+TEST(ResultEffects, ReducedMotionDrawsNoFlashNoShakeAndNoCheer) {
     for (const int computerHand : {1, 2, 3}) {
         SCOPED_TRACE(computerHand);
         auto world = RoundAgainst(computerHand);
         world->engine().preferences().SetFloat(rps::setting::kReducedMotion, 1);
         float flash = 0;
         float shake = 0;
+        float cheer = 0;
         std::size_t sparks = 0;
         for (int i = 0; i < 4 * 60; ++i) {
             world->Frames(1);
@@ -197,8 +194,10 @@ TEST(ResultEffects, ReducedMotionDrawsNoFlashAndNoShake) {
             // Sideways: the track's settle only ever moves the picture up or down.
             shake = std::max(shake, std::abs(fx.cameraShift.x));
             sparks = std::max(sparks, fx.sparks.size());
+            cheer = std::max(cheer, fx.cheer);
         }
         EXPECT_EQ(flash, 0);
+        EXPECT_EQ(cheer, 0);
         EXPECT_EQ(shake, 0);
         EXPECT_GT(sparks, 0u);
     }
