@@ -32,7 +32,7 @@ float Lift(std::size_t i, float radius, const StageEffects& effects) {
     constexpr float kPi = std::numbers::pi_v<float>;
     const float pace = 1.5f + Scatter(i, 1);
     const float bounce = std::abs(std::sin(kPi * (pace * effects.cheerSeconds + Scatter(i, 2))));
-    return effects.cheer * radius * (0.35f + 0.55f * bounce);
+    return effects.cheer * radius * (0.25f + 0.45f * bounce);
 }
 
 } // namespace
