@@ -23,7 +23,11 @@ constexpr std::size_t kFirstWholePairs = kFirstWholeOwn + 3;
 constexpr std::size_t kWholeReaction = kFirstWholePairs + 3;
 constexpr std::size_t kMatchOwn = kWholeReaction + 1;
 constexpr std::size_t kMatchPairs = kMatchOwn + 1;
-constexpr std::size_t kPerSide = kMatchPairs + 1;
+// The hand of 1 to kLongestPeriod rounds before: a cycle read as soon as it has come round once,
+// where the chains still meet contexts they have never seen.
+constexpr std::size_t kFirstPeriod = kMatchPairs + 1;
+constexpr std::size_t kLongestPeriod = 7;
+constexpr std::size_t kPerSide = kFirstPeriod + kLongestPeriod;
 
 // How fast the fast chains forget what followed a context: a player's habits change.
 constexpr float kChainDecay = 0.8f;
@@ -33,10 +37,15 @@ constexpr float kScoreDecay = 0.98f;
 constexpr float kLongDecay = 0.999f;
 // How far above chance a record must stand, in standard deviations of a record made by chance,
 // before its strategy is played. Below it the computer plays as fairly as the fair one. With
-// about a hundred strategies to choose from, the best of them stands two or three deviations up
-// by luck alone.
+// about a hundred and fifty strategies to choose from, the best of them stands two or three
+// deviations up by luck alone, and the long records wander slowly, so they are held higher.
 constexpr float kConfidence = 4.0f;
-constexpr float kLongConfidence = 4.0f;
+constexpr float kLongConfidence = 4.5f;
+// The player's favourite hand over the whole history is a single forecast, not the best of many,
+// and the habit most players have: its long record needs less to stand out of chance, which
+// reads a mild favourite hundreds of rounds sooner.
+constexpr std::size_t kFavourite = kWindows.size() - 1;
+constexpr float kFavouriteConfidence = 2.75f;
 // A strategy that has won every round since it first had a forecast is played after this many
 // wins in a row: a deterministic habit is read within a few rounds. One that has missed before
 // needs a longer streak, which a player without habits gives only by rare luck.
@@ -223,6 +232,9 @@ void Ensemble::Forecast(const Side& side, const std::vector<std::uint8_t>& subje
     out[kMatchOwn] = own >= 0 ? subject[static_cast<std::size_t>(own)] : -1;
     const int pair = pairsMatches_.latest;
     out[kMatchPairs] = pair >= 0 ? subject[static_cast<std::size_t>(pair)] : -1;
+    for (std::size_t period = 1; period <= kLongestPeriod; ++period) {
+        out[kFirstPeriod + period - 1] = n >= period ? subject[n - period] : -1;
+    }
 }
 
 void Ensemble::ForecastAll() {
@@ -230,18 +242,17 @@ void Ensemble::ForecastAll() {
     Forecast(computerSide_, computer_, player_, &forecast_[kPerSide]);
 }
 
-float Ensemble::Key(const Strategy& s) {
+float Ensemble::Key(const Strategy& s, float longDeviations) {
     // How far each record stands above chance, in standard deviations of a record made by
-    // chance, less the distance it must stand at to be played. A decayed count of rounds decided
-    // by chance, each +1 or -1, spreads about the square root of count / (1 + decay): the nearer
-    // rounds weigh more than the count alone says. The short record moves first when the player
-    // changes habit; the long one tells a mild but steady bias from luck.
-    const auto above = [](float wins, float losses, float decay, float deviations) {
-        const float spread = std::sqrt((wins + losses) / (1 + decay));
-        return spread > 0 ? (wins - losses) / spread - deviations : -deviations;
+    // chance, less the distance it must stand at to be played. A decayed record of rounds decided
+    // by chance, each +1 or -1, spreads by the square root of the sum of its squared weights: the
+    // nearer rounds weigh more than the count alone says. The short record moves first when the
+    // player changes habit; the long one tells a mild but steady bias from luck.
+    const auto above = [](float lead, float squares, float deviations) {
+        return squares > 0 ? lead / std::sqrt(squares) - deviations : -deviations;
     };
-    return std::max(above(s.wins, s.losses, kScoreDecay, kConfidence),
-                    above(s.longWins, s.longLosses, kLongDecay, kLongConfidence));
+    return std::max(above(s.wins - s.losses, s.squares, kConfidence),
+                    above(s.longWins - s.longLosses, s.longSquares, longDeviations));
 }
 
 bool Ensemble::Better(const Strategy& a, const Strategy& b) {
@@ -256,11 +267,11 @@ bool Ensemble::Better(const Strategy& a, const Strategy& b) {
     return a.streak > b.streak;
 }
 
-bool Ensemble::Steadier(const Strategy& a, const Strategy& b) {
-    // A strategy that has never missed reads a deterministic habit; a longer streak that began
-    // after misses is more likely luck.
-    if (a.clean != b.clean) {
-        return a.clean;
+bool Ensemble::Steadier(const Strategy& a, int aRank, const Strategy& b, int bRank) {
+    // A strategy that has never missed reads a deterministic habit, of the player's own hands
+    // first; a longer streak that began after misses is more likely luck.
+    if (aRank != bRank) {
+        return aRank > bRank;
     }
     if (a.streak != b.streak) {
         return a.streak > b.streak;
@@ -281,6 +292,8 @@ void Ensemble::Observe(int player, int computer) {
             s.losses *= kScoreDecay;
             s.longWins *= kLongDecay;
             s.longLosses *= kLongDecay;
+            s.squares *= kScoreDecay * kScoreDecay;
+            s.longSquares *= kLongDecay * kLongDecay;
             if (forecast_[b] < 0) {
                 continue;
             }
@@ -288,19 +301,24 @@ void Ensemble::Observe(int player, int computer) {
             if (Wins(move, p)) {
                 s.wins += 1.0f;
                 s.longWins += 1.0f;
+                s.squares += 1.0f;
+                s.longSquares += 1.0f;
                 ++s.streak;
             } else {
                 if (Wins(p, move)) {
                     s.losses += 1.0f;
                     s.longLosses += 1.0f;
+                    s.squares += 1.0f;
+                    s.longSquares += 1.0f;
                 }
                 s.streak = 0;
                 s.clean = false;
             }
         }
     }
-    for (Strategy& s : strategies_) {
-        s.key = Key(s);
+    for (std::size_t s = 0; s < strategies_.size(); ++s) {
+        strategies_[s].key =
+            Key(strategies_[s], s / 3 == kFavourite ? kFavouriteConfidence : kLongConfidence);
     }
     // The pairs are seen from the player's side by both sides' chains: a context is the same
     // stretch of play whoever is predicted.
@@ -325,6 +343,7 @@ unsigned Ensemble::Candidates() const {
     const std::size_t none = strategies_.size();
     std::size_t bestAt = none;
     std::size_t streakAt = none;
+    int streakRank = 0;
     for (std::size_t s = 0; s < strategies_.size(); ++s) {
         if (forecast_[s / 3] < 0) {
             continue;
@@ -341,9 +360,13 @@ unsigned Ensemble::Candidates() const {
         const bool clean = strategy.clean && s < kPerSide * 3;
         const int needed =
             clean ? std::max(kCleanStreak, static_cast<int>(observed_ / kCleanShare)) : kStreak;
+        // A clean streak of the computer's own hands, which it need not trust, still ranks above
+        // one that began after misses, but below the player's own.
+        const int rank = clean ? 2 : strategy.clean ? 1 : 0;
         if (strategy.streak >= needed &&
-            (streakAt == none || Steadier(strategy, strategies_[streakAt]))) {
+            (streakAt == none || Steadier(strategy, rank, strategies_[streakAt], streakRank))) {
             streakAt = s;
+            streakRank = rank;
         }
     }
     std::size_t play = none;

@@ -48,6 +48,10 @@ private:
         float losses = 0;
         float longWins = 0;
         float longLosses = 0;
+        // The decayed sums of the squared weights of the rounds each record decided, which
+        // give its spread under chance.
+        float squares = 0;
+        float longSquares = 0;
         int streak = 0;
         // Whether it has won every round it was scored on.
         bool clean = true;
@@ -97,11 +101,12 @@ private:
         Matches matches;
     };
 
-    static float Key(const Strategy& s);
+    static float Key(const Strategy& s, float longDeviations);
     // Whether `a` is to be preferred to `b` as the strategy to play.
     static bool Better(const Strategy& a, const Strategy& b);
-    // Whether `a` is to be preferred to `b` among the strategies on a winning streak.
-    static bool Steadier(const Strategy& a, const Strategy& b);
+    // Whether `a` is to be preferred to `b` among the strategies on a winning streak, the higher
+    // rank first: 2 for a clean streak of the player's hands, 1 for one of the computer's, 0 else.
+    static bool Steadier(const Strategy& a, int aRank, const Strategy& b, int bRank);
     void Learn(Side& side, const std::vector<std::uint8_t>& subject,
                const std::vector<std::uint8_t>& other, int next);
     void Forecast(const Side& side, const std::vector<std::uint8_t>& subject,

@@ -107,6 +107,9 @@ Sealer::~Sealer() = default;
 Opener::~Opener() = default;
 
 Sealed Sealer::Seal(std::span<const std::uint8_t> plain) {
+    if (next_ > kLastCounter) {
+        throw std::length_error("every counter of this connection's key was used");
+    }
     Sealed sealed;
     sealed.counter = next_++;
     sealed.box.resize(plain.size() + crypto_aead_chacha20poly1305_ietf_ABYTES);
@@ -122,6 +125,9 @@ Sealed Sealer::Seal(std::span<const std::uint8_t> plain) {
 
 std::variant<Bytes, Drop> Opener::Open(const Sealed& sealed) {
     const std::uint64_t c = sealed.counter;
+    if (c > kLastCounter) {
+        return Drop::Malformed; // top_ would wrap to 0 and take every counter again
+    }
     if (c < top_) {
         const std::uint64_t back = top_ - 1 - c;
         if (back >= kWindow) {

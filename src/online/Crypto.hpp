@@ -65,13 +65,17 @@ Key KeyFromCode(std::string_view code, const Salt& salt, Stretch stretch);
 Key SubKey(const Key& codeKey, std::string_view purpose, const Nonce& challenge,
            const Nonce& joinNonce = {});
 
-// Seals one direction's datagrams, each with the next counter.
+// Seals one direction's datagrams, each with the next counter (from `first`, which only tests
+// that run to the counters' end change).
+inline constexpr std::uint64_t kLastCounter = ~std::uint64_t{0} - 1;
+
 class Sealer {
 public:
-    explicit Sealer(const Key& key) : key_(key) {}
+    explicit Sealer(const Key& key, std::uint64_t first = 0) : key_(key), next_(first) {}
     Sealer(const Sealer&) = delete;
     Sealer& operator=(const Sealer&) = delete;
     ~Sealer();
+    // Throws std::length_error once every counter was used, rather than use one twice.
     Sealed Seal(std::span<const std::uint8_t> plain);
     std::uint64_t next() const { return next_; }
 
@@ -92,7 +96,8 @@ public:
     Opener(const Opener&) = delete;
     Opener& operator=(const Opener&) = delete;
     ~Opener();
-    // What was sealed, or why the frame was dropped. A dropped frame is not remembered.
+    // What was sealed, or why the frame was dropped. A dropped frame is not remembered. The
+    // last counter is never sealed, so that one more than the highest opened always fits.
     std::variant<Bytes, Drop> Open(const Sealed& sealed);
 
 private:

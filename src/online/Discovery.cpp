@@ -21,9 +21,11 @@ constexpr std::uint8_t kVersion = 1;
 constexpr double kAnnounceEvery = 1.0;
 // A match not heard for this long has gone (three announcements missed, and a little more).
 constexpr double kForgetAfter = 3.5;
-// Room enough for every match one network plays at once; a flood of forged announcements
-// pushes out only older ones.
+// Room enough for every match one network plays at once. A flood of forged announcements, each
+// from a made-up address heard once, pushes out only others heard once: a host that announced
+// itself again and again stays on the list.
 constexpr std::size_t kMostMatches = 8;
+constexpr int kTrusted = 3;
 // At most this many datagrams are read in one frame, so that a flood never stalls it.
 constexpr int kReadsPerPoll = 64;
 
@@ -158,12 +160,14 @@ void MatchFinder::Poll(double now) {
         });
         if (same != matches_.end()) {
             same->heardAt = now;
+            same->heard = std::min(same->heard + 1, kTrusted);
             continue;
         }
         if (matches_.size() >= kMostMatches) {
             matches_.erase(std::min_element(
-                matches_.begin(), matches_.end(),
-                [](const FoundMatch& a, const FoundMatch& b) { return a.heardAt < b.heardAt; }));
+                matches_.begin(), matches_.end(), [](const FoundMatch& a, const FoundMatch& b) {
+                    return a.heard != b.heard ? a.heard < b.heard : a.heardAt < b.heardAt;
+                }));
         }
         matches_.push_back(FoundMatch{text, *port, now});
     }

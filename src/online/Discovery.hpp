@@ -46,6 +46,7 @@ struct FoundMatch {
     std::string ip;
     std::uint16_t port = 0;
     double heardAt = 0;
+    int heard = 1; // announcements heard from it, up to kTrusted
     // What a player types to join it: "ip:port".
     std::string Address() const;
 };

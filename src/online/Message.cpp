@@ -128,12 +128,14 @@ Bytes EncodeFrame(const Frame& frame) {
     w.U8(kProtocolVersion);
     const auto kind = [&](FrameKind k) { w.U8(static_cast<std::uint8_t>(k)); };
     std::visit(Overload{
-                   [&](const Knock&) {
+                   [&](const Knock& k) {
                        kind(FrameKind::Knock);
+                       w.Raw(k.token);
                        w.out.resize(kKnockBytes - 4, 0);
                    },
                    [&](const Cookie& c) {
                        kind(FrameKind::Cookie);
+                       w.Raw(c.token);
                        w.U64(c.epoch);
                        w.Raw(c.cookie);
                        w.Raw(c.salt);
@@ -153,6 +155,7 @@ Bytes EncodeFrame(const Frame& frame) {
                    [&](const Reject& r) {
                        kind(FrameKind::Reject);
                        w.U8(static_cast<std::uint8_t>(r.reason));
+                       w.Raw(r.echo);
                    },
                    [&](const Sealed& s) {
                        kind(FrameKind::Sealed);
@@ -189,19 +192,23 @@ std::optional<Frame> DecodeFrame(std::span<const std::uint8_t> bytes) {
     const auto kind = static_cast<FrameKind>(r.U8());
     std::optional<Frame> frame;
     switch (kind) {
-    case FrameKind::Knock:
+    case FrameKind::Knock: {
         if (bytes.size() != kKnockBytes - 4) {
             return std::nullopt;
         }
+        Knock k;
+        k.token = r.Raw<16>();
         for (const std::uint8_t b : r.Rest()) {
             if (b != 0) {
                 return std::nullopt;
             }
         }
-        frame = Knock{};
+        frame = k;
         break;
+    }
     case FrameKind::Cookie: {
         Cookie c;
+        c.token = r.Raw<16>();
         c.epoch = r.U64();
         c.cookie = r.Raw<16>();
         c.salt = r.Raw<16>();
@@ -229,7 +236,7 @@ std::optional<Frame> DecodeFrame(std::span<const std::uint8_t> bytes) {
         if (reason < 1 || reason > 3) {
             return std::nullopt;
         }
-        frame = Reject{static_cast<RejectReason>(reason)};
+        frame = Reject{static_cast<RejectReason>(reason), r.Raw<16>()};
         break;
     }
     case FrameKind::Sealed: {

@@ -11,11 +11,11 @@
 //
 //   byte 0      protocol version (kProtocolVersion)
 //   byte 1      frame kind
-//   Knock       zeros up to kKnockBytes                         (joiner to host, in clear)
-//   Cookie      8-byte epoch, 16-byte cookie, 16-byte salt       (host to joiner, in clear)
+//   Knock       16-byte token, zeros up to kKnockBytes           (joiner to host, in clear)
+//   Cookie      16-byte token, 8-byte epoch, 16-byte cookie, 16-byte salt (host to joiner)
 //   Proof       8-byte epoch, 16-byte cookie, 32-byte nonce, 32-byte proof of the code
 //   Welcome     32-byte nonce, 32-byte proof of the code         (host to joiner)
-//   Reject      1-byte reason                                    (host to joiner, in clear)
+//   Reject      1-byte reason, 16-byte echo of the proof's transcript (host to joiner, in clear)
 //   Sealed      8-byte datagram counter (big-endian), AEAD box of a Bundle (16..kMaxBox bytes)
 //
 // and every frame but Sealed ends in a CRC-32 of the bytes before it,
@@ -24,7 +24,7 @@
 // refuses anything else, so a hostile datagram is dropped, never read past its end.
 namespace online {
 
-inline constexpr std::uint8_t kProtocolVersion = 2;
+inline constexpr std::uint8_t kProtocolVersion = 3;
 // The largest frame either side sends or accepts.
 inline constexpr std::size_t kMaxFrame = 512;
 // A knock is as long as the cookie that answers it and more, so that the host never sends more
@@ -45,13 +45,16 @@ using Digest = std::array<std::uint8_t, 32>;
 // Why the host turns a joiner away.
 enum class RejectReason : std::uint8_t { WrongCode = 1, Full = 2, TooManyAttempts = 3 };
 
-// A joiner asks for a cookie.
+// A joiner asks for a cookie, with a token drawn at random that the answer must carry back.
 struct Knock {
+    Tag token{};
     bool operator==(const Knock&) const = default;
 };
 // The host's answer: a cookie only the address it was sent to can show again, and the salt of
-// the code's key.
+// the code's key. The knock's token comes back with it, so that someone who only writes the
+// host's address on a datagram, and never saw the knock, cannot hand the joiner a cookie.
 struct Cookie {
+    Tag token{};
     std::uint64_t epoch = 0;
     Tag cookie{};
     Salt salt{};
@@ -71,8 +74,11 @@ struct Welcome {
     Digest proof{};
     bool operator==(const Welcome&) const = default;
 };
+// The echo is the start of the transcript of the proof refused, which only the joiner and
+// whoever saw its proof know: a stranger off the path cannot end a join with a forged refusal.
 struct Reject {
     RejectReason reason = RejectReason::WrongCode;
+    Tag echo{};
     bool operator==(const Reject&) const = default;
 };
 struct Sealed {

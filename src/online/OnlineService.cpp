@@ -88,7 +88,9 @@ OnlineService& OnlineService::Start(platform::Engine& engine, OnlineSetup& setup
     service.setup_ = setup;
     service.setup_.port = port;
     // The session keeps the code as long as it needs it and wipes it after; no other copy stays
-    // but the one a waiting host shows its player (the host view's), wiped once connected.
+    // but the one a waiting host shows its player (the host view's), wiped once connected;
+    // clear() alone would leave the copy's characters in the string's own buffer.
+    sodium_memzero(service.setup_.code.data(), service.setup_.code.size());
     if (setup.role == Role::Host) {
         service.shownCode_ = setup.code;
     }

@@ -34,8 +34,16 @@ Digest Proved(const Key& codeKey, std::string_view purpose, const Nonce& transcr
     return SubKey(codeKey, purpose, transcript, hostNonce);
 }
 
-bool Same(const Digest& a, const Digest& b) {
-    return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
+template <std::size_t N>
+bool Same(const std::array<std::uint8_t, N>& a, const std::array<std::uint8_t, N>& b) {
+    return sodium_memcmp(a.data(), b.data(), N) == 0;
+}
+
+// What a refusal carries back of the proof it refuses.
+Tag EchoOf(const Nonce& transcript) {
+    Tag echo{};
+    std::copy_n(transcript.begin(), echo.size(), echo.begin());
+    return echo;
 }
 
 // The ended sessions still finishing their goodbyes, each polled on one thread of their own.
@@ -153,7 +161,8 @@ std::unique_ptr<Session> Session::Join(std::unique_ptr<Datagrams> datagrams, End
     std::unique_ptr<Session> s(
         new Session(Role::Join, std::move(datagrams), std::move(code), settings, now));
     s->peer_ = host;
-    s->again_ = Knock{};
+    s->token_ = RandomArray<16>();
+    s->again_ = Knock{s->token_};
     s->Poll(now);
     return s;
 }
@@ -391,9 +400,9 @@ void Session::OnDatagram(const Datagram& datagram, double now) {
 
 void Session::OnHostFrame(const Endpoint& from, const Frame& frame, double now) {
     const auto epoch = static_cast<std::uint64_t>(std::floor(now / settings_.cookieEpoch));
-    if (As<Knock>(frame) != nullptr) {
+    if (const auto* knock = As<Knock>(frame)) {
         // Stateless: the answer is made from the address and the secret, and nothing is kept.
-        SendFrame(from, Cookie{epoch, CookieOf(secret_, from, epoch), salt_});
+        SendFrame(from, Cookie{knock->token, epoch, CookieOf(secret_, from, epoch), salt_});
     } else if (const auto* proof = As<Proof>(frame)) {
         const bool fresh = proof->epoch == epoch || proof->epoch + 1 == epoch;
         const Tag expected = CookieOf(secret_, from, proof->epoch);
@@ -415,11 +424,12 @@ void Session::OnProof(const Endpoint& from, const Proof& proof, double now) {
     }
     if (const auto last = lastWrong_.find(from.ip);
         last != lastWrong_.end() && last->second == transcript) {
-        SendFrame(from, Reject{RejectReason::WrongCode}); // the same wrong proof, sent again
+        // The same wrong proof, sent again.
+        SendFrame(from, Reject{RejectReason::WrongCode, EchoOf(transcript)});
         return;
     }
     if (!AttemptsLeft(from.ip, now)) {
-        SendFrame(from, Reject{RejectReason::TooManyAttempts});
+        SendFrame(from, Reject{RejectReason::TooManyAttempts, EchoOf(transcript)});
         return;
     }
     if (!Same(Proved(codeKey_, "join", transcript), proof.proof)) {
@@ -439,11 +449,11 @@ void Session::OnProof(const Endpoint& from, const Proof& proof, double now) {
         a.last = now;
         recent_[from.ip].push_back(now);
         lastWrong_[from.ip] = transcript;
-        SendFrame(from, Reject{RejectReason::WrongCode});
+        SendFrame(from, Reject{RejectReason::WrongCode, EchoOf(transcript)});
         return;
     }
     if (link_ == Link::Connected) {
-        SendFrame(from, Reject{RejectReason::Full});
+        SendFrame(from, Reject{RejectReason::Full, EchoOf(transcript)});
         return;
     }
     // The code is right: let this joiner in, in place of one let in that never spoke.
@@ -461,8 +471,9 @@ void Session::OnProof(const Endpoint& from, const Proof& proof, double now) {
 
 void Session::OnJoinFrame(const Frame& frame, double now) {
     if (const auto* reject = As<Reject>(frame)) {
-        // In clear, so taken only while the host has not let this side in.
-        if (link_ == Link::Connected) {
+        // In clear, so taken only as the answer to this side's proof: while the host has not
+        // let it in, and carrying back what only the host saw of the proof.
+        if (link_ != Link::Handshake || !Same(reject->echo, EchoOf(transcript_))) {
             ++dropped_.malformed;
             return;
         }
@@ -482,6 +493,10 @@ void Session::OnJoinFrame(const Frame& frame, double now) {
     if (const auto* cookie = As<Cookie>(frame)) {
         if (link_ != Link::Connecting) {
             return; // a copy of the cookie already answered
+        }
+        if (!Same(cookie->token, token_)) {
+            ++dropped_.malformed; // not an answer to this side's knock
+            return;
         }
         salt_ = cookie->salt;
         codeKey_ = KeyFromCode(code_, salt_, settings_.stretch);

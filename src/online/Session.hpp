@@ -154,6 +154,7 @@ private:
     std::optional<Endpoint> peer_;
     Nonce transcript_{};
     Nonce joinNonce_{};
+    Tag token_{};             // the joiner's knock's, which the host's cookie carries back
     Frame again_;             // the handshake frame to send again until it is answered
     double since_ = 0;        // when the current phase began
     double lastKnocked_ = -1; // when the joiner last sent its knock or proof

@@ -53,25 +53,30 @@ TEST(Ensemble, APlayerWhoLeadsItOnAndBeatsItMeetsFairPlay) {
 }
 
 // A mild favourite hand shows only over hundreds of rounds: the computer must read it from the
-// long record, and earn at least half of the best possible edge (0.15 a round for 40/35/25).
+// long record, and earn at least half of the best possible edge against each favourite of 40 %
+// or more.
 TEST(Ensemble, ReadsAMildFavouriteHand) {
-    const auto mild = rpstest::MildPlayers();
-    double edge = 0;
-    for (int seed = 1; seed <= 4; ++seed) {
-        edge += rpstest::PlayAgainst(mild[0].player, 3000, seed).Edge() / 4;
+    for (const auto& mild : rpstest::MildPlayers()) {
+        SCOPED_TRACE(mild.player.name);
+        double edge = 0;
+        for (int seed = 1; seed <= 4; ++seed) {
+            edge += rpstest::PlayAgainst(mild.player, 3000, seed).Edge() / 4;
+        }
+        EXPECT_GE(edge, 0.5 * mild.bestEdge - 0.01);
     }
-    EXPECT_GE(edge, 0.5 * mild[0].bestEdge - 0.01) << mild[0].player.name;
 }
 
-// A constant hand is read within three rounds, and every cycle of up to seven hands soon after
-// its first turn; from then on the computer plays the one hand that beats the next, never a
-// split between two.
+// A constant hand is read within three rounds, and every cycle of up to seven hands within six
+// rounds after its first turn; from then on the computer plays the one hand that beats the next,
+// never a split between two.
 TEST(Ensemble, LocksOnToADeterministicHabitAndStaysOnOneHand) {
     for (const auto& cycle : rpstest::Cycles()) {
         SCOPED_TRACE(cycle.size());
         const rpstest::SimulatedPlayer player{"cycle", rpstest::habits::Cycle(cycle)};
-        const int lockOn = rpstest::PlayAgainst(player, 200, 11).lockOn;
-        EXPECT_LE(lockOn, cycle.size() == 1 ? 3 : static_cast<int>(cycle.size()) + 8);
+        for (const std::uint64_t seed : {11, 12, 13}) {
+            const int lockOn = rpstest::PlayAgainst(player, 200, seed).lockOn;
+            EXPECT_LE(lockOn, cycle.size() == 1 ? 3 : static_cast<int>(cycle.size()) + 6) << seed;
+        }
         Ensemble computer;
         for (std::size_t i = 0; i < 200; ++i) {
             const int next = cycle[i % cycle.size()];

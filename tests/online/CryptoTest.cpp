@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sodium.h>
 
 using namespace online;
 
@@ -47,6 +48,32 @@ TEST(Crypto, SealedDatagramsOpenOnceEachInAnyOrderWithinTheWindow) {
     EXPECT_EQ(std::get<Drop>(opener.Open(sealed[5])), Drop::Reordered); // 64 behind
     EXPECT_EQ(std::get<Drop>(opener.Open(sealed[69])), Drop::Replayed);
     EXPECT_EQ(std::get<Drop>(opener.Open(sealed[6])), Drop::Replayed);
+}
+
+// A peer holding the key could otherwise seal the very last counter, after which the window's
+// top wraps to 0 and every datagram seen before opens again.
+TEST(Crypto, TheWindowHoldsAtTheEndOfTheCounters) {
+    Opener opener(TestKey(1));
+    Sealer early(TestKey(1));
+    const Sealed first = early.Seal(Bytes{1});
+    ASSERT_TRUE(std::holds_alternative<Bytes>(opener.Open(first)));
+    Sealer late(TestKey(1), kLastCounter);
+    EXPECT_TRUE(std::holds_alternative<Bytes>(opener.Open(late.Seal(Bytes{2}))));
+    EXPECT_THROW(late.Seal(Bytes{3}), std::length_error);
+    Sealer beyond(TestKey(1), kLastCounter + 1);
+    EXPECT_THROW(beyond.Seal(Bytes{3}), std::length_error);
+    // Sealed by hand, as a hostile peer would: the counter, big-endian, ends the nonce, and the
+    // frame's header is the additional data.
+    Sealed last{~std::uint64_t{0}, Bytes(1 + crypto_aead_chacha20poly1305_ietf_ABYTES)};
+    std::array<std::uint8_t, crypto_aead_chacha20poly1305_ietf_NPUBBYTES> nonce{};
+    std::fill(nonce.end() - 8, nonce.end(), 0xFF);
+    const Bytes header = EncodeFrame(Sealed{last.counter, {}});
+    const std::uint8_t plain = 4;
+    crypto_aead_chacha20poly1305_ietf_encrypt(last.box.data(), nullptr, &plain, 1, header.data(),
+                                              header.size(), nullptr, nonce.data(),
+                                              TestKey(1).data());
+    EXPECT_EQ(std::get<Drop>(opener.Open(last)), Drop::Malformed);
+    EXPECT_EQ(std::get<Drop>(opener.Open(first)), Drop::Reordered);
 }
 
 TEST(Crypto, AlteredMisplacedOrForeignBoxesAreDroppedAndForgotten) {

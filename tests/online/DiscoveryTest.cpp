@@ -95,3 +95,22 @@ TEST(Discovery, AFloodOfAnnouncementsKeepsTheListShort) {
         EXPECT_GE(m.port, 1012);
     }
 }
+
+// A host heard announcing for a while is not pushed off the list by a flood of announcements
+// for made-up matches, each heard once.
+TEST(Discovery, AHostHeardAgainAndAgainOutlastsAFloodOfMadeUpMatches) {
+    MatchFinder finder(0);
+    ASSERT_TRUE(finder.listening());
+    const std::uint16_t port = finder.port();
+    double now = 10;
+    for (int i = 0; i < 3; ++i, now += 1) {
+        SendTo(port, Announcing(47800));
+        finder.Poll(now);
+    }
+    for (std::uint16_t p = 1000; p < 1100; ++p) {
+        SendTo(port, Announcing(p));
+        finder.Poll(now += 0.01);
+    }
+    ASSERT_EQ(finder.matches().size(), 8u);
+    EXPECT_EQ(finder.matches()[0].port, 47800);
+}

@@ -29,12 +29,14 @@ TEST(Message, EveryMessageAndFrameSurvivesTheWireUnchanged) {
     salt.fill(3);
     Tag tag{};
     tag.fill(4);
+    Tag token{};
+    token.fill(0x5C);
     const std::vector<Frame> frames = {
-        Knock{},
-        Cookie{0x0102030405060708, tag, salt},
+        Knock{token},
+        Cookie{token, 0x0102030405060708, tag, salt},
         Proof{9, tag, Filled(5), Filled(6)},
         Welcome{Filled(7), Filled(8)},
-        Reject{RejectReason::Full},
+        Reject{RejectReason::Full, token},
         Sealed{0x0102030405060708, Bytes(40, 0xAA)},
     };
     for (const Frame& f : frames) {

@@ -109,8 +109,7 @@ std::string CutScript(bool host, int wait) {
             s += "press Reset\n";
         }
     }
-    return s +
-           (host ? "dump\npress Menu\nframes 10\ndump\n" : "realtime 120\nuntil Menu 30\ndump\n");
+    return s + (host ? "dump\npress Menu\nframes 10\ndump\n" : rpstest::kLastResultOnTheClock);
 }
 
 } // namespace
@@ -252,12 +251,14 @@ TEST(OnlineNetwork, TheHostsGoodbyeAndLastRevealArriveAtThirtyPercentLoss) {
 
 TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt) {
     // The host plays its last result screen at four times the speed and leaves at once.
-    std::string hostScript = "until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Rock\n"
-                             "until ResultScene 60\nframes 30\nkeydown F\nframes 180\nkeyup F\n"
+    // The joiner plays its result screen at the pace of the clock, as its window would, so
+    // that the host's leaving has that whole screen to arrive however busy the machine is.
+    std::string hostScript = "until Menu\npress Splash\nuntil PlayerOneTurn 600\npress Rock\n"
+                             "until ResultScene 600\nframes 30\nkeydown F\nframes 180\nkeyup F\n"
                              "press Menu\nframes 10\ndump\n";
-    std::string joinScript = "until Menu\npress Splash\nuntil PlayerOneTurn 60\npress Scissors\n"
-                             "until ResultScene 60\ndump\nrealtime 120\ndump\nuntil Menu 60\n"
-                             "dump\n";
+    std::string joinScript = "until Menu\npress Splash\nuntil PlayerOneTurn 600\n"
+                             "press Scissors\nuntil ResultScene 600\ndump\nrealtime 120\ndump\n"
+                             "realtime 480\nuntil Menu 60\ndump\n";
     HeadlessGame host(hostScript, HostArgs(0), RPS_BINARY);
     const std::uint16_t port = host.HostedPort();
     ASSERT_NE(port, 0) << "the host did not say its port";

@@ -161,6 +161,35 @@ TEST(Session, AKnockCostsTheHostNothingAndOnlyItsOwnFreshCookiesAreTaken) {
     EXPECT_FALSE(stranger->Receive(0));
 }
 
+// Someone off the path who only writes the host's address on its datagrams, and guessed the
+// joiner's port, never saw the knock or the proof: its cookie and refusals end nothing.
+TEST(Session, ACookieOrRefusalForgedFromTheHostsAddressIsDropped) {
+    const Endpoint host = MemoryNet::At(0);
+    const std::vector<std::pair<const char*, std::vector<Frame>>> cases = {
+        {"a cookie ahead of the host's", {Cookie{RandomArray<16>(), 1, RandomArray<16>(), {}}}},
+        {"refusals while the proof is on its way",
+         {Reject{RejectReason::WrongCode, {}}, Reject{RejectReason::Full, RandomArray<16>()},
+          Reject{RejectReason::TooManyAttempts, {}}}},
+    };
+    for (const auto& [what, forged] : cases) {
+        SCOPED_TRACE(what);
+        Pair p;
+        Session& joiner = p.AddJoiner("ACDE3467");
+        if (std::holds_alternative<Reject>(forged.front())) {
+            p.host->Poll(p.now);
+            joiner.Poll(p.now); // the cookie taken, the proof sent
+            ASSERT_EQ(joiner.link(), Link::Handshake);
+        }
+        // Ahead of the host's own answer in the joiner's queue.
+        for (const Frame& f : forged) {
+            p.net.Inject(host, 1, EncodeFrame(f));
+        }
+        p.Join(joiner);
+        EXPECT_EQ(joiner.link(), Link::Connected) << static_cast<int>(joiner.ending());
+        EXPECT_EQ(joiner.dropped().malformed, static_cast<int>(forged.size()));
+    }
+}
+
 TEST(Session, ReplayedAlteredTruncatedAndRandomDatagramsAreDroppedAndCounted) {
     Pair p;
     Session& joiner = p.AddJoiner("ACDE3467");
