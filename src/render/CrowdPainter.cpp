@@ -17,6 +17,21 @@ float Scatter(std::size_t i, unsigned salt) {
     return static_cast<float>((h >> 8) & 0xffffu) / 65536.0f;
 }
 
+// Whether any of the box lies on the canvas. The stands are three times as wide as the view, and
+// each figure off it would still cost a draw call.
+bool OnCanvas(const SDL_FRect& box) {
+    return box.x < platform::kCanvasWidth && box.x + box.w > 0 && box.y < platform::kCanvasHeight &&
+           box.y + box.h > 0;
+}
+
+// Draws the sprite only where it would show.
+void Draw(FrameTarget& target, const std::string& sprite, const SDL_FRect& box,
+          platform::Color color, bool flipX = false) {
+    if (OnCanvas(box)) {
+        target.Sprite(sprite, box, color, 0, flipX);
+    }
+}
+
 platform::Color Tinted(CrowdColour colour, platform::Color tint) {
     return {static_cast<float>(colour.r) / 255 * tint.r,
             static_cast<float>(colour.g) / 255 * tint.g,
@@ -50,7 +65,7 @@ void PaintCrowd(FrameTarget& target, const SDL_FRect& box, platform::Color tint,
         for (int i = 0; i < count; ++i) {
             const float a = left(x0 + step * static_cast<float>(i));
             const float b = left(x0 + step * static_cast<float>(i + 1));
-            target.Sprite(sprite, {a, top(from), b - a, top(to) - top(from)}, tint);
+            Draw(target, sprite, {a, top(from), b - a, top(to) - top(from)}, tint);
         }
     };
     const auto columns = static_cast<int>(std::ceil(frame.width / frame.unit));
@@ -59,20 +74,20 @@ void PaintCrowd(FrameTarget& target, const SDL_FRect& box, platform::Color tint,
     const float middle = left(frame.width / 2);
     const SDL_FRect cap{box.x, top(frame.capTop), middle - box.x,
                         top(frame.tierTop) - top(frame.capTop)};
-    target.Sprite("stands_cap", cap, tint);
-    target.Sprite("stands_cap", {middle, cap.y, left(frame.width) - middle, cap.h}, tint, 0, true);
+    Draw(target, "stands_cap", cap, tint);
+    Draw(target, "stands_cap", {middle, cap.y, left(frame.width) - middle, cap.h}, tint, true);
     tileRow("stands_tier", frame.tierTop, frame.railTop, 0, frame.unit, columns);
 
     for (std::size_t i = 0; i < kCrowdFigures.size(); ++i) {
         const CrowdFigure& f = kCrowdFigures[i];
         const float lift = Lift(i, f.shoulders.w / 2, effects);
         const CrowdFigure::Box& s = f.shoulders;
-        target.Sprite("crowd_body", {left(s.x), top(s.y - lift), s.w * k, s.h * ky},
-                      Tinted(kCrowdBodies[f.bodyColour], tint));
+        Draw(target, "crowd_body", {left(s.x), top(s.y - lift), s.w * k, s.h * ky},
+             Tinted(kCrowdBodies[f.bodyColour], tint));
         const CrowdFigure::Circle& h = f.head;
-        target.Sprite("crowd_head",
-                      {left(h.x - h.r), top(h.y - h.r - lift), 2 * h.r * k, 2 * h.r * ky},
-                      Tinted(kCrowdHeads[f.headColour], tint));
+        Draw(target, "crowd_head",
+             {left(h.x - h.r), top(h.y - h.r - lift), 2 * h.r * k, 2 * h.r * ky},
+             Tinted(kCrowdHeads[f.headColour], tint));
     }
 
     // The boards' colours take turns every three units, from the first board's tile on; the
@@ -83,8 +98,8 @@ void PaintCrowd(FrameTarget& target, const SDL_FRect& box, platform::Color tint,
         const float a = left(frame.boardsLeft + boardStep * static_cast<float>(i));
         const float b = left(frame.boardsLeft + boardStep * static_cast<float>(i + 1));
         const std::string sprite = "stands_rail_" + std::to_string((i + 3) % 3);
-        target.Sprite(
-            sprite, {a, top(frame.railTop), b - a, top(frame.floorTop) - top(frame.railTop)}, tint);
+        Draw(target, sprite,
+             {a, top(frame.railTop), b - a, top(frame.floorTop) - top(frame.railTop)}, tint);
     }
     tileRow("stands_floor", frame.floorTop, frame.height, 0, frame.unit, columns);
 }
