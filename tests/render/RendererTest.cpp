@@ -7,10 +7,12 @@
 #include "platform/Widgets.hpp"
 #include "render/Assets.hpp"
 #include "render/FirstScreenArt.hpp"
+#include "render/Projection.hpp"
 #include "render/RasterCache.hpp"
 
 #include <SDL2/SDL.h>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -249,6 +251,88 @@ TEST_F(RendererTrimming, ATrimmedPictureDrawsWhereTheWholeOneDoesInLessMemory) {
     EXPECT_LE(worst, 2) << differing << " pixels differ";
     EXPECT_LT(differing, inked / 200);
     EXPECT_LT(trimmedBytes, wholeBytes * 9 / 10);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+}
+
+// The result screen's stands seen through its camera: as the crowd of small pieces when a body,
+// or as their whole picture stretched over the same box when a widget; or only the camera.
+class RendererCrowd : public DrawingTest<::testing::Test> {
+protected:
+    enum class Stands { None, Crowd, Whole };
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdl = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdl, nullptr) << SDL_GetError();
+        SDL_RenderSetLogicalSize(sdl, 1280, 720);
+    }
+
+    // The canvas drawn by a renderer on a cache of its own, and the texture bytes it held.
+    std::vector<Uint32> Drawn(Stands stands, std::size_t& bytes) {
+        engine = std::make_unique<platform::Engine>(platform::SceneTable{
+            "Screen", {{"Screen", [stands](platform::Engine& e) {
+                            auto& camera = e.CreateObject("Camera");
+                            camera.tag = "MainCamera";
+                            camera.node.position = {0, -0.1f, -3};
+                            if (stands == Stands::None) {
+                                return;
+                            }
+                            auto& body = e.CreateObject("Stands");
+                            body.node.position = {0, 1.6f, 7};
+                            auto& sprite = body.AddComponent<platform::SpriteRenderer>();
+                            sprite.sprite = "arena_stands";
+                            sprite.width = 38;
+                            sprite.height = 15.4f;
+                            if (stands == Stands::Whole) {
+                                auto& widget = e.CreateObject("WholeStands");
+                                widget.rect = *app::BodyCanvasRect(e, body, {});
+                                widget.AddComponent<platform::Image>().sprite = "arena_stands";
+                                sprite.SetEnabled(false);
+                            }
+                        }}}});
+        engine->Start();
+        const rpstest::TempDir folder;
+        app::Renderer renderer(sdl, log, app::AssetsDir(), "", folder.path());
+        renderer.Draw(*engine, {});
+        bytes = renderer.textureBytes();
+        std::vector<Uint32> pixels(1280 * 720);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 1280 * 4),
+            0);
+        engine.reset();
+        return pixels;
+    }
+
+    platform::CapturingLog log;
+};
+
+// The crowd of pieces reads as the whole picture (only the edges of its shapes fall a little
+// differently) for a small part of its memory.
+TEST_F(RendererCrowd, TheStandsDrawAsTheirWholePictureInAFewSmallTextures) {
+    std::size_t cameraBytes = 0;
+    std::size_t crowdBytes = 0;
+    std::size_t wholeBytes = 0;
+    const std::vector<Uint32> none = Drawn(Stands::None, cameraBytes);
+    const std::vector<Uint32> crowd = Drawn(Stands::Crowd, crowdBytes);
+    const std::vector<Uint32> whole = Drawn(Stands::Whole, wholeBytes);
+    double squares = 0;
+    int changed = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        changed += whole[i] != none[i];
+        for (int shift = 0; shift < 24; shift += 8) {
+            const double d = static_cast<int>((whole[i] >> shift) & 0xFF) -
+                             static_cast<int>((crowd[i] >> shift) & 0xFF);
+            squares += d * d;
+        }
+    }
+    EXPECT_GT(changed, 1280 * 720 / 2) << "the stands were not drawn";
+    const double psnr = 10 * std::log10(255.0 * 255.0 / (squares / (3.0 * 1280 * 720)));
+    EXPECT_GT(psnr, 36.5);
+    EXPECT_GT(wholeBytes - cameraBytes, std::size_t{8} << 20);
+    EXPECT_LT(crowdBytes - cameraBytes, std::size_t{1} << 20);
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
