@@ -8,7 +8,6 @@ using namespace online;
 using rpstest::Borrowed;
 using rpstest::MemoryNet;
 
-namespace {} // namespace
 
 TEST(OnlineScreen, TheHostIsShownTheWrongCodesAndWhereTheyCameFrom) {
     SessionSettings settings;
