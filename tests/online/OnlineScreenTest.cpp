@@ -8,7 +8,6 @@ using namespace online;
 using rpstest::Borrowed;
 using rpstest::MemoryNet;
 
-
 TEST(OnlineScreen, TheHostIsShownTheWrongCodesAndWhereTheyCameFrom) {
     SessionSettings settings;
     settings.stretch = Stretch::Minimal();
