@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         : online::Session::Join(std::move(datagrams), kHost, code, settings, now);
     std::size_t at = 1;
     while (at + 1 < size) {
-        const online::Endpoint from =
-            (data[at++] & 1) != 0 ? kStranger : (host ? kPeer : kHost);
+        const online::Endpoint from = (data[at++] & 1) != 0 ? kStranger : (host ? kPeer : kHost);
         const std::size_t length = data[at++];
         const std::size_t take = std::min(length, size - at);
         wire.queue.push_back({from, {data + at, data + at + take}});
