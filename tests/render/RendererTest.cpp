@@ -28,6 +28,18 @@ namespace {
 // of that renderer.
 template <class Base> class DrawingTest : public Base {
 protected:
+    // A hidden 1280 x 720 window on the offscreen driver (the sanitizer run picks "dummy") and its
+    // renderer, drawing the canvas at its own size.
+    void OpenCanvas() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdl = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdl, nullptr) << SDL_GetError();
+        SDL_RenderSetLogicalSize(sdl, 1280, 720);
+    }
+
     void TearDown() override {
         engine.reset();
         if (sdl != nullptr) {
@@ -48,13 +60,10 @@ protected:
 class RendererTest : public DrawingTest<::testing::Test> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0); // the sanitizer run picks "dummy"
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdl = SDL_CreateRenderer(window, -1, 0);
-        ASSERT_NE(sdl, nullptr) << SDL_GetError();
-        SDL_RenderSetLogicalSize(sdl, 1280, 720);
+        OpenCanvas();
+        if (HasFatalFailure()) {
+            return;
+        }
         engine = std::make_unique<platform::Engine>(platform::SceneTable{
             "Screen", {{"Screen", [this](platform::Engine& e) {
                             auto& picture = e.CreateObject("Picture");
@@ -163,13 +172,10 @@ TEST_F(RendererTest, ADamagedCacheEntryIsRasterisedAgainAndRewritten) {
 class RendererTrimming : public DrawingTest<::testing::Test> {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdl = SDL_CreateRenderer(window, -1, 0);
-        ASSERT_NE(sdl, nullptr) << SDL_GetError();
-        SDL_RenderSetLogicalSize(sdl, 1280, 720);
+        OpenCanvas();
+        if (HasFatalFailure()) {
+            return;
+        }
         engine = std::make_unique<platform::Engine>(platform::SceneTable{
             "Screen", {{"Screen", [](platform::Engine& e) {
                             auto& camera = e.CreateObject("Camera");
@@ -261,13 +267,10 @@ protected:
     enum class Stands { None, Crowd, Whole };
 
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        sdl = SDL_CreateRenderer(window, -1, 0);
-        ASSERT_NE(sdl, nullptr) << SDL_GetError();
-        SDL_RenderSetLogicalSize(sdl, 1280, 720);
+        OpenCanvas();
+        if (HasFatalFailure()) {
+            return;
+        }
     }
 
     // The canvas drawn by a renderer on a cache of its own, and the texture bytes it held.
