@@ -2,6 +2,7 @@
 
 #include "input/DisplayedFrame.hpp"
 #include "window/FirstFrame.hpp"
+#include "window/FrameWork.hpp"
 #include "window/Icon.hpp"
 #include "window/PresentTimes.hpp"
 #include "window/Screenshot.hpp"
@@ -109,14 +110,17 @@ int FrameLoop::Run() {
     const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     int framesLeft = std::max(options.frames, 1);
+    FrameWork work;
     for (long long frame = 0;; ++frame) {
         const Uint64 frameStart = SDL_GetPerformanceCounter();
+        work.Start();
         if (!HandleEvents()) {
             return 0;
         }
         if (beforeFrame) {
             beforeFrame(engine);
         }
+        work.Mark(FrameStage::Events);
         const Uint64 now = SDL_GetPerformanceCounter();
         const float dt =
             screenshot
@@ -142,6 +146,7 @@ int FrameLoop::Run() {
         if (options.hooks.matchSting && options.hooks.matchSting(engine) && sound != nullptr) {
             sound->PlayOwn(kMatchSting);
         }
+        work.Mark(FrameStage::Update);
 
         const auto drawFrame = [this] {
             renderer.Draw(engine, input.buttons());
@@ -166,10 +171,14 @@ int FrameLoop::Run() {
         }
         // A frame that would look the same as the one shown is not drawn again.
         const std::uint64_t look = renderer.Fingerprint(drawFrame);
+        work.Mark(FrameStage::Fingerprint);
         const bool drawn = redraw || look != shown || renderer.WarmingUp();
+        const int madeBefore = renderer.madeWhileDrawing();
         if (drawn) {
             drawFrame();
+            work.Mark(FrameStage::Draw);
             SDL_RenderPresent(sdl);
+            work.Mark(FrameStage::Present);
             ReportFirstFrame();
             ReportPresent(frame);
             AfterFirstFrame();
@@ -187,6 +196,7 @@ int FrameLoop::Run() {
                 break;
             }
         }
+        work.Mark(FrameStage::Prepare);
 
         // A still screen, no vsync, or a hidden window whose presents do not wait: the loop
         // waits for input until the next frame is due, so the engine's timers keep their
@@ -198,6 +208,10 @@ int FrameLoop::Run() {
             if (spent < kFrameCapSeconds) {
                 SDL_WaitEventTimeout(nullptr, static_cast<int>((kFrameCapSeconds - spent) * 1000));
             }
+        }
+        work.Mark(FrameStage::Wait);
+        if (work.on()) {
+            work.End(frame, engine.activeScene(), drawn, renderer.madeWhileDrawing() - madeBefore);
         }
     }
 }
