@@ -17,7 +17,7 @@ Renderer::Renderer(SDL_Renderer* sdl, platform::Log& log, std::filesystem::path 
       texts_(sdl, textures_, warnings_, fonts_), planDisk_(cacheDir),
       preparer_(plan_, textures_, sources_, pictures_, texts_),
       warmUp_(sdl, textures_, drawingScene_),
-      screen_(sdl, *this, plan_, sources_, textures_, pictures_, texts_, warmUp_),
+      screen_(sdl, *this, plan_, sources_, textures_, pictures_, texts_),
       survey_(sdl, *this, plan_, sources_), upkeep_(std::move(cacheDir)) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 }
@@ -95,6 +95,14 @@ void Renderer::LoadPlan() {
     // Nothing learnt yet: the plan shipped with the game, made at the canvas's own size, with
     // the sizes moved to this window's.
     plan_.Load(planDisk_, assetsDir_ / kShippedPlan, PixelScale(sdl_));
+}
+
+bool Renderer::WarmUpStep() {
+    if (target_ != &screen_ || !warmUp_.Going()) {
+        return false;
+    }
+    warmUp_.Step();
+    return true;
 }
 
 bool Renderer::PrepareNext(double secondsLeft) {

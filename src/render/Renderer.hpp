@@ -104,10 +104,11 @@ public:
     int madeWhileDrawing() const { return textures_.madeWhileDrawing(); }
     // Bytes held by cached textures.
     std::size_t textureBytes() const { return textures_.bytes(); }
-    // True while the splash, after its first frame, is shown and some way of drawing the game
-    // uses has not yet been drawn once: each such frame should be drawn, even if it looks the
-    // same, so that the warm-up ends before the player leaves the splash.
-    bool WarmingUp() const { return warmUp_.Going(); }
+    // On a frame of the splash that is not drawn (it looks as the one shown), after its first:
+    // draws one way of drawing the game uses, not yet drawn, out of sight, so that the warm-up
+    // ends before the player leaves the splash and no drawn frame pays for it. False when there
+    // was nothing to do.
+    bool WarmUpStep();
 
 private:
     void FrameBegins(const std::string& scene) override;

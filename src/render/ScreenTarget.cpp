@@ -12,9 +12,6 @@ constexpr platform::Color kFocusColor{1.0f, 0.84f, 0.2f, 1};
 
 void ScreenTarget::BeginFrame(const std::string& scene) {
     LearningTarget::BeginFrame(scene);
-    if (warmUp_.Due()) {
-        warmUp_.Step();
-    }
     SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
                            255);
     SDL_RenderClear(sdl_);

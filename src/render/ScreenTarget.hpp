@@ -4,18 +4,17 @@
 #include "render/PictureMaker.hpp"
 #include "render/TextMaker.hpp"
 #include "render/TextureCache.hpp"
-#include "render/WarmUp.hpp"
 
 namespace app {
 
-// Frames drawn on the screen: each begins with a clear (after a step of the warm-up when one is
-// due), pictures and texts come from the texture cache, made when missing.
+// Frames drawn on the screen: each begins with a clear, pictures and texts come from the texture
+// cache, made when missing.
 class ScreenTarget final : public LearningTarget {
 public:
     ScreenTarget(SDL_Renderer* sdl, FrameRecord& record, ScreenPlan& plan, SpriteSources& sources,
-                 TextureCache& textures, PictureMaker& pictures, TextMaker& texts, WarmUp& warmUp)
+                 TextureCache& textures, PictureMaker& pictures, TextMaker& texts)
         : LearningTarget(sdl, record, plan, sources), textures_(textures), pictures_(pictures),
-          texts_(texts), warmUp_(warmUp) {}
+          texts_(texts) {}
 
     void BeginFrame(const std::string& scene) override;
 
@@ -30,7 +29,6 @@ private:
     TextureCache& textures_;
     PictureMaker& pictures_;
     TextMaker& texts_;
-    WarmUp& warmUp_;
 };
 
 } // namespace app

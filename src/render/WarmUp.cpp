@@ -20,6 +20,7 @@ void WarmUp::Step() {
     if (way == 0) {
         SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 128);
         SDL_RenderFillRectF(sdl_, &corner);
+        SDL_RenderFlush(sdl_);
         return;
     }
     // Made the way the game's pictures and texts are, so that they share their filtering.

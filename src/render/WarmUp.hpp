@@ -9,11 +9,12 @@ namespace app {
 
 // Mesa's software renderer builds a drawing routine the first time it meets each way of drawing
 // (a fill or a texture, whose sides are or are not powers of two; a draw that starts its batch or
-// follows another in it) and keeps it for the process: 20-140 ms each, which landed in the first
-// frames of the menu and of the result screen (its full-canvas flash, the track, a hand). The
-// first screen waits for a press, so its frames after the first (never the first: the start-up
-// must not wait) each draw one of those ways once, a pixel in the corner before the clear wipes
-// it, and later screens find them all built.
+// follows another in it) and keeps it for the process: 10-50 ms each, which landed in the first
+// frames of the menu and of the result screen (its full-canvas flash, the track, a hand), and,
+// drawn in the splash's frames, pushed each of them over its time. The first screen waits for a
+// press, so its frames that show nothing new, which are not drawn, each draw one of those ways
+// once, a pixel in the corner of the canvas that the next drawn frame's clear wipes, and later
+// screens find them all built.
 class WarmUp {
 public:
     // drawingScene: the screen being drawn, as the renderer keeps it.
@@ -22,12 +23,9 @@ public:
 
     // The screen it is done on; none when empty.
     void SetScene(std::string scene) { scene_ = std::move(scene); }
-    // True while that screen, after its first frame, is drawn and some way of drawing has not yet
-    // been drawn once.
+    // True while that screen has been drawn and some way of drawing has not yet been drawn once.
     bool Going() const;
-    // Whether this frame takes a step.
-    bool Due() const { return frames_.frame() > 1 && Going(); }
-    // Draws the next way once.
+    // Draws the next way once, out of sight, and runs it now.
     void Step();
 
 private:

@@ -174,7 +174,7 @@ int FrameLoop::Run() {
         // A frame that would look the same as the one shown is not drawn again.
         const std::uint64_t look = renderer.Fingerprint(drawFrame);
         work.Mark(FrameStage::Fingerprint);
-        const bool drawn = redraw || look != shown || renderer.WarmingUp();
+        const bool drawn = redraw || look != shown;
         const int madeBefore = renderer.madeWhileDrawing();
         if (drawn) {
             drawFrame();
@@ -212,6 +212,9 @@ int FrameLoop::Run() {
             if (spent >= kPrepareSeconds || !renderer.PrepareNext(kPreparedBy - spent)) {
                 break;
             }
+        }
+        if (!drawn) {
+            renderer.WarmUpStep();
         }
         work.Mark(FrameStage::Prepare);
 

@@ -424,24 +424,25 @@ TEST_F(RendererTest, TheSplashDrawsEachWayOfDrawingOnceAfterItsFirstFrameAndShow
     app::Renderer renderer(sdl, log, app::AssetsDir(), "", cache.path());
     renderer.SetHooks({content::kFirstScene, {}});
     // The first frame waits for nothing.
-    EXPECT_FALSE(renderer.WarmingUp());
+    EXPECT_FALSE(renderer.WarmUpStep());
     renderer.Draw(splash, {});
     const auto first = pixels();
-    int warmUpFrames = 0;
-    for (; renderer.WarmingUp() && warmUpFrames < 100; ++warmUpFrames) {
-        renderer.Fingerprint([&] { renderer.Draw(splash, {}); });
+    // One step a still frame, each wiped by the next drawn frame's clear.
+    int steps = 0;
+    for (; renderer.WarmUpStep() && steps < 100; ++steps) {
         renderer.Draw(splash, {});
-        ASSERT_EQ(pixels(), first) << "frame " << warmUpFrames;
+        ASSERT_EQ(pixels(), first) << "step " << steps;
     }
-    // A handful of frames, then a still splash is left still.
-    EXPECT_GT(warmUpFrames, 1);
-    EXPECT_LT(warmUpFrames, 10);
+    // A handful of frames, then the warm-up is over.
+    EXPECT_GT(steps, 1);
+    EXPECT_LT(steps, 10);
+    EXPECT_FALSE(renderer.WarmUpStep());
 
     // Only the splash warms up: another first screen draws as it always did.
     app::Renderer elsewhere(sdl, log, app::AssetsDir(), "", cache.path());
     elsewhere.SetHooks({content::kFirstScene, {}});
     elsewhere.Draw(*engine, {});
-    EXPECT_FALSE(elsewhere.WarmingUp());
+    EXPECT_FALSE(elsewhere.WarmUpStep());
 }
 
 // A first launch rasterises the first screen's pictures beside the renderer's start, so that its
