@@ -8,9 +8,7 @@
 #include "window/Screenshot.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace app {
 
@@ -179,21 +177,6 @@ int FrameLoop::Run() {
         if (drawn) {
             drawFrame();
             work.Mark(FrameStage::Draw);
-            if (pacer) {
-                // Drawn to its end first, so that the frame shows when due, however long its
-                // drawing took.
-                SDL_RenderFlush(sdl);
-                if (finishDrawing != nullptr) {
-                    finishDrawing();
-                }
-                work.Mark(FrameStage::Raster);
-                using Clock = std::chrono::steady_clock;
-                const double due = pacer->Due(
-                    std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
-                std::this_thread::sleep_until(
-                    Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-                        std::chrono::duration<double>(due))));
-            }
             SDL_RenderPresent(sdl);
             work.Mark(FrameStage::Present);
             ReportFirstFrame();

@@ -5,14 +5,12 @@
 #include "platform/Engine.hpp"
 #include "render/Renderer.hpp"
 #include "sound/SdlAudio.hpp"
-#include "window/FramePacer.hpp"
 #include "window/Window.hpp"
 #include "window/WindowState.hpp"
 
 #include <SDL2/SDL.h>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace app {
 
@@ -36,11 +34,6 @@ struct FrameLoop {
     platform::Log& log;
     // Sound goes on while the player is away from the window (the SoundInBackground setting).
     bool soundInBackground = false;
-    // Set when the presents only seem to wait for the display (SDL sleeps after them instead):
-    // the loop then draws each frame to its end, waits for its slot and presents it.
-    std::optional<FramePacer> pacer;
-    // Runs the drawing queued so far to its end, when the renderer can (OpenGL's glFinish).
-    void (*finishDrawing)() = nullptr;
     bool minimised = false;
     bool unfocused = false;
     // What the window shows; the window system asks for a redraw when it lost the picture

@@ -19,13 +19,11 @@ enum class FrameStage {
     Update,      // the engine frames, the mixer, the settings the window follows
     Fingerprint, // the frame drawn to nowhere, to see whether it changed
     Draw,        // the draw calls handed to SDL, with any picture or text made for them
-    Raster,      // a paced window's drawing run to its end before its slot
-    Present,     // the wait for the slot or the display, and SDL_RenderPresent (with the queued
-                 // drawing, unless run before)
+    Present,     // SDL_RenderPresent: the queued drawing, then the wait for the display
     Prepare,     // the next screens' art made ready in what is left of the frame
     Wait,        // the wait of a frame not drawn, or of a window that does not wait itself
 };
-inline constexpr int kFrameStages = 8;
+inline constexpr int kFrameStages = 7;
 
 class FrameWork {
 public:

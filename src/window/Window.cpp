@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace app {
 
@@ -35,30 +34,6 @@ void NoDisplay(platform::Log& log, bool screenshot) {
                              "); run with --headless --script FILE to play without a window";
     log.Line(line);
     ShowStartFailure("rps-duel: " + line, screenshot);
-}
-
-bool IsOpenGl(const SDL_RendererInfo& info) {
-    return std::string_view(info.name).starts_with("opengl");
-}
-
-// SDL reports vsync for every renderer asked for it; where the driver has no swap interval (a
-// virtual display, Mesa's software GL under X) or the renderer is SDL's own, it only sleeps
-// after each present.
-bool PresentsWaitForDisplay(const SDL_RendererInfo& info) {
-    if (IsOpenGl(info)) {
-        return SDL_GL_GetSwapInterval() != 0;
-    }
-    return std::string_view(info.name) != "software";
-}
-
-// The display's refresh period; 60 Hz where the display does not say.
-double FramePeriod(SDL_Window* window) {
-    SDL_DisplayMode mode{};
-    const int display = SDL_GetWindowDisplayIndex(window);
-    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
-        return 1.0 / mode.refresh_rate;
-    }
-    return 1.0 / 60;
 }
 
 } // namespace
@@ -151,10 +126,6 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl.get(), &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    const bool paced = vsync && !PresentsWaitForDisplay(info);
-    if (paced) {
-        SDL_RenderSetVSync(sdl.get(), 0);
-    }
     SDL_RenderSetLogicalSize(sdl.get(), static_cast<int>(platform::kCanvasWidth),
                              static_cast<int>(platform::kCanvasHeight));
 
@@ -176,15 +147,9 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     engine.Start();
 
     firstArt.Wait();
-    FrameLoop loop{options, window.get(), sdl.get(),   vsync, engine, state, input,  renderer,
-                   sound,   overlay,      beforeFrame, log,   {},     {},    nullptr};
+    FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
+                   renderer, sound,        overlay,   beforeFrame, log,    {}};
     loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;
-    if (paced) {
-        loop.pacer.emplace(FramePeriod(window.get()));
-        if (IsOpenGl(info)) {
-            loop.finishDrawing = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        }
-    }
     // What this launch is, --fullscreen or --windowed included, for the settings to show.
     engine.preferences().SetFloat(kFullscreenKey, state.fullscreen ? 1.0f : 0.0f);
     const int exitCode = loop.Run();
