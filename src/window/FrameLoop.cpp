@@ -1,6 +1,7 @@
 #include "window/FrameLoop.hpp"
 
 #include "input/DisplayedFrame.hpp"
+#include "platform/StartupTimes.hpp"
 #include "window/FirstFrame.hpp"
 #include "window/Icon.hpp"
 #include "window/PresentTimes.hpp"
@@ -125,7 +126,9 @@ int FrameLoop::Run() {
                            kLongestStep);
         last = now;
         noticeLeft -= dt;
+        platform::startup::Step("events");
         RunDisplayedFrame(engine, input, dt);
+        platform::startup::Step("engine frame");
         FollowFullscreenSetting();
         if (sound != nullptr) {
             sound->ApplyMixer(engine, options.hooks.mixer);
@@ -166,10 +169,14 @@ int FrameLoop::Run() {
         }
         // A frame that would look the same as the one shown is not drawn again.
         const std::uint64_t look = renderer.Fingerprint(drawFrame);
+        platform::startup::Step("fingerprint");
         const bool drawn = redraw || look != shown || renderer.WarmingUp();
         if (drawn) {
             drawFrame();
+            platform::startup::Step("drawing the frame");
             SDL_RenderPresent(sdl);
+            platform::startup::Step("present");
+            platform::startup::Report();
             ReportFirstFrame();
             ReportPresent(frame);
             AfterFirstFrame();
