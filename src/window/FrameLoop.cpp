@@ -103,6 +103,11 @@ void FrameLoop::AfterFirstFrame() {
     if (sound != nullptr) {
         sound->StartMaking();
     }
+    // Controllers already plugged in are announced by the start, as those plugged in later
+    // are, so the input opens them on the next frame's events. Without controller support the
+    // game is still playable by mouse and keyboard. After the sound: SDL's start of a subsystem
+    // is not to run beside another's.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 int FrameLoop::Run() {

@@ -68,10 +68,6 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     }
     platform::startup::Step("SDL_Init video, events");
 
-    // Without controller support the game is still playable by mouse and keyboard.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    platform::startup::Step("SDL_Init game controller");
-
     // The splash invites what the player can do: tap a touch screen, or click or press a key.
     if (const WindowHooks& hooks = options.hooks; !hooks.pointerSetting.empty()) {
         services.settings[hooks.pointerSetting] =
@@ -83,7 +79,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
         sound = audio.get();
         services.audio = std::move(audio);
     }
-    platform::startup::Step("audio device");
+    platform::startup::Step("audio device begun");
     const std::string firstScene = scenes.firstScene;
     auto* overlay = dynamic_cast<OverlayProvider*>(services.ads.get());
     platform::Engine engine(std::move(scenes), std::move(services));
