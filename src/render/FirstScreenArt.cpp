@@ -62,12 +62,18 @@ void FirstScreenArt::Make(const std::filesystem::path& assetsDir,
         if (source.ok) {
             StepSize(source, step, w, h);
         }
-        if (!source.ok || !PictureMaker::Fits(w, h) || disk.Has(source.bytes, w, h)) {
+        if (!source.ok || !PictureMaker::Fits(w, h)) {
             continue;
         }
-        const platform::startup::Span rasterising("first screen's art rasterised");
-        if (PictureMaker::RasteriseIntoCache(disk, source.bytes, w, h, RPS_TRIM_ART != 0)) {
-            ++rasterised_;
+        if (!disk.Has(source.bytes, w, h)) {
+            const platform::startup::Span rasterising("first screen's art rasterised");
+            if (PictureMaker::RasteriseIntoCache(disk, source.bytes, w, h, RPS_TRIM_ART != 0)) {
+                ++rasterised_;
+            }
+        }
+        const platform::startup::Span mapping("first screen's art mapped");
+        if (auto mapped = disk.MapAhead(source.bytes, w, h)) {
+            mapped_.push_back(std::move(*mapped));
         }
     }
 }

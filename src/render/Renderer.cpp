@@ -90,6 +90,7 @@ void Renderer::FrameEnds(const std::string& scene) {
         textures_.ReleaseDrawnBefore(screenStarts_.front());
     }
     textures_.Evict();
+    pictures_.DropMapped();
 }
 
 void Renderer::LoadPlan() {

@@ -154,6 +154,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     platform::startup::Step("engine start, first scene built");
 
     firstArt.Wait();
+    renderer.AdoptMapped(firstArt.TakeMapped());
     platform::startup::Step("first screen's art waited for");
     FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
                    renderer, sound,        overlay,   beforeFrame, log,    {}};
