@@ -7,6 +7,7 @@
 #include "render/FirstScreenArt.hpp"
 #include "render/RasterCache.hpp"
 #include "render/Renderer.hpp"
+#include "render/WarmUp.hpp"
 #include "sound/SdlAudio.hpp"
 #include "window/FrameLoop.hpp"
 #include "window/Screenshot.hpp"
@@ -103,8 +104,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     }
     SDL_SetWindowMinimumSize(window.get(), kMinWidth, kMinHeight);
     platform::startup::Step("window");
-    // Made while the renderer starts, which takes longer; a screenshot is drawn at the canvas's
-    // own size whatever the window's.
+    // A screenshot is drawn at the canvas's own size whatever the window's.
     float scale = 1;
     if (!screenshot) {
         int w = 0;
@@ -114,8 +114,6 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
                                   static_cast<float>(h) / platform::kCanvasHeight),
                          0.25f);
     }
-    FirstScreenArt firstArt(AssetsDir(), DefaultCacheDir(), firstScene, scale);
-    platform::startup::Step("first screen's art begun");
     RendererPtr sdl(SDL_CreateRenderer(window.get(), -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                            SDL_RENDERER_TARGETTEXTURE));
@@ -146,6 +144,12 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     }
 
     platform::startup::Step("renderer's set-up");
+    // The first screen's art is made ready on a thread of its own while Mesa builds the first
+    // frame's drawing routine here: at a first launch both take tens of milliseconds, and the
+    // renderer's start, before them, then has the cores to itself.
+    FirstScreenArt firstArt(AssetsDir(), DefaultCacheDir(), firstScene, scale);
+    WarmUp::BeforeFirstFrame(sdl.get());
+    platform::startup::Step("first frame's drawing routine built");
     Renderer renderer(sdl.get(), log, AssetsDir(), options.font, DefaultCacheDir());
     renderer.SetHooks(options.hooks.renderer);
     Input input(options.hooks.input);

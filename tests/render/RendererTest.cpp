@@ -9,6 +9,7 @@
 #include "render/FirstScreenArt.hpp"
 #include "render/Projection.hpp"
 #include "render/RasterCache.hpp"
+#include "render/WarmUp.hpp"
 
 #include <SDL2/SDL.h>
 #include <chrono>
@@ -508,6 +509,30 @@ TEST_F(RendererTest, AFirstLaunchsFirstFrameFindsItsArtMadeAheadAndLooksTheSame)
     app::FirstScreenArt noCache(app::AssetsDir(), {}, content::kFirstScene, 1);
     noCache.Wait();
     EXPECT_EQ(noCache.rasterised(), 0);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+}
+
+// The warm-up before the first frame leaves nothing of its own in it: the frame looks as one drawn
+// without it.
+TEST_F(RendererTest, TheWarmUpBeforeTheFirstFrameLeavesItAsItLooks) {
+    platform::Engine game(content::Scenes());
+    game.Start();
+    const auto frame = [this, &game](bool warmedUp) {
+        SDL_SetRenderDrawColor(sdl, 200, 10, 10, 255);
+        SDL_RenderClear(sdl);
+        if (warmedUp) {
+            app::WarmUp::BeforeFirstFrame(sdl);
+        }
+        app::Renderer renderer(sdl, log, app::AssetsDir(), "", cache.path());
+        renderer.Draw(game, {});
+        std::vector<Uint32> canvas(1280 * 720);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, canvas.data(), 1280 * 4),
+            0);
+        return canvas;
+    };
+    const std::vector<Uint32> plain = frame(false);
+    EXPECT_EQ(frame(true), plain);
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
