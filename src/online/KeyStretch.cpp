@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <sodium.h>
 #include <stdexcept>
 #include <string>
@@ -29,11 +30,11 @@ struct KeyStretch::Work {
     }
 
     void Run() {
-        std::string failure;
+        std::optional<std::string> failure;
         try {
             Key made = derive(code, salt, stretch);
             const std::scoped_lock lock(mutex);
-            key = std::move(made);
+            key = std::move(made); // NOLINT(performance-move-const-arg): the move wipes it
         } catch (const std::exception& e) {
             failure = e.what();
         }
@@ -44,12 +45,12 @@ struct KeyStretch::Work {
         done.notify_all();
     }
 
-    mutable std::mutex mutex;
+    std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
     SecretKey key;
-    std::string error; // why the stretch failed; empty when it did not
-    std::string code;  // until stretched
+    std::optional<std::string> error; // why the stretch failed
+    std::string code;                 // until stretched
     Salt salt{};
     Stretch stretch;
     KeyDerivation derive;
@@ -147,11 +148,11 @@ void KeyStretch::Take(SecretKey& key) {
     {
         std::unique_lock lock(work_->mutex);
         work_->done.wait(lock, [this] { return work_->finished; });
-        if (!work_->error.empty()) {
-            throw std::runtime_error(work_->error);
+        if (work_->error) {
+            throw std::runtime_error(*work_->error);
         }
         Key taken = work_->key.get();
-        key = std::move(taken);
+        key = std::move(taken); // NOLINT(performance-move-const-arg): the move wipes it
         work_->key.Wipe();
     }
     if (thread_.joinable()) {

@@ -121,9 +121,9 @@ Lingerers& TheLingerers() {
 
 Session::Session(Role role, std::unique_ptr<Datagrams> datagrams, std::string code,
                  SessionSettings settings, double now)
-    : role_(role), datagrams_(std::move(datagrams)), code_(std::move(code)), settings_(settings),
-      link_(role == Role::Host ? Link::Waiting : Link::Connecting), now_(now), since_(now),
-      lastHeard_(now) {
+    : role_(role), datagrams_(std::move(datagrams)), code_(std::move(code)),
+      settings_(std::move(settings)), link_(role == Role::Host ? Link::Waiting : Link::Connecting),
+      now_(now), since_(now), lastHeard_(now) {
     sodium_mlock(code_.data(), code_.size());
 }
 
@@ -151,7 +151,7 @@ void Session::WipeSecrets() {
 std::unique_ptr<Session> Session::Host(std::unique_ptr<Datagrams> datagrams, std::string code,
                                        SessionSettings settings, double now) {
     std::unique_ptr<Session> s(
-        new Session(Role::Host, std::move(datagrams), std::move(code), settings, now));
+        new Session(Role::Host, std::move(datagrams), std::move(code), std::move(settings), now));
     // One salt and one stretch for the whole wait: a joiner cannot make the host spend a
     // password hash per attempt.
     s->salt_ = RandomArray<16>();
@@ -163,7 +163,7 @@ std::unique_ptr<Session> Session::Host(std::unique_ptr<Datagrams> datagrams, std
 std::unique_ptr<Session> Session::Join(std::unique_ptr<Datagrams> datagrams, Endpoint host,
                                        std::string code, SessionSettings settings, double now) {
     std::unique_ptr<Session> s(
-        new Session(Role::Join, std::move(datagrams), std::move(code), settings, now));
+        new Session(Role::Join, std::move(datagrams), std::move(code), std::move(settings), now));
     s->peer_ = host;
     s->token_ = RandomArray<16>();
     s->again_ = Knock{s->token_};

@@ -169,10 +169,10 @@ private:
     SecretKey secret_; // the host's, for its cookies
     Salt salt_{};
     SecretKey codeKey_;
-    bool haveCodeKey_ = false;
     std::unique_ptr<KeyStretch> stretch_; // while the code's key is being made
     std::string failure_;
     std::map<Endpoint, Proof> held_; // the host's proofs that came while its key was being made
+    bool haveCodeKey_ = false;
     std::optional<Endpoint> peer_;
     Nonce transcript_{};
     Nonce joinNonce_{};
