@@ -1,6 +1,7 @@
 #include "window/FrameLoop.hpp"
 
 #include "input/DisplayedFrame.hpp"
+#include "platform/StartupTimes.hpp"
 #include "window/FirstFrame.hpp"
 #include "window/FrameWork.hpp"
 #include "window/Icon.hpp"
@@ -103,6 +104,11 @@ void FrameLoop::AfterFirstFrame() {
     if (sound != nullptr) {
         sound->StartMaking();
     }
+    // Controllers already plugged in are announced by the start, as those plugged in later
+    // are, so the input opens them on the next frame's events. Without controller support the
+    // game is still playable by mouse and keyboard. After the sound: SDL's start of a subsystem
+    // is not to run beside another's.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 int FrameLoop::Run() {
@@ -129,7 +135,9 @@ int FrameLoop::Run() {
                            kLongestStep);
         last = now;
         noticeLeft -= dt;
+        platform::startup::Step("events");
         RunDisplayedFrame(engine, input, dt);
+        platform::startup::Step("engine frame");
         FollowFullscreenSetting();
         if (sound != nullptr) {
             sound->ApplyMixer(engine, options.hooks.mixer);
@@ -172,13 +180,17 @@ int FrameLoop::Run() {
         // A frame that would look the same as the one shown is not drawn again.
         const std::uint64_t look = renderer.Fingerprint(drawFrame);
         work.Mark(FrameStage::Fingerprint);
+        platform::startup::Step("fingerprint");
         const bool drawn = redraw || look != shown;
         const int madeBefore = renderer.madeWhileDrawing();
         if (drawn) {
             drawFrame();
             work.Mark(FrameStage::Draw);
+            platform::startup::Step("drawing the frame");
             SDL_RenderPresent(sdl);
             work.Mark(FrameStage::Present);
+            platform::startup::Step("present");
+            platform::startup::Report();
             ReportFirstFrame();
             ReportPresent(frame);
             AfterFirstFrame();
