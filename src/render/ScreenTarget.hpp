@@ -2,6 +2,7 @@
 
 #include "render/LearningTarget.hpp"
 #include "render/PictureMaker.hpp"
+#include "render/SpriteBatches.hpp"
 #include "render/TextMaker.hpp"
 #include "render/TextureCache.hpp"
 #include "render/WarmUp.hpp"
@@ -24,6 +25,8 @@ private:
     void OnRing(const SDL_FRect& outer, float thick) override;
     bool OnSprite(const std::string& sprite, const SDL_FRect& dst, platform::Color color,
                   double degrees, bool flipX) override;
+    void OnSprites(std::span<const std::string> sprites,
+                   std::span<const SpritePiece> pieces) override;
     void OnText(const std::string& text, float fontSize, platform::Color color,
                 platform::TextAlign align, platform::Rect rect, platform::Color outline) override;
 
@@ -31,6 +34,8 @@ private:
     PictureMaker& pictures_;
     TextMaker& texts_;
     WarmUp& warmUp_;
+    // Kept from one batch of pieces to the next for their memory.
+    SpriteBatches batches_;
 };
 
 } // namespace app
