@@ -19,6 +19,8 @@ public:
           texts_(texts), warmUp_(warmUp) {}
 
     void BeginFrame(const std::string& scene) override;
+    // The draws the last batch of pieces (Sprites) took.
+    std::size_t batchDraws() const { return batches_.batches().size(); }
 
 private:
     void OnFill(const SDL_FRect& rect, platform::Color color) override;
