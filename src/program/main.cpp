@@ -23,10 +23,6 @@ int main(int argc, char** argv) {
     // the mapping threshold climbs past them after the first is freed and every later one stays
     // resident in some thread's heap. Kept mapped, each goes back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    // glibc gives each thread that allocates a heap of its own (the renderer's rasterising
-    // threads, the sound and the art workers), and each keeps its freed pages resident: one
-    // shared heap held 10 MiB less over a windowed session.
-    mallopt(M_ARENA_MAX, 1);
 #endif
     app::CommandLine options;
     std::vector<std::string> arguments(argv + 1, argv + argc);
