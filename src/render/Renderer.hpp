@@ -91,6 +91,9 @@ public:
     // unless the build is configured with RPS_TRIM_ART. Rasters already kept stay as they are.
     void SetTrimming(bool on) { pictures_.SetTrimming(on); }
     void SetHooks(RendererHooks hooks);
+    // The first screen's rasters, mapped while the renderer was made (FirstScreenArt): the first
+    // frame makes their textures from them; what it does not draw is let go after it.
+    void AdoptMapped(std::vector<MappedRaster> mapped) { pictures_.AdoptMapped(std::move(mapped)); }
 
     // Pictures rasterised from their SVG so far (not those taken from the disk cache).
     int rasterised() const { return pictures_.rasterised(); }
