@@ -39,10 +39,10 @@ std::unique_ptr<platform::Engine> ToResultScreen(const rpstest::TempDir& dir, in
     return engine;
 }
 
-// The texture bytes the crowd (the stands behind the ring) costs, and those of the whole result
-// screen: one frame of the result screen drawn by a renderer of its own with nothing cached, and
-// again by another with the stands left out; the crowd is the difference. bench/memory reports
-// it beside the process's memory.
+// The texture bytes the crowd (the stands behind the ring) and the roof cost, and those of the
+// whole result screen: one frame of the result screen drawn by a renderer of its own with nothing
+// cached, and again by others with the stands or the roof left out; each is the difference.
+// bench/memory reports it beside the process's memory.
 void BM_CrowdTextureBytes(benchmark::State& state) {
     OffscreenWindow window(state);
     SDL_Renderer* sdl = window.renderer();
@@ -52,8 +52,9 @@ void BM_CrowdTextureBytes(benchmark::State& state) {
     rpstest::TempDir dir;
     std::unique_ptr<platform::Engine> engine = ToResultScreen(dir, 60);
     platform::Object* stands = engine->Find("ArenaStands");
-    if (engine->activeScene() != rps::scene::kResult || stands == nullptr) {
-        state.SkipWithError("no result screen with its stands");
+    platform::Object* roof = engine->Find("ArenaRoof");
+    if (engine->activeScene() != rps::scene::kResult || stands == nullptr || roof == nullptr) {
+        state.SkipWithError("no result screen with its stands and roof");
         return;
     }
     platform::Log log;
@@ -65,16 +66,20 @@ void BM_CrowdTextureBytes(benchmark::State& state) {
     };
     double all = 0;
     double withoutStands = 0;
+    double withoutRoof = 0;
     for ([[maybe_unused]] auto _ : state) {
-        stands->SetActive(true);
         all = bytesDrawn();
         stands->SetActive(false);
         withoutStands = bytesDrawn();
         stands->SetActive(true);
+        roof->SetActive(false);
+        withoutRoof = bytesDrawn();
+        roof->SetActive(true);
     }
     constexpr double kMiB = 1024.0 * 1024.0;
     state.counters["result_screen_MiB"] = all / kMiB;
     state.counters["stands_MiB"] = (all - withoutStands) / kMiB;
+    state.counters["roof_MiB"] = (all - withoutRoof) / kMiB;
 }
 BENCHMARK(BM_CrowdTextureBytes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
