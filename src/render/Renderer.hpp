@@ -107,6 +107,8 @@ public:
     int madeWhileDrawing() const { return textures_.madeWhileDrawing(); }
     // Bytes held by cached textures.
     std::size_t textureBytes() const { return textures_.bytes(); }
+    // The draws the last batch of pieces put on the screen took (the stands' crowd is one).
+    std::size_t batchDraws() const { return screen_.batchDraws(); }
     // On a frame of the splash that is not drawn (it looks as the one shown), after its first:
     // draws one way of drawing the game uses, not yet drawn, out of sight, so that the warm-up
     // ends before the player leaves the splash and no drawn frame pays for it. False when there
