@@ -57,6 +57,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         engine->Start();
         return engine;
     };
+    std::size_t peakTextureBytes = 0;
     const auto msSince = [](std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
@@ -142,6 +143,7 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
                 SDL_RenderPresent(sdl);
                 frameMs.push_back(msSince(start));
             }
+            peakTextureBytes = std::max(peakTextureBytes, renderer.textureBytes());
             ++frame;
             if (frame <= 60 * 10) {
                 worstFirstScreenMs = std::max(worstFirstScreenMs, frameMs.back());
@@ -159,6 +161,8 @@ void BM_ResultScreenFrameTimes(benchmark::State& state) {
         state.counters["worst_turn_ms"] = worstTurnMs;
         // Every frame of the launch's first result screen, its entry among them.
         state.counters["worst_first_screen_ms"] = worstFirstScreenMs;
+        // The most texture memory held while the result screens showed (the crowd among it).
+        state.counters["peak_texture_mib"] = static_cast<double>(peakTextureBytes) / (1 << 20);
     }
     std::filesystem::remove_all(dataDir);
 }

@@ -1,7 +1,12 @@
 # Draws the result screen's two arena layers (assets/arena_far.svg, assets/arena_stands.svg):
 # rows of crowd, truss, lamps and boards, placed with a fixed seed so the pictures never change.
+# The game draws the stands from pieces the same layout makes: a head-and-shoulder figure
+# (crowd_body, crowd_head, white to take each figure's colours), the tier, rail and floor as
+# tiles (stands_*), and each figure's place, size and colours (src/render/CrowdLayout.cpp), so
+# that its crowd costs a few small textures and can move.
 # Run from the repository root: python3 scripts/art/arena.py
 import random
+import subprocess
 random.seed(16)
 # Far layer: roof, truss with lamps, upper tiers. 70 x 34 units at 24 px/unit, y from 18.6 down.
 W,H,S=1680,816,24
@@ -66,14 +71,18 @@ o.append('''<defs>
 top=2.9; rail=-0.55
 o.append(f'<path d="M0 {Y(top)+14:.0f} Q{W/2:.0f} {Y(top)-10:.0f} {W} {Y(top)+14:.0f} V{Y(rail):.0f} H0 Z" fill="url(#tier)"/>')
 rows=9
+bodies=['#3a3d6e','#443a6a','#33406a','#4b4474','#2e3a63','#5a3550','#2f4b5e']
+heads=['#5c5f8c','#6a5c86','#575f88','#4f5a7e']
+figures=[]
 for row in range(rows):
     y=top-0.15-row*(top-rail-0.3)/rows
     x=-19+random.random()*0.3
     while x<19:
         r=random.uniform(9,12)
-        body=random.choice(['#3a3d6e','#443a6a','#33406a','#4b4474','#2e3a63','#5a3550','#2f4b5e'])
-        head=random.choice(['#5c5f8c','#6a5c86','#575f88','#4f5a7e'])
+        body=random.choice(bodies)
+        head=random.choice(heads)
         cx=X(x); cy=Y(y)
+        figures.append((row,round(cx-r),round(cy),round(2*r),round(r*1.6),round(cx),round(cy-r*0.35),float(f'{r*0.62:.1f}'),bodies.index(body),heads.index(head)))
         o.append(f'<rect x="{cx-r:.0f}" y="{cy:.0f}" width="{2*r:.0f}" height="{r*1.6:.0f}" rx="{r*0.6:.0f}" fill="{body}"/>')
         o.append(f'<circle cx="{cx:.0f}" cy="{cy-r*0.35:.0f}" r="{r*0.62:.1f}" fill="{head}"/>')
         if random.random()<0.06:
@@ -91,3 +100,45 @@ for i,bx in enumerate(range(-18,19,3)):
 o.append(f'<rect x="0" y="{Y(rail)+44:.0f}" width="{W}" height="{H-Y(rail)-44:.0f}" fill="url(#floor)"/>')
 o.append('</svg>')
 open('assets/arena_stands.svg','w').write('\n'.join(o)+'\n')
+
+# The stands' pieces, in the stands' own units (S px a unit): each keeps the whole layer's shapes
+# and gradients and shows only its part, so that the pieces laid side by side give the same
+# picture. The tier's curved top is one half, drawn mirrored for the other.
+tier=f'<path d="M0 {Y(top)+14:.0f} Q{W/2:.0f} {Y(top)-10:.0f} {W} {Y(top)+14:.0f} V{Y(rail):.0f} H0 Z" fill="url(#tier)"/>'
+defs=o[1]
+capTop,capBottom=Y(top)-2,Y(top)+18
+def piece(name,x,y,w,h,body):
+    open(f'assets/{name}.svg','w').write(
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{w:.0f}" height="{h:.0f}" viewBox="{x:.0f} {y:.0f} {w:.0f} {h:.0f}">\n'
+        +defs+'\n'+body+'\n</svg>\n')
+piece('stands_cap',0,capTop,W/2,capBottom-capTop,tier)
+piece('stands_tier',0,capBottom,S,Y(rail)-capBottom,tier)
+railBody=(f'<rect x="0" y="{Y(rail):.0f}" width="{W}" height="10" fill="#8b90aa"/>\n'
+          f'<rect x="0" y="{Y(rail)+10:.0f}" width="{W}" height="34" fill="#20244a"/>')
+for i,col in enumerate(['#2c5fa8','#a83a3a','#c79a2a']):
+    piece(f'stands_rail_{i}',X(-18),Y(rail),3*S,44,railBody+'\n'+
+          f'<rect x="{X(-18)+6:.0f}" y="{Y(rail)+14:.0f}" width="{3*S-12:.0f}" height="26" rx="4" fill="{col}" opacity="0.55"/>')
+piece('stands_floor',0,Y(rail)+44,S,H-Y(rail)-44,
+      f'<rect x="0" y="{Y(rail)+44:.0f}" width="{W}" height="{H-Y(rail)-44:.0f}" fill="url(#floor)"/>')
+# One figure of radius 15, larger than any, drawn smaller for each (its sides whole pixels, so
+# that its shape keeps at every size).
+R=15
+open('assets/crowd_body.svg','w').write(
+    f'<svg xmlns="http://www.w3.org/2000/svg" width="{2*R}" height="{1.6*R:.1f}" viewBox="0 0 {2*R} {1.6*R:.1f}">\n'
+    f'<rect width="{2*R}" height="{1.6*R:.1f}" rx="{0.6*R:.1f}" fill="#ffffff"/>\n</svg>\n')
+open('assets/crowd_head.svg','w').write(
+    f'<svg xmlns="http://www.w3.org/2000/svg" width="{1.24*R:.2f}" height="{1.24*R:.2f}" viewBox="0 0 {1.24*R:.2f} {1.24*R:.2f}">\n'
+    f'<circle cx="{0.62*R:.2f}" cy="{0.62*R:.2f}" r="{0.62*R:.2f}" fill="#ffffff"/>\n</svg>\n')
+def rgb(c): return ', '.join(f'{int(c[i:i+2],16)}' for i in (1,3,5))
+c=['// Made by scripts/art/arena.py from its seeded layout; do not edit.',
+   '#include "render/CrowdLayout.hpp"','','namespace app {','',
+   f'const CrowdFrame kCrowdFrame{{{W}, {H}, {S}, {capTop:.0f}, {capBottom:.0f}, {Y(rail):.0f}, {Y(rail)+44:.0f}, {X(-18):.0f}}};','',
+   'const std::array<CrowdColour, 7> kCrowdBodies = {{']
+c+=[f'    {{{rgb(b)}}},' for b in bodies]
+c+=['}};','','const std::array<CrowdColour, 4> kCrowdHeads = {{']
+c+=[f'    {{{rgb(h)}}},' for h in heads]
+c+=['}};','','namespace {','','const CrowdFigure kFigures[] = {']
+c+=[f'    {{{row}, {{{bx}, {by}, {bw}, {bh}}}, {{{hx}, {hy}, {hr}f}}, {b}, {h}}},' for row,bx,by,bw,bh,hx,hy,hr,b,h in figures]
+c+=['};','','} // namespace','','const std::span<const CrowdFigure> kCrowdFigures = kFigures;','','} // namespace app','']
+open('src/render/CrowdLayout.cpp','w').write('\n'.join(c))
+subprocess.run(['clang-format','-i','src/render/CrowdLayout.cpp'],check=True)

@@ -32,6 +32,10 @@ struct StageEffects {
         platform::Color color;
     };
     std::vector<Ring> rings;
+    // The crowd on its feet: 0 seated, 1 fully up; and the seconds it has cheered, which set
+    // each figure's bounce, so a paused game holds them where they are.
+    float cheer = 0;
+    float cheerSeconds = 0;
 
     [[nodiscard]] platform::Vec3 ShiftOf(const platform::Node& node) const {
         for (const auto& [shifted, by] : bodyShift) {

@@ -1,6 +1,7 @@
 #include "render/BodyPainter.hpp"
 
 #include "platform/Animator.hpp"
+#include "render/CrowdPainter.hpp"
 #include "render/Motion.hpp"
 #include "render/Projection.hpp"
 #include "render/StageEffectsPainter.hpp"
@@ -71,7 +72,9 @@ void PaintBodies(FrameTarget& target, const platform::Engine& engine,
         const double degrees = -(body.object->node.EulerAngles().z + motion.degrees);
         const float pw = w * *unit * motion.scale;
         const float ph = h * *unit * motion.scale;
-        if (body.sprite != nullptr && !body.sprite->sprite.empty()) {
+        if (body.sprite != nullptr && body.sprite->sprite == kStandsSprite) {
+            PaintCrowd(target, {c.x - pw / 2, c.y - ph / 2, pw, ph}, body.sprite->color, effects);
+        } else if (body.sprite != nullptr && !body.sprite->sprite.empty()) {
             target.Sprite(body.sprite->sprite, {c.x - pw / 2, c.y - ph / 2, pw, ph},
                           body.sprite->color, degrees, body.sprite->flipX);
         }

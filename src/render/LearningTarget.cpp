@@ -1,6 +1,7 @@
 #include "render/LearningTarget.hpp"
 
 #include "render/Color.hpp"
+#include "render/StageEffectsPainter.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,8 @@ std::optional<LearningTarget::SpriteAt> LearningTarget::LearnSprite(const std::s
     if (!source.ok) {
         return std::nullopt;
     }
-    const int step = StepFor(source, dst.w, dst.h, PixelScale(sdl_));
+    const int fine = StepFor(source, dst.w, dst.h, PixelScale(sdl_));
+    const int step = DrawnGrowing(sprite) ? GrowingStep(fine) : fine;
     if (const std::string& scene = record_.drawingScene(); !scene.empty()) {
         plan_.LearnArt(scene, sprite, step);
     }

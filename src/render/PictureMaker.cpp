@@ -30,6 +30,18 @@ SDL_Surface* Kept(SDL_Surface* raster, bool trim, RasterPart& part) {
 
 } // namespace
 
+bool PictureMaker::RasteriseIntoCache(const RasterCache& disk, const std::string& bytes, int width,
+                                      int height, bool trim) {
+    RasterPart part;
+    SDL_Surface* surface = Kept(RasteriseSvg(bytes, width, height), trim, part);
+    if (surface == nullptr) {
+        return false;
+    }
+    disk.Store(bytes, width, height, part, *surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 PictureMaker::PictureMaker(SDL_Renderer* sdl, TextureCache& textures, OnceLog& warnings,
                            const std::filesystem::path& cacheDir)
     : sdl_(sdl), textures_(textures), warnings_(warnings), disk_(cacheDir),

@@ -36,6 +36,10 @@ public:
     void SetTrimming(bool on) { trimming_ = on; }
     // Whether a raster of that size can be made into a texture.
     static bool Fits(int width, int height);
+    // Rasterises an SVG's bytes at width x height into `disk` as a drawing would keep it
+    // (trimmed to its ink with trim); false when it cannot be rasterised. Safe from any thread.
+    static bool RasteriseIntoCache(const RasterCache& disk, const std::string& bytes, int width,
+                                   int height, bool trim);
 
     // The cached texture of a picture at a size step, made now (or read from disk) when missing;
     // one on its way ahead is finished instead. tooLarge: set when the raster would pass the

@@ -75,8 +75,31 @@ void ScreenPlan::Store(const DiskCache& disk) {
     changed_ = false;
 }
 
+int GrowingStep(int step) {
+    constexpr int kEvery = static_cast<int>(kRasterStepsPerOctave) / kGrowingStepsPerOctave;
+    // Up, so the raster is never smaller than drawn; floor division keeps negative steps right.
+    const int below = step >= 0 ? step / kEvery : -((-step + kEvery - 1) / kEvery);
+    return below * kEvery == step ? step : (below + 1) * kEvery;
+}
+
 void ScreenPlan::LearnArt(const std::string& scene, const std::string& sprite, int step) {
-    if (art_[scene].emplace(sprite, step).second) {
+    Art& art = art_[scene];
+    if (artThisVisit_.insert(scene).second) {
+        const int visit = ++artVisits_[scene];
+        const auto& drawn = drawnOnVisit_[scene];
+        for (auto it = art.begin(); it != art.end();) {
+            const auto last = drawn.find(*it);
+            const int lastVisit = last != drawn.end() ? last->second : 0;
+            if (visit - lastVisit > kForgetArtAfterVisits) {
+                it = art.erase(it);
+                changed_ = true;
+            } else {
+                ++it;
+            }
+        }
+    }
+    drawnOnVisit_[scene][{sprite, step}] = artVisits_[scene];
+    if (art.emplace(sprite, step).second) {
         changed_ = true;
         ++artLearnt_;
     }

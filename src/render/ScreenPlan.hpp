@@ -19,6 +19,17 @@ namespace app {
 // rasterising every frame; the drawn picture is at most 9% smaller than its raster.
 inline constexpr float kRasterStepsPerOctave = 8;
 
+// Pictures drawn growing or shrinking over a few frames (the result screen's rings and sparks)
+// take rasters only two sizes an octave apart: at their pace no difference shows, and each size
+// kept costs a texture.
+inline constexpr int kGrowingStepsPerOctave = 2;
+// The size step such a picture takes for `step`: the next one of its coarser sizes.
+int GrowingStep(int step);
+
+// A picture's size not drawn on this many visits of its screen in a row is forgotten, so that
+// sizes of an older window or of a rare moment do not pile up in the plan.
+inline constexpr int kForgetArtAfterVisits = 16;
+
 // The outline drawn round a text of a pixel size, in pixels.
 int OutlinePixels(int size);
 
@@ -65,7 +76,8 @@ public:
     // Keeps the plan in `disk` for the next run.
     void Store(const DiskCache& disk);
 
-    // Notes that a screen drew a picture at a size step.
+    // Notes that a screen drew a picture at a size step; the first art of a visit forgets that
+    // screen's sizes not drawn on its latest kForgetArtAfterVisits visits.
     void LearnArt(const std::string& scene, const std::string& sprite, int step);
     // Notes that a screen drew a text; its texts are kept the most recently drawn first, at most
     // as many as a screen with every outcome shows.
@@ -73,7 +85,10 @@ public:
     // Notes that `to` was shown after `from`.
     void LearnFollows(const std::string& from, const std::string& to);
     // A screen is entered: the texts it draws count as drawn again from now on.
-    void NewVisit() { textsThisVisit_.clear(); }
+    void NewVisit() {
+        textsThisVisit_.clear();
+        artThisVisit_.clear();
+    }
 
     // The art a screen drew; nullptr when none is known.
     const Art* ArtOf(const std::string& scene) const;
@@ -98,6 +113,11 @@ private:
     std::map<std::string, std::set<std::string>> follows_;
     std::map<std::string, std::deque<TextLook>> texts_;
     std::set<TextLook> textsThisVisit_;
+    // Per screen: its visits with art in this run, and the visit each size was last drawn on
+    // (none: not drawn in this run).
+    std::map<std::string, int> artVisits_;
+    std::map<std::string, std::map<std::pair<std::string, int>, int>> drawnOnVisit_;
+    std::set<std::string> artThisVisit_;
     bool loaded_ = false;
     bool changed_ = false;
     int artLearnt_ = 0;

@@ -38,6 +38,12 @@ constexpr float kGravity = -5.0f;
 constexpr float kRingSeconds = 0.75f;
 constexpr float kOutcomeAt = 0.5f;
 constexpr float kPlayerOneOutcomeAt = 0.6f;
+// The crowd jumps up at the impact and cheers louder at the knock-off; a draw gets a shorter,
+// half-hearted cheer.
+constexpr float kCheerRise = 0.2f;
+constexpr float kCheerFade = 0.8f;
+constexpr float kCheerSeconds = 2.6f;
+constexpr float kDrawCheerSeconds = 1.4f;
 
 enum class Look { None, Win, Lose, Draw };
 
@@ -124,6 +130,18 @@ void AddImpact(StageEffects& fx, Vec3 contact, float since, bool reducedMotion) 
         core.color = {1, 0.97f, 0.8f, 1 - since / 0.25f};
         fx.sparks.push_back(core);
     }
+}
+
+void AddCheer(StageEffects& fx, float since, bool knockOff, float knockOffAt) {
+    const float length = knockOff ? kCheerSeconds : kDrawCheerSeconds;
+    if (since < 0 || since >= length) {
+        return;
+    }
+    const float strength =
+        knockOff ? 0.7f + 0.3f * EaseOut((since - knockOffAt) / kCheerRise) : 0.5f;
+    fx.cheer = strength * EaseOut(since / kCheerRise) *
+               (1 - Smooth((since - (length - kCheerFade)) / kCheerFade));
+    fx.cheerSeconds = since;
 }
 
 void AddRing(StageEffects& fx, Vec3 at, float since, Color color) {
@@ -232,8 +250,14 @@ StageEffects ComputeStageEffects(const platform::Engine& engine) {
         fx.bodyShift.emplace_back(two, Vec3{-reach, 0, 0});
     }
     const Vec3 contact = (one->position + two->position) * 0.5f + Vec3{0, 0.08f, 0};
-    AddImpact(fx, contact, clash - kImpactAt,
-              rps::Settings::IsOn(engine, rps::setting::kReducedMotion));
+    const bool reducedMotion = rps::Settings::IsOn(engine, rps::setting::kReducedMotion);
+    AddImpact(fx, contact, clash - kImpactAt, reducedMotion);
+    // With less motion asked for, the crowd stays in its seats.
+    if (!reducedMotion) {
+        const bool knockOff = look == Look::Lose || look2 == Look::Lose;
+        AddCheer(fx, clash - kImpactAt, knockOff,
+                 (look == Look::Win ? kPlayerOneOutcomeAt : kOutcomeAt) - kImpactAt);
+    }
 
     if (const platform::Object* holder = engine.Find("TurnHandler")) {
         if (const auto* party = holder->GetComponent<rps::MatchCelebration>();

@@ -25,8 +25,8 @@ float GainFromDecibels(float decibels) {
     return std::pow(10.0f, decibels / 20.0f);
 }
 
-std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log,
-                                         const std::filesystem::path& cacheDir) {
+std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log, const std::filesystem::path& cacheDir,
+                                         Making when) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log.Line(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
         return nullptr;
@@ -41,8 +41,19 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log,
     auto audio = std::make_unique<SdlAudio>(Key{}, log, kSampleRate);
     // Our mix replaces SDL_mixer's channels, so the limiter sees everything that sounds.
     Mix_HookMusic(&SdlAudio::Feed, audio.get());
-    audio->maker_.Start(cacheDir);
+    audio->cacheDir_ = cacheDir;
+    if (when == Making::Now) {
+        audio->StartMaking();
+    }
     return audio;
+}
+
+void SdlAudio::StartMaking() {
+    if (makingStarted_) {
+        return;
+    }
+    makingStarted_ = true;
+    maker_.Start(cacheDir_);
 }
 
 void SdlAudio::ReportFailures() {
@@ -55,6 +66,7 @@ void SdlAudio::FinishMaking() {
     // Once closing has begun the closing thread stops the maker; two joins at once are not
     // allowed.
     if (!closer_.joinable() && !maker_.stopping()) {
+        StartMaking();
         maker_.Finish();
     }
     ReportFailures();

@@ -34,8 +34,13 @@ public:
     // in the cache, plays from its file there rather than being held whole, read ahead of the
     // device on a thread of its own. nullptr after one line on the log when there is no device
     // ("the game runs silent").
-    static std::unique_ptr<SdlAudio> Open(platform::Log& log,
-                                          const std::filesystem::path& cacheDir = {});
+    // With Making::AfterFirstFrame the making waits for StartMaking, so that at a first launch
+    // the synthesis does not compete with the window's start-up for the cores.
+    enum class Making { Now, AfterFirstFrame };
+    static std::unique_ptr<SdlAudio>
+    Open(platform::Log& log, const std::filesystem::path& cacheDir = {}, Making when = Making::Now);
+    // Starts making the sounds if that has not begun yet; call once the first frame is shown.
+    void StartMaking();
     // Only Open can make one: the device must be open first.
     class Key {
         friend class SdlAudio;
@@ -69,7 +74,8 @@ public:
     // Follows the game mixer's three volumes; call once a frame. Also where a sound that could
     // not be made is reported, on the caller's thread.
     void ApplyMixer(const platform::Engine& engine, const MixerNames& names);
-    // Waits until every sound is made or has failed, and reports the failures.
+    // Waits until every sound is made or has failed (starting the making if it has not begun),
+    // and reports the failures.
     void FinishMaking();
     // Starts closing the device on a thread of its own: SDL lets the last buffers play out
     // first, which takes tens of milliseconds the rest of the game's closing need not wait
@@ -87,7 +93,9 @@ private:
 
     platform::Log& log_;
     Mixdown mix_;
-    SoundMaker maker_; // fills mix_, so it comes after it
+    SoundMaker maker_;               // fills mix_, so it comes after it
+    std::filesystem::path cacheDir_; // where the maker keeps what it makes
+    bool makingStarted_ = false;     // only the game's thread starts the maker
     std::thread closer_;
     std::vector<std::string> unknownClips_;
     bool heldByGame_ = false;

@@ -2,6 +2,7 @@
 
 #include "input/DisplayedFrame.hpp"
 #include "window/FirstFrame.hpp"
+#include "window/Icon.hpp"
 #include "window/PresentTimes.hpp"
 #include "window/Screenshot.hpp"
 
@@ -92,6 +93,17 @@ void FrameLoop::FollowFullscreenSetting() {
     }
 }
 
+void FrameLoop::AfterFirstFrame() {
+    if (firstFrameShown) {
+        return;
+    }
+    firstFrameShown = true;
+    SetIcon(window, log);
+    if (sound != nullptr) {
+        sound->StartMaking();
+    }
+}
+
 int FrameLoop::Run() {
     const bool screenshot = !options.screenshot.empty();
     const auto ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -145,8 +157,11 @@ int FrameLoop::Run() {
             // one frame to the next, so the frames before it are not drawn.
             if (--framesLeft == 0) {
                 drawFrame();
-                return SaveCanvas(sdl, options.screenshot, log) ? 0 : 1;
+                const bool saved = SaveCanvas(sdl, options.screenshot, log);
+                AfterFirstFrame();
+                return saved ? 0 : 1;
             }
+            AfterFirstFrame();
             continue;
         }
         // A frame that would look the same as the one shown is not drawn again.
@@ -157,6 +172,7 @@ int FrameLoop::Run() {
             SDL_RenderPresent(sdl);
             ReportFirstFrame();
             ReportPresent(frame);
+            AfterFirstFrame();
             shown = look;
             redraw = false;
         }

@@ -43,6 +43,9 @@ struct FrameLoop {
     // Seconds the start-up notice (options.notice) stays over the game.
     float noticeLeft = kNoticeSeconds;
 
+    // False until the first frame is shown: what the window needs only after it waits till then.
+    bool firstFrameShown = false;
+
     // Hands on the pending events; false once the player closed the window.
     bool HandleEvents();
     // Away from the window the sound pauses (the input pauses a local match).
@@ -55,6 +58,9 @@ struct FrameLoop {
     void SetFullscreen(bool wanted);
     // A settings screen switches fullscreen through the kept flag.
     void FollowFullscreenSetting();
+    // Once the first frame is shown (or, for a screenshot, passed): the window's icon and the
+    // making of the sounds, which would otherwise hold up the first frame.
+    void AfterFirstFrame();
     // The loop itself, as above; returns the exit code.
     int Run();
 };

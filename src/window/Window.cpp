@@ -3,16 +3,17 @@
 #include "input/Input.hpp"
 #include "look/Overlay.hpp"
 #include "render/Assets.hpp"
+#include "render/FirstScreenArt.hpp"
 #include "render/RasterCache.hpp"
 #include "render/Renderer.hpp"
 #include "sound/SdlAudio.hpp"
 #include "window/FrameLoop.hpp"
-#include "window/Icon.hpp"
 #include "window/Screenshot.hpp"
 #include "window/SdlHandles.hpp"
 #include "window/StartFailure.hpp"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -75,10 +76,11 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     }
 
     SdlAudio* sound = nullptr;
-    if (auto audio = SdlAudio::Open(log, DefaultCacheDir())) {
+    if (auto audio = SdlAudio::Open(log, DefaultCacheDir(), SdlAudio::Making::AfterFirstFrame)) {
         sound = audio.get();
         services.audio = std::move(audio);
     }
+    const std::string firstScene = scenes.firstScene;
     auto* overlay = dynamic_cast<OverlayProvider*>(services.ads.get());
     platform::Engine engine(std::move(scenes), std::move(services));
     WindowState state = LoadWindowState(engine.preferences(), options);
@@ -99,6 +101,18 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
         return 1;
     }
     SDL_SetWindowMinimumSize(window.get(), kMinWidth, kMinHeight);
+    // Made while the renderer starts, which takes longer; a screenshot is drawn at the canvas's
+    // own size whatever the window's.
+    float scale = 1;
+    if (!screenshot) {
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSizeInPixels(window.get(), &w, &h);
+        scale = std::max(std::min(static_cast<float>(w) / platform::kCanvasWidth,
+                                  static_cast<float>(h) / platform::kCanvasHeight),
+                         0.25f);
+    }
+    FirstScreenArt firstArt(AssetsDir(), DefaultCacheDir(), firstScene, scale);
     RendererPtr sdl(SDL_CreateRenderer(window.get(), -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                            SDL_RENDERER_TARGETTEXTURE));
@@ -114,7 +128,6 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_RenderSetLogicalSize(sdl.get(), static_cast<int>(platform::kCanvasWidth),
                              static_cast<int>(platform::kCanvasHeight));
-    SetIcon(window.get(), log);
 
     // A screenshot is taken from a canvas-sized target, whatever the window's size and density.
     TexturePtr canvas;
@@ -133,6 +146,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     Input input(options.hooks.input);
     engine.Start();
 
+    firstArt.Wait();
     FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
                    renderer, sound,        overlay,   beforeFrame, log,    {}};
     loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;

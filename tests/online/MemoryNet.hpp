@@ -75,4 +75,17 @@ private:
     std::vector<Sent> sent_;
 };
 
+// Lends a node's datagrams to one session after another, as one computer trying again.
+class Borrowed : public online::Datagrams {
+public:
+    explicit Borrowed(online::Datagrams& inner) : inner_(inner) {}
+    std::optional<online::Datagram> Receive(int waitMs) override { return inner_.Receive(waitMs); }
+    void SendTo(const online::Endpoint& to, std::span<const std::uint8_t> data) override {
+        inner_.SendTo(to, data);
+    }
+
+private:
+    online::Datagrams& inner_;
+};
+
 } // namespace rpstest

@@ -95,8 +95,8 @@ std::vector<std::string> HostArgs(std::uint16_t port) {
 
 TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     // The limits are the longest a script allows: they only bound a run that is failing anyway.
-    // The host stays a while on its turn screen, so that the joiner reaches its own before the
-    // host's script ends and leaves the match, however loaded the machine.
+    // Both sides stay a while on their turn screens, so that neither script ends and leaves the
+    // match before the other side has reached its own, however loaded the machine.
     HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\nrealtime 240\n",
                       HostArgs(0), RPS_BINARY);
     const std::uint16_t port = host.HostedPort();
@@ -111,8 +111,9 @@ TEST(OnlineHostile, AWrongCodeIsToldSoAndTheHostWaitsForTheRightOne) {
     ASSERT_EQ(wrong.Wait(), 0) << wrong.errors;
     EXPECT_EQ(wrong.dumps.at(0)["notice"], "Wrong join code");
     EXPECT_EQ(wrong.dumps.at(0)["scene"], "Menu");
-    HeadlessGame right("until Menu\ndump\npress Splash\ndump\nuntil PlayerOneTurn 3600\ndump\n",
-                       with("acde-3467"), RPS_BINARY);
+    HeadlessGame right(
+        "until Menu\ndump\npress Splash\ndump\nuntil PlayerOneTurn 3600\ndump\nrealtime 240\n",
+        with("acde-3467"), RPS_BINARY);
     const int rightStatus = right.Wait();
     std::string seen;
     for (const auto& d : right.dumps) {

@@ -276,8 +276,8 @@ TEST(OnlineNetwork, TheJoinerSeesItsLastResultScreenToTheEndWhenTheHostLeavesIt)
 
 TEST(OnlineNetwork, TheFriendGetsInWhileStrangersKnockForgeAndGuess) {
     // The limits are the longest a script allows: they only bound a run that is failing anyway.
-    // The host stays a while on its turn screen, so that the joiner reaches its own before the
-    // host's script ends and leaves the match, however loaded the machine.
+    // Both sides stay a while on their turn screens, so that neither script ends and leaves the
+    // match before the other side has reached its own, however loaded the machine.
     HeadlessGame host("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\nrealtime 240\n",
                       HostArgs(0), RPS_BINARY);
     const std::uint16_t port = host.HostedPort();
@@ -314,8 +314,9 @@ TEST(OnlineNetwork, TheFriendGetsInWhileStrangersKnockForgeAndGuess) {
     }
     EXPECT_EQ(wrong, 5);
     EXPECT_EQ(refused, 3);
-    HeadlessGame friendly("until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\n",
-                          JoinArgs(port), RPS_BINARY);
+    HeadlessGame friendly(
+        "until Menu\npress Splash\nuntil PlayerOneTurn 3600\ndump\nrealtime 240\n", JoinArgs(port),
+        RPS_BINARY);
     ASSERT_EQ(friendly.Wait(), 0) << friendly.errors;
     ASSERT_EQ(host.Wait(), 0) << host.errors;
     EXPECT_EQ(friendly.dumps.at(0)["online"]["link"], "connected");

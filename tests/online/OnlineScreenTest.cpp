@@ -5,24 +5,8 @@
 #include <gtest/gtest.h>
 
 using namespace online;
+using rpstest::Borrowed;
 using rpstest::MemoryNet;
-
-namespace {
-
-// Lends a node's datagrams to one joiner after another, as one computer trying again.
-class Borrowed : public Datagrams {
-public:
-    explicit Borrowed(Datagrams& inner) : inner_(inner) {}
-    std::optional<Datagram> Receive(int waitMs) override { return inner_.Receive(waitMs); }
-    void SendTo(const Endpoint& to, std::span<const std::uint8_t> data) override {
-        inner_.SendTo(to, data);
-    }
-
-private:
-    Datagrams& inner_;
-};
-
-} // namespace
 
 TEST(OnlineScreen, TheHostIsShownTheWrongCodesAndWhereTheyCameFrom) {
     SessionSettings settings;

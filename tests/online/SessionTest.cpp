@@ -6,6 +6,7 @@
 #include <random>
 
 using namespace online;
+using rpstest::Borrowed;
 using rpstest::MemoryNet;
 
 namespace {
@@ -15,19 +16,6 @@ SessionSettings Fast() {
     s.stretch = Stretch::Minimal();
     return s;
 }
-
-// Lends a node's datagrams to one session after another, as one computer trying again.
-class Borrowed : public Datagrams {
-public:
-    explicit Borrowed(Datagrams& inner) : inner_(inner) {}
-    std::optional<Datagram> Receive(int waitMs) override { return inner_.Receive(waitMs); }
-    void SendTo(const Endpoint& to, std::span<const std::uint8_t> data) override {
-        inner_.SendTo(to, data);
-    }
-
-private:
-    Datagrams& inner_;
-};
 
 // A host (node 0) and its joiners (nodes 1, 2, ...) on one in-memory net, with a clock.
 struct Pair {

@@ -24,15 +24,18 @@ struct AssetCase {
 };
 
 constexpr AssetCase kAssetCases[] = {
-    {"hand_rock.svg", 0.3},    {"hand_paper.svg", 0.25},   {"hand_scissors.svg", 0.25},
-    {"icon_win.svg", 0.5},     {"icon_lose.svg", 0.3},     {"icon_draw.svg", 0.3},
-    {"fighter_body.svg", 0.3}, {"fighter_glove.svg", 0.4}, {"mat.svg", 0.4},
-    {"track.svg", 0.6},        {"backdrop.svg", 0.99},     {"title.svg", 0.7},
-    {"icon.svg", 0.9},         {"button.svg", 0.8},        {"speaker_on.svg", 0.25},
-    {"speaker_off.svg", 0.2},  {"music_on.svg", 0.2},      {"music_off.svg", 0.25},
-    {"icon_empty.svg", 0.3},   {"arena_far.svg", 0.95},    {"arena_stands.svg", 0.55},
-    {"plate.svg", 0.9},        {"panel.svg", 0.9},         {"shade.svg", 0.99},
-    {"fx_spark.svg", 0.2},     {"fx_ring.svg", 0.15},      {"bar.svg", 0.9},
+    {"hand_rock.svg", 0.3},      {"hand_paper.svg", 0.25},    {"hand_scissors.svg", 0.25},
+    {"icon_win.svg", 0.5},       {"icon_lose.svg", 0.3},      {"icon_draw.svg", 0.3},
+    {"fighter_body.svg", 0.3},   {"fighter_glove.svg", 0.4},  {"mat.svg", 0.4},
+    {"track.svg", 0.6},          {"backdrop.svg", 0.99},      {"title.svg", 0.7},
+    {"icon.svg", 0.9},           {"button.svg", 0.8},         {"speaker_on.svg", 0.25},
+    {"speaker_off.svg", 0.2},    {"music_on.svg", 0.2},       {"music_off.svg", 0.25},
+    {"icon_empty.svg", 0.3},     {"arena_far.svg", 0.95},     {"arena_stands.svg", 0.55},
+    {"plate.svg", 0.9},          {"panel.svg", 0.9},          {"shade.svg", 0.99},
+    {"fx_spark.svg", 0.2},       {"fx_ring.svg", 0.15},       {"bar.svg", 0.9},
+    {"crowd_body.svg", 0.8},     {"crowd_head.svg", 0.7},     {"stands_cap.svg", 0.3},
+    {"stands_tier.svg", 0.99},   {"stands_rail_0.svg", 0.99}, {"stands_rail_1.svg", 0.99},
+    {"stands_rail_2.svg", 0.99}, {"stands_floor.svg", 0.99},
 };
 
 void PrintTo(const AssetCase& asset, std::ostream* out) {

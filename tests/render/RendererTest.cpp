@@ -6,10 +6,13 @@
 #include "platform/Log.hpp"
 #include "platform/Widgets.hpp"
 #include "render/Assets.hpp"
+#include "render/FirstScreenArt.hpp"
+#include "render/Projection.hpp"
 #include "render/RasterCache.hpp"
 
 #include <SDL2/SDL.h>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -251,6 +254,88 @@ TEST_F(RendererTrimming, ATrimmedPictureDrawsWhereTheWholeOneDoesInLessMemory) {
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
+// The result screen's stands seen through its camera: as the crowd of small pieces when a body,
+// or as their whole picture stretched over the same box when a widget; or only the camera.
+class RendererCrowd : public DrawingTest<::testing::Test> {
+protected:
+    enum class Stands { None, Crowd, Whole };
+
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        sdl = SDL_CreateRenderer(window, -1, 0);
+        ASSERT_NE(sdl, nullptr) << SDL_GetError();
+        SDL_RenderSetLogicalSize(sdl, 1280, 720);
+    }
+
+    // The canvas drawn by a renderer on a cache of its own, and the texture bytes it held.
+    std::vector<Uint32> Drawn(Stands stands, std::size_t& bytes) {
+        engine = std::make_unique<platform::Engine>(platform::SceneTable{
+            "Screen", {{"Screen", [stands](platform::Engine& e) {
+                            auto& camera = e.CreateObject("Camera");
+                            camera.tag = "MainCamera";
+                            camera.node.position = {0, -0.1f, -3};
+                            if (stands == Stands::None) {
+                                return;
+                            }
+                            auto& body = e.CreateObject("Stands");
+                            body.node.position = {0, 1.6f, 7};
+                            auto& sprite = body.AddComponent<platform::SpriteRenderer>();
+                            sprite.sprite = "arena_stands";
+                            sprite.width = 38;
+                            sprite.height = 15.4f;
+                            if (stands == Stands::Whole) {
+                                auto& widget = e.CreateObject("WholeStands");
+                                widget.rect = *app::BodyCanvasRect(e, body, {});
+                                widget.AddComponent<platform::Image>().sprite = "arena_stands";
+                                sprite.SetEnabled(false);
+                            }
+                        }}}});
+        engine->Start();
+        const rpstest::TempDir folder;
+        app::Renderer renderer(sdl, log, app::AssetsDir(), "", folder.path());
+        renderer.Draw(*engine, {});
+        bytes = renderer.textureBytes();
+        std::vector<Uint32> pixels(1280 * 720);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 1280 * 4),
+            0);
+        engine.reset();
+        return pixels;
+    }
+
+    platform::CapturingLog log;
+};
+
+// The crowd of pieces reads as the whole picture (only the edges of its shapes fall a little
+// differently) for a small part of its memory.
+TEST_F(RendererCrowd, TheStandsDrawAsTheirWholePictureInAFewSmallTextures) {
+    std::size_t cameraBytes = 0;
+    std::size_t crowdBytes = 0;
+    std::size_t wholeBytes = 0;
+    const std::vector<Uint32> none = Drawn(Stands::None, cameraBytes);
+    const std::vector<Uint32> crowd = Drawn(Stands::Crowd, crowdBytes);
+    const std::vector<Uint32> whole = Drawn(Stands::Whole, wholeBytes);
+    double squares = 0;
+    int changed = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        changed += whole[i] != none[i];
+        for (int shift = 0; shift < 24; shift += 8) {
+            const double d = static_cast<int>((whole[i] >> shift) & 0xFF) -
+                             static_cast<int>((crowd[i] >> shift) & 0xFF);
+            squares += d * d;
+        }
+    }
+    EXPECT_GT(changed, 1280 * 720 / 2) << "the stands were not drawn";
+    const double psnr = 10 * std::log10(255.0 * 255.0 / (squares / (3.0 * 1280 * 720)));
+    EXPECT_GT(psnr, 36.5);
+    EXPECT_GT(wholeBytes - cameraBytes, std::size_t{8} << 20);
+    EXPECT_LT(crowdBytes - cameraBytes, std::size_t{1} << 20);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+}
+
 TEST_F(RendererTest, AnEntryCutShortOrOfAnotherSizeIsNoHit) {
     const app::RasterCache disk(cache.path());
     app::RasterPart box;
@@ -346,6 +431,44 @@ TEST_F(RendererTest, TheSplashDrawsEachWayOfDrawingOnceAfterItsFirstFrameAndShow
     elsewhere.SetHooks({content::kFirstScene, {}});
     elsewhere.Draw(*engine, {});
     EXPECT_FALSE(elsewhere.WarmingUp());
+}
+
+// A first launch rasterises the first screen's pictures beside the renderer's start, so that its
+// first frame reads them from the disk cache as a later launch's does, and looks the same as a
+// frame that rasterised them itself; what is already on disk is not made again.
+TEST_F(RendererTest, AFirstLaunchsFirstFrameFindsItsArtMadeAheadAndLooksTheSame) {
+    platform::Engine game(content::Scenes());
+    game.Start();
+    const auto frame = [this, &game](const std::filesystem::path& folder, int& rasterised) {
+        app::Renderer renderer(sdl, log, app::AssetsDir(), "", folder);
+        renderer.Draw(game, {});
+        rasterised = renderer.rasterised();
+        std::vector<Uint32> canvas(1280 * 720);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, canvas.data(), 1280 * 4),
+            0);
+        return canvas;
+    };
+    const rpstest::TempDir plain;
+    int madeByFrame = 0;
+    const std::vector<Uint32> expected = frame(plain.path(), madeByFrame);
+    ASSERT_GT(madeByFrame, 0);
+
+    const rpstest::TempDir ahead;
+    app::FirstScreenArt art(app::AssetsDir(), ahead.path(), content::kFirstScene, 1);
+    art.Wait();
+    EXPECT_EQ(art.rasterised(), madeByFrame);
+    int madeAfterIt = -1;
+    EXPECT_EQ(frame(ahead.path(), madeAfterIt), expected);
+    EXPECT_EQ(madeAfterIt, 0);
+
+    app::FirstScreenArt again(app::AssetsDir(), ahead.path(), content::kFirstScene, 1);
+    again.Wait();
+    EXPECT_EQ(again.rasterised(), 0);
+    app::FirstScreenArt noCache(app::AssetsDir(), {}, content::kFirstScene, 1);
+    noCache.Wait();
+    EXPECT_EQ(noCache.rasterised(), 0);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
 } // namespace

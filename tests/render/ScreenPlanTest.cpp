@@ -54,6 +54,50 @@ TEST(ScreenPlan, LearnsWhatEachScreenDrewAndWhichFollowedWhich) {
     }
 }
 
+// A size drawn on none of a screen's latest visits leaves the plan, whether learnt in this run or
+// read from a kept plan; one drawn on any of them stays, as do other screens' sizes.
+TEST(ScreenPlan, ForgetsASizeNotDrawnForManyVisitsOfItsScreen) {
+    app::ScreenPlan plan;
+    plan.Read("art Result 3 fx_ring\nart Result 9 mat\nart Menu 1 button\n", 1);
+    plan.LearnArt("Result", "fx_ring", 4);
+    plan.LearnArt("Result", "mat", 9);
+    for (int visit = 2; visit <= app::kForgetArtAfterVisits; ++visit) {
+        plan.NewVisit();
+        plan.LearnArt("Result", "mat", visit % 2 == 0 ? 9 : 10);
+    }
+    plan.Store(app::DiskCache({}));
+    EXPECT_EQ(plan.Text(), "art Menu 1 button\n"
+                           "art Result 3 fx_ring\n"
+                           "art Result 4 fx_ring\n"
+                           "art Result 9 mat\n"
+                           "art Result 10 mat\n");
+    plan.NewVisit();
+    plan.LearnArt("Result", "mat", 9);
+    EXPECT_TRUE(plan.changed());
+    EXPECT_EQ(plan.Text(), "art Menu 1 button\n"
+                           "art Result 4 fx_ring\n"
+                           "art Result 9 mat\n"
+                           "art Result 10 mat\n");
+    plan.NewVisit();
+    plan.LearnArt("Result", "mat", 9);
+    EXPECT_EQ(plan.Text(), "art Menu 1 button\n"
+                           "art Result 9 mat\n"
+                           "art Result 10 mat\n");
+}
+
+// Growing effects take a raster at every fourth step, never smaller than drawn.
+TEST(ScreenPlan, AGrowingPictureTakesTheNextOfItsFewSizes) {
+    const struct {
+        int step;
+        int growing;
+    } cases[] = {{-9, -8}, {-8, -8}, {-5, -4}, {-4, -4}, {-3, 0}, {-1, 0},
+                 {0, 0},   {1, 4},   {3, 4},   {4, 4},   {5, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        EXPECT_EQ(app::GrowingStep(c.step), c.growing);
+    }
+}
+
 TEST(ScreenPlan, KeepsAScreensLatestTextsFirstAndCountsEachOnceAVisit) {
     app::ScreenPlan plan;
     const app::TextLook first{"ROUND ONE", 40, 1, 0xffffff, 0};

@@ -122,19 +122,70 @@ TEST(ResultEffects, TheImpactFollowsTheExplosionCueAtAnyFrameRate) {
     }
 }
 
-} // namespace
+// What the crowd did over a round's clash: when it stood up, how loud it cheered before and after
+// the knock-off would begin, and whether it sat down again.
+struct Cheer {
+    double explosion = -1;
+    double up = -1;
+    float early = 0; // the loudest in the first 0.4 s
+    float late = 0;  // the loudest from 0.7 s on
+    float last = 0;
+};
 
-namespace {
+Cheer CheerOf(rpstest::World& world) {
+    Cheer cheer;
+    const platform::Engine& engine = world.engine();
+    for (int i = 0; i < 7 * 60; ++i) {
+        world.Frames(1);
+        auto& played = world.audio().played;
+        if (cheer.explosion < 0 &&
+            std::find(played.begin(), played.end(), "explosion1") != played.end()) {
+            cheer.explosion = engine.time();
+        }
+        const app::StageEffects fx = app::ComputeStageEffects(engine);
+        if (fx.cheer > 0 && cheer.up < 0) {
+            cheer.up = engine.time();
+        }
+        if (fx.cheerSeconds < 0.4f) {
+            cheer.early = std::max(cheer.early, fx.cheer);
+        } else if (fx.cheerSeconds >= 0.7f) {
+            cheer.late = std::max(cheer.late, fx.cheer);
+        }
+        cheer.last = fx.cheer;
+    }
+    return cheer;
+}
 
-// Reduced motion takes the flash and the shake out of every kind of round (won, lost, drawn);
-// the sparks and the winner's ring are still drawn.
-TEST(ResultEffects, ReducedMotionDrawsNoFlashAndNoShake) {
+// The crowd rises with the explosion cue, cheers louder once the loser is knocked off, half as
+// much for a draw, and sits down again before the screen moves on.
+TEST(ResultEffects, TheCrowdCheersFromTheImpactAndLouderForAKnockOff) {
+    auto won = RoundAgainst(1);
+    const Cheer knockOff = CheerOf(*won);
+    won.reset();
+    auto drawn = RoundAgainst(3);
+    const Cheer draw = CheerOf(*drawn);
+    for (const Cheer& cheer : {knockOff, draw}) {
+        ASSERT_GT(cheer.explosion, 0) << "no explosion cue";
+        EXPECT_NEAR(cheer.up, cheer.explosion, 1.0 / 60 + 0.021);
+        EXPECT_EQ(cheer.last, 0.0f);
+    }
+    EXPECT_GT(knockOff.late, knockOff.early + 0.2f);
+    EXPECT_GT(knockOff.late, 0.9f);
+    EXPECT_GT(draw.early, 0.3f);
+    EXPECT_LT(draw.early, knockOff.early);
+    EXPECT_LT(draw.late, knockOff.late / 2);
+}
+
+// Reduced motion takes the flash, the shake and the crowd's cheer out of every kind of round (won,
+// lost, drawn); the sparks and the winner's ring are still drawn.
+TEST(ResultEffects, ReducedMotionDrawsNoFlashNoShakeAndNoCheer) {
     for (const int computerHand : {1, 2, 3}) {
         SCOPED_TRACE(computerHand);
         auto world = RoundAgainst(computerHand);
         world->engine().preferences().SetFloat(rps::setting::kReducedMotion, 1);
         float flash = 0;
         float shake = 0;
+        float cheer = 0;
         std::size_t sparks = 0;
         for (int i = 0; i < 4 * 60; ++i) {
             world->Frames(1);
@@ -143,8 +194,10 @@ TEST(ResultEffects, ReducedMotionDrawsNoFlashAndNoShake) {
             // Sideways: the track's settle only ever moves the picture up or down.
             shake = std::max(shake, std::abs(fx.cameraShift.x));
             sparks = std::max(sparks, fx.sparks.size());
+            cheer = std::max(cheer, fx.cheer);
         }
         EXPECT_EQ(flash, 0);
+        EXPECT_EQ(cheer, 0);
         EXPECT_EQ(shake, 0);
         EXPECT_GT(sparks, 0u);
     }

@@ -193,6 +193,38 @@ TEST(SdlAudio, ALaterLaunchStreamsTheMusicFromTheCache) {
     SDL_Quit();
 }
 
+// The window's start-up leaves the cores to the first frame: nothing is made until it asks, and
+// a game closed before that has made nothing; once asked, (or when the making is waited for) the
+// sounds are made as at any launch.
+TEST(SdlAudio, MakingThatWaitsForTheFirstFrameStartsOnlyWhenAsked) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const rpstest::TempDir folder;
+    const std::filesystem::path cache = folder.path() / "cache";
+    const auto music = [&cache] {
+        return app::DiskCache(cache).Open("sounds/music-44100") != nullptr;
+    };
+    platform::CapturingLog log;
+    {
+        auto audio = app::SdlAudio::Open(log, cache, app::SdlAudio::Making::AfterFirstFrame);
+        ASSERT_NE(audio, nullptr) << (log.lines.empty() ? "" : log.lines[0]);
+    }
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "started by the window" : "started by the wait");
+        std::filesystem::remove_all(cache);
+        auto audio = app::SdlAudio::Open(log, cache, app::SdlAudio::Making::AfterFirstFrame);
+        ASSERT_NE(audio, nullptr);
+        if (asked) {
+            audio->StartMaking();
+            audio->StartMaking(); // a second call changes nothing
+        }
+        audio->FinishMaking();
+        EXPECT_TRUE(music());
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    SDL_Quit();
+}
+
 TEST(SdlAudio, NoDeviceIsOneLineAndNoBackend) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     platform::CapturingLog log;
