@@ -74,4 +74,29 @@ SDL_Surface* TrimToInk(SDL_Surface* raster, RasterPart& part) {
     return trimmed;
 }
 
+bool AllOpaque(const void* pixels, int width, int height, int pitch, std::uint32_t amask) {
+    if (amask == 0) {
+        return true;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(pixels);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = bytes + static_cast<std::ptrdiff_t>(pitch) * y;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t texel = 0;
+            std::memcpy(&texel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+            if ((texel & amask) != amask) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool AllOpaque(const SDL_Surface& surface) {
+    if (surface.format->BytesPerPixel != 4 || surface.pixels == nullptr) {
+        return false;
+    }
+    return AllOpaque(surface.pixels, surface.w, surface.h, surface.pitch, surface.format->Amask);
+}
+
 } // namespace app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <cstdint>
 
 namespace app {
 
@@ -18,7 +19,15 @@ struct RasterPart {
     int width = 0;
     int height = 0;
     SDL_Rect ink{};
+    // No texel of the kept part lets anything under it show through.
+    bool opaque = false;
 };
+
+// True when no pixel of the 32-bit pixels (rows pitch bytes apart) has an alpha under full;
+// amask picks the alpha bits (none: all opaque).
+bool AllOpaque(const void* pixels, int width, int height, int pitch, std::uint32_t amask);
+// The same for a surface (false for one that is not 32-bit).
+bool AllOpaque(const SDL_Surface& surface);
 
 // The raster cut to InkBox: a transparent margin is texture memory that draws nothing. Takes
 // the raster; returns it as it is when nothing is cut, else a new surface of the box (nullptr

@@ -97,6 +97,7 @@ CachedTexture* PictureMaker::Now(const std::string& sprite, const SvgSource& sou
         ++rasterised_;
         if (surface != nullptr) {
             disk_.Store(source.bytes, w, h, part, *surface);
+            part.opaque = AllOpaque(*surface);
         }
         texture = surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
         SDL_FreeSurface(surface);
@@ -109,7 +110,9 @@ CachedTexture* PictureMaker::Now(const std::string& sprite, const SvgSource& sou
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     textures_.CountMadeWhileDrawing();
-    return textures_.Keep(key, texture, part.width, part.height, part.ink);
+    CachedTexture* cached = textures_.Keep(key, texture, part.width, part.height, part.ink);
+    cached->opaque = part.opaque;
+    return cached;
 }
 
 void PictureMaker::Start(const std::string& key, const SvgSource& source, int width, int height,
@@ -164,6 +167,9 @@ void PictureMaker::Start(const std::string& key, const SvgSource& source, int wi
             SDL_FreeSurface(done.surface);
             done.surface = argb;
         }
+        if (done.surface != nullptr) {
+            done.part.opaque = AllOpaque(*done.surface);
+        }
         return done;
     });
 }
@@ -191,6 +197,10 @@ bool PictureMaker::Take(bool wait) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     upload_ = {std::move(done.key), done.surface, texture, 0, done.part, std::move(done.rows), {}};
+    // Rows read from the file are looked at as they go up.
+    if (upload_.rows != nullptr) {
+        upload_.part.opaque = true;
+    }
     return true;
 }
 
@@ -232,6 +242,9 @@ void PictureMaker::ContinueUpload(std::size_t maxBytes) {
             const SDL_Rect strip{0, upload_.row + done, width, count};
             SDL_UpdateTexture(upload_.texture, &strip, upload_.strip.data(),
                               static_cast<int>(rowBytes));
+            upload_.part.opaque =
+                upload_.part.opaque && AllOpaque(upload_.strip.data(), width, count,
+                                                 static_cast<int>(rowBytes), 0xFF000000u);
             done += count;
         }
     }
@@ -244,6 +257,7 @@ void PictureMaker::ContinueUpload(std::size_t maxBytes) {
         CachedTexture* cached = textures_.Keep(upload_.key, upload_.texture, upload_.part.width,
                                                upload_.part.height, upload_.part.ink);
         cached->forNext = true;
+        cached->opaque = upload_.part.opaque;
     } else {
         SDL_DestroyTexture(upload_.texture);
     }

@@ -135,6 +135,8 @@ SDL_Texture* RasterCache::LoadTexture(SDL_Renderer* renderer, std::string_view s
         SDL_DestroyTexture(texture);
         return nullptr;
     }
+    part.opaque = texture != nullptr && AllOpaque(view->bytes().data() + sizeof(Layout), box.w,
+                                                  box.h, box.w * 4, 0xFF000000u);
     return texture;
 }
 

@@ -2,11 +2,46 @@
 
 #include "render/Color.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace app {
 namespace {
 
 constexpr platform::Color kClearColor{0.07f, 0.08f, 0.11f, 1};
 constexpr platform::Color kFocusColor{1.0f, 0.84f, 0.2f, 1};
+
+// The box a copy into dst covers once turned by degrees about centre (offset from dst's corner).
+SDL_FRect TurnedBox(const SDL_FRect& dst, double degrees, SDL_FPoint centre) {
+    if (degrees == 0) {
+        return dst;
+    }
+    const double rad = degrees * std::numbers::pi / 180;
+    const double c = std::cos(rad);
+    const double sn = std::sin(rad);
+    const double px = dst.x + centre.x;
+    const double py = dst.y + centre.y;
+    double x0 = 1e30;
+    double y0 = 1e30;
+    double x1 = -1e30;
+    double y1 = -1e30;
+    for (const auto& [cx, cy] :
+         {std::pair{dst.x, dst.y}, std::pair{dst.x + dst.w, dst.y}, std::pair{dst.x, dst.y + dst.h},
+          std::pair{dst.x + dst.w, dst.y + dst.h}}) {
+        const double dx = cx - px;
+        const double dy = cy - py;
+        const double x = px + dx * c - dy * sn;
+        const double y = py + dx * sn + dy * c;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    // A pixel's margin round it: the corners' float error never brings a covered draw out.
+    return {static_cast<float>(x0 - 1), static_cast<float>(y0 - 1), static_cast<float>(x1 - x0 + 2),
+            static_cast<float>(y1 - y0 + 2)};
+}
 
 } // namespace
 
@@ -18,11 +53,56 @@ void ScreenTarget::BeginFrame(const std::string& scene) {
     SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
                            255);
     SDL_RenderClear(sdl_);
+    holding_ = true;
+    held_.clear();
+    covers_.clear();
+}
+
+void ScreenTarget::EndFrame(const std::string& scene) {
+    float sx = 1;
+    float sy = 1;
+    SDL_RenderGetScale(sdl_, &sx, &sy);
+    const std::vector<bool> hidden =
+        HiddenDraws(covers_, platform::kCanvasWidth, platform::kCanvasHeight, sx, sy);
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        if (!hidden[i]) {
+            Issue(held_[i]);
+        }
+    }
+    holding_ = false;
+    held_.clear();
+    covers_.clear();
+    LearningTarget::EndFrame(scene);
+}
+
+void ScreenTarget::Put(const Held& draw, const DrawCover& cover) {
+    if (!holding_) {
+        Issue(draw);
+        return;
+    }
+    held_.push_back(draw);
+    covers_.push_back(cover);
+}
+
+void ScreenTarget::Issue(const Held& draw) {
+    const platform::Color& color = draw.color;
+    if (draw.texture == nullptr) {
+        SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+        SDL_RenderFillRectF(sdl_, &draw.dst);
+        return;
+    }
+    SDL_SetTextureColorMod(draw.texture, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(draw.texture, Byte(color.a));
+    if (!draw.turns) {
+        SDL_RenderCopyF(sdl_, draw.texture, nullptr, &draw.dst);
+        return;
+    }
+    SDL_RenderCopyExF(sdl_, draw.texture, nullptr, &draw.dst, draw.degrees,
+                      draw.turnsAboutCentre ? &draw.centre : nullptr, draw.flip);
 }
 
 void ScreenTarget::OnFill(const SDL_FRect& rect, platform::Color color) {
-    SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-    SDL_RenderFillRectF(sdl_, &rect);
+    Put({nullptr, rect, color}, {rect, Byte(color.a) == 255});
 }
 
 void ScreenTarget::OnRing(const SDL_FRect& outer, float thick) {
@@ -34,9 +114,9 @@ void ScreenTarget::OnRing(const SDL_FRect& outer, float thick) {
                                {x0, y0 + h - thick, w, thick},
                                {x0, y0 + thick, thick, h - 2 * thick},
                                {x0 + w - thick, y0 + thick, thick, h - 2 * thick}};
-    SDL_SetRenderDrawColor(sdl_, Byte(kFocusColor.r), Byte(kFocusColor.g), Byte(kFocusColor.b),
-                           255);
-    SDL_RenderFillRectsF(sdl_, bars, 4);
+    for (const SDL_FRect& bar : bars) {
+        Put({nullptr, bar, kFocusColor}, {bar, true});
+    }
 }
 
 bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, platform::Color color,
@@ -52,12 +132,15 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
     }
     cached->lastUsed = textures_.frame();
     SDL_Texture* texture = cached->texture;
-    SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(texture, Byte(color.a));
     const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     const SDL_Rect& ink = cached->ink;
     if (ink.w == static_cast<int>(cached->width) && ink.h == static_cast<int>(cached->height)) {
-        SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr, flip);
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(texture, &blend);
+        const bool opaque = cached->opaque && degrees == 0 && Byte(color.a) == 255 &&
+                            (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
+        Put({texture, dst, color, true, degrees, {}, false, flip},
+            {TurnedBox(dst, degrees, {dst.w / 2, dst.h / 2}), opaque});
         return true;
     }
     // A trimmed raster covers the part of dst where its ink lies (mirrored with the picture),
@@ -70,7 +153,8 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
     const SDL_FRect part{dst.x + left * sx, dst.y + top * sy, static_cast<float>(ink.w) * sx,
                          static_cast<float>(ink.h) * sy};
     const SDL_FPoint centre{dst.w / 2 - left * sx, dst.h / 2 - top * sy};
-    SDL_RenderCopyExF(sdl_, texture, nullptr, &part, degrees, &centre, flip);
+    Put({texture, part, color, true, degrees, centre, true, flip},
+        {TurnedBox(part, degrees, centre), false});
     return true;
 }
 
@@ -99,13 +183,11 @@ void ScreenTarget::OnText(const std::string& text, float fontSize, platform::Col
     if (outline.a > 0) {
         if (CachedTexture* around = texts_.Texture(at.outline, false)) {
             const SDL_FRect dst = place(*around, static_cast<float>(at.outline.outline) / pixels);
-            SDL_SetTextureAlphaMod(around->texture, Byte(outline.a * color.a));
-            SDL_RenderCopyF(sdl_, around->texture, nullptr, &dst);
+            Put({around->texture, dst, {1, 1, 1, outline.a * color.a}}, {dst, false});
         }
     }
     const SDL_FRect dst = place(*cached, 0);
-    SDL_SetTextureAlphaMod(cached->texture, Byte(color.a));
-    SDL_RenderCopyF(sdl_, cached->texture, nullptr, &dst);
+    Put({cached->texture, dst, {1, 1, 1, color.a}}, {dst, false});
 }
 
 } // namespace app

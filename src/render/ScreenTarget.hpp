@@ -1,15 +1,21 @@
 #pragma once
 
 #include "render/LearningTarget.hpp"
+#include "render/Occlusion.hpp"
 #include "render/PictureMaker.hpp"
 #include "render/TextMaker.hpp"
 #include "render/TextureCache.hpp"
 #include "render/WarmUp.hpp"
 
+#include <vector>
+
 namespace app {
 
 // Frames drawn on the screen: each begins with a clear (after a step of the warm-up when one is
-// due), pictures and texts come from the texture cache, made when missing.
+// due), pictures and texts come from the texture cache, made when missing. A frame's draws are
+// held until it ends, and those a later opaque one paints over wholly are not drawn (the splash
+// over the menu, the roof over the backdrop): their pictures are still made and count as used,
+// so the cache and the screen plan see the frame as painted.
 class ScreenTarget final : public LearningTarget {
 public:
     ScreenTarget(SDL_Renderer* sdl, FrameRecord& record, ScreenPlan& plan, SpriteSources& sources,
@@ -18,6 +24,7 @@ public:
           texts_(texts), warmUp_(warmUp) {}
 
     void BeginFrame(const std::string& scene) override;
+    void EndFrame(const std::string& scene) override;
 
 private:
     void OnFill(const SDL_FRect& rect, platform::Color color) override;
@@ -26,6 +33,26 @@ private:
                   double degrees, bool flipX) override;
     void OnText(const std::string& text, float fontSize, platform::Color color,
                 platform::TextAlign align, platform::Rect rect, platform::Color outline) override;
+
+    // A fill (no texture) or a texture copied at its colour and alpha.
+    struct Held {
+        SDL_Texture* texture = nullptr;
+        SDL_FRect dst{};
+        platform::Color color{};
+        // Drawn as a picture that may turn or mirror (texts are copied plainly).
+        bool turns = false;
+        double degrees = 0;
+        SDL_FPoint centre{};
+        bool turnsAboutCentre = false;
+        SDL_RendererFlip flip = SDL_FLIP_NONE;
+    };
+    // Drawn now between frames (overlays, notices come after the frame), else held.
+    void Put(const Held& draw, const DrawCover& cover);
+    void Issue(const Held& draw);
+
+    bool holding_ = false;
+    std::vector<Held> held_;
+    std::vector<DrawCover> covers_;
 
     TextureCache& textures_;
     PictureMaker& pictures_;
