@@ -19,19 +19,20 @@ struct RasterPart {
     int width = 0;
     int height = 0;
     SDL_Rect ink{};
-    // No texel of the kept part lets anything under it show through.
-    bool opaque = false;
+    // A box of the kept texels (counted from the kept part's corner) that are all at full
+    // alpha: nothing under them shows through. Empty when there is none.
+    SDL_Rect opaque{};
 };
 
-// True when no pixel of the 32-bit pixels (rows pitch bytes apart) has an alpha under full;
-// amask picks the alpha bits (none: all opaque).
-bool AllOpaque(const void* pixels, int width, int height, int pitch, std::uint32_t amask);
-// The same for a surface (false for one that is not 32-bit).
-bool AllOpaque(const SDL_Surface& surface);
+// The largest box of the 32-bit pixels (rows pitch bytes apart) in which every pixel is at full
+// alpha; amask picks the alpha bits (none: the whole). Empty when no pixel is opaque.
+SDL_Rect OpaqueBox(const void* pixels, int width, int height, int pitch, std::uint32_t amask);
+// The same for a surface (empty for one that is not 32-bit).
+SDL_Rect OpaqueBox(const SDL_Surface& surface);
 
 // The raster cut to InkBox: a transparent margin is texture memory that draws nothing. Takes
 // the raster; returns it as it is when nothing is cut, else a new surface of the box (nullptr
-// only when that cannot be made, and then the raster is freed too).
+// only when that cannot be made, and then the raster is freed too). part.opaque is left empty.
 SDL_Surface* TrimToInk(SDL_Surface* raster, RasterPart& part);
 
 } // namespace app

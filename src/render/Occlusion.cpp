@@ -9,57 +9,102 @@ namespace {
 // Far under a pixel, yet far over the float error of a box's edges at any window size.
 constexpr float kMargin = 1.0f / 64;
 
-// The pixels [first, last) whose centres lie in [from, to) along one axis, widened (a draw that
-// may be hidden) or narrowed (its cover) by the margin.
-struct Span {
-    long first = 0;
-    long last = 0;
-};
-
-Span Pixels(float from, float to, float scale, float grow) {
-    const float a = from * scale - grow;
-    const float b = to * scale + grow;
-    return {std::lround(std::ceil(a - 0.5f)), std::lround(std::ceil(b - 0.5f))};
+// The first pixel whose centre lies at or past `at`.
+long Edge(float at) {
+    return std::lround(std::ceil(at - 0.5f));
 }
 
-struct PixelBox {
-    Span x;
-    Span y;
-    bool empty() const { return x.first >= x.last || y.first >= y.last; }
-    bool Inside(const PixelBox& cover) const {
-        return x.first >= cover.x.first && x.last <= cover.x.last && y.first >= cover.y.first &&
-               y.last <= cover.y.last;
+bool Same(const PixelBox& a, const PixelBox& b) {
+    return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
+}
+
+// Takes from `live` what `cover` paints over, where what is left is still a box: all of it, or
+// an end of it that the cover spans whole. True when anything was taken.
+bool Cut(PixelBox& live, const PixelBox& cover) {
+    const bool spansWidth = cover.x0 <= live.x0 && cover.x1 >= live.x1;
+    const bool spansHeight = cover.y0 <= live.y0 && cover.y1 >= live.y1;
+    if (spansWidth && spansHeight) {
+        live = {};
+        return true;
     }
-};
+    if (spansWidth) {
+        if (cover.y0 <= live.y0 && cover.y1 > live.y0) {
+            live.y0 = cover.y1;
+            return true;
+        }
+        if (cover.y1 >= live.y1 && cover.y0 < live.y1) {
+            live.y1 = cover.y0;
+            return true;
+        }
+    }
+    if (spansHeight) {
+        if (cover.x0 <= live.x0 && cover.x1 > live.x0) {
+            live.x0 = cover.x1;
+            return true;
+        }
+        if (cover.x1 >= live.x1 && cover.x0 < live.x1) {
+            live.x1 = cover.x0;
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
-std::vector<bool> HiddenDraws(std::span<const DrawCover> draws, float canvasW, float canvasH,
-                              float scaleX, float scaleY) {
-    std::vector<bool> hidden(draws.size(), false);
-    std::vector<PixelBox> covers;
+PixelBox CanvasPixels(const SDL_FRect& box, float canvasW, float canvasH, float scaleX,
+                      float scaleY, float grow) {
+    const float x0 = std::max(box.x, 0.0f);
+    const float y0 = std::max(box.y, 0.0f);
+    const float x1 = std::min(box.x + box.w, canvasW);
+    const float y1 = std::min(box.y + box.h, canvasH);
+    if (!(x0 < x1 && y0 < y1)) {
+        return {};
+    }
+    return {Edge(x0 * scaleX - grow), Edge(y0 * scaleY - grow), Edge(x1 * scaleX + grow),
+            Edge(y1 * scaleY + grow)};
+}
+
+std::span<const DrawShows> Occlusion::Resolve(std::span<const DrawCover> draws, float canvasW,
+                                              float canvasH, float scaleX, float scaleY) {
+    shows_.assign(draws.size(), DrawShows{});
+    covers_.clear();
     for (std::size_t i = draws.size(); i-- > 0;) {
-        const SDL_FRect& box = draws[i].box;
-        const float x0 = std::max(box.x, 0.0f);
-        const float y0 = std::max(box.y, 0.0f);
-        const float x1 = std::min(box.x + box.w, canvasW);
-        const float y1 = std::min(box.y + box.h, canvasH);
-        const PixelBox touched{Pixels(x0, x1, scaleX, kMargin), Pixels(y0, y1, scaleY, kMargin)};
+        const DrawCover& draw = draws[i];
+        // Grown by the margin: a draw that may be hidden. Its cover below is shrunk by it.
+        const PixelBox touched = CanvasPixels(draw.box, canvasW, canvasH, scaleX, scaleY, kMargin);
         // Wholly off the canvas: left to the renderer's own clipping.
-        if (x0 >= x1 || y0 >= y1) {
+        if (touched.empty()) {
             continue;
         }
-        hidden[i] = std::any_of(covers.begin(), covers.end(),
-                                [&](const PixelBox& cover) { return touched.Inside(cover); });
-        if (!hidden[i] && draws[i].opaque) {
-            const PixelBox cover{Pixels(x0, x1, scaleX, -kMargin),
-                                 Pixels(y0, y1, scaleY, -kMargin)};
+        // A cut can make the box narrow enough for a cover looked at before it to span it.
+        PixelBox live = touched;
+        for (bool cut = true; cut && !live.empty();) {
+            cut = false;
+            for (const PixelBox& cover : covers_) {
+                cut = Cut(live, cover) || cut;
+                if (live.empty()) {
+                    break;
+                }
+            }
+        }
+        DrawShows& shows = shows_[i];
+        if (live.empty()) {
+            shows.part = DrawShows::Part::Nothing;
+        } else if (!Same(live, touched)) {
+            shows = {DrawShows::Part::Box, live};
+        }
+        // Painted over wherever it does not show itself, so what lies under its opaque box is
+        // hidden all the same.
+        if (draw.opaque.w > 0 && draw.opaque.h > 0) {
+            const PixelBox cover =
+                CanvasPixels(draw.opaque, canvasW, canvasH, scaleX, scaleY, -kMargin);
             if (!cover.empty()) {
-                covers.push_back(cover);
+                covers_.push_back(cover);
             }
         }
     }
-    return hidden;
+    return shows_;
 }
 
 } // namespace app

@@ -18,14 +18,19 @@ SDL_Surface* RasteriseSvg(const std::string& bytes, int width, int height) {
     return surface;
 }
 
-// The raster as kept: trimmed to its ink, or whole.
+// The raster as kept: trimmed to its ink, or whole; with the box of it that is opaque.
 SDL_Surface* Kept(SDL_Surface* raster, bool trim, RasterPart& part) {
+    SDL_Surface* kept = raster;
     if (trim) {
-        return TrimToInk(raster, part);
+        kept = TrimToInk(raster, part);
+    } else {
+        part = raster != nullptr ? RasterPart{raster->w, raster->h, {0, 0, raster->w, raster->h}}
+                                 : RasterPart{};
     }
-    part = raster != nullptr ? RasterPart{raster->w, raster->h, {0, 0, raster->w, raster->h}}
-                             : RasterPart{};
-    return raster;
+    if (kept != nullptr) {
+        part.opaque = OpaqueBox(*kept);
+    }
+    return kept;
 }
 
 } // namespace
@@ -97,7 +102,6 @@ CachedTexture* PictureMaker::Now(const std::string& sprite, const SvgSource& sou
         ++rasterised_;
         if (surface != nullptr) {
             disk_.Store(source.bytes, w, h, part, *surface);
-            part.opaque = AllOpaque(*surface);
         }
         texture = surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;
         SDL_FreeSurface(surface);
@@ -167,9 +171,6 @@ void PictureMaker::Start(const std::string& key, const SvgSource& source, int wi
             SDL_FreeSurface(done.surface);
             done.surface = argb;
         }
-        if (done.surface != nullptr) {
-            done.part.opaque = AllOpaque(*done.surface);
-        }
         return done;
     });
 }
@@ -197,10 +198,6 @@ bool PictureMaker::Take(bool wait) {
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     upload_ = {std::move(done.key), done.surface, texture, 0, done.part, std::move(done.rows), {}};
-    // Rows read from the file are looked at as they go up.
-    if (upload_.rows != nullptr) {
-        upload_.part.opaque = true;
-    }
     return true;
 }
 
@@ -242,9 +239,6 @@ void PictureMaker::ContinueUpload(std::size_t maxBytes) {
             const SDL_Rect strip{0, upload_.row + done, width, count};
             SDL_UpdateTexture(upload_.texture, &strip, upload_.strip.data(),
                               static_cast<int>(rowBytes));
-            upload_.part.opaque =
-                upload_.part.opaque && AllOpaque(upload_.strip.data(), width, count,
-                                                 static_cast<int>(rowBytes), 0xFF000000u);
             done += count;
         }
     }

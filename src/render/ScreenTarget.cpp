@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <span>
+#include <utility>
 
 namespace app {
 namespace {
@@ -43,7 +46,65 @@ SDL_FRect TurnedBox(const SDL_FRect& dst, double degrees, SDL_FPoint centre) {
             static_cast<float>(y1 - y0 + 2)};
 }
 
+// The part of a copy of a texture into `drawn` that its opaque texels paint over wholly. Inset
+// by a texel where the opaque box stops short of the texture's edge: the linear filter blends
+// the texels beyond it into the pixels within half a texel of it (a whole one keeps clear of
+// how each renderer rounds that).
+SDL_FRect OpaquePart(const SDL_FRect& drawn, const CachedTexture& texture, bool flipX) {
+    const SDL_Rect& box = texture.opaque;
+    const int w = texture.ink.w;
+    const int h = texture.ink.h;
+    if (box.w <= 0 || box.h <= 0 || w <= 0 || h <= 0) {
+        return {};
+    }
+    const auto inset = [](int from, int to, int side, float& a, float& b) {
+        a = static_cast<float>(from) + (from > 0 ? 1.0f : 0.0f);
+        b = static_cast<float>(to) - (to < side ? 1.0f : 0.0f);
+    };
+    float x0 = 0;
+    float x1 = 0;
+    float y0 = 0;
+    float y1 = 0;
+    inset(box.x, box.x + box.w, w, x0, x1);
+    inset(box.y, box.y + box.h, h, y0, y1);
+    if (x0 >= x1 || y0 >= y1) {
+        return {};
+    }
+    if (flipX) {
+        std::swap(x0, x1);
+        x0 = static_cast<float>(w) - x0;
+        x1 = static_cast<float>(w) - x1;
+    }
+    const float sx = drawn.w / static_cast<float>(w);
+    const float sy = drawn.h / static_cast<float>(h);
+    return {drawn.x + x0 * sx, drawn.y + y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy};
+}
+
+// A clip on the canvas that holds every pixel of the box. The renderer rounds a clip's corner
+// and its size to whole pixels each on its own, which can take two pixels off its far edges:
+// three to spare each way.
+SDL_Rect ClipAround(const PixelBox& box, float sx, float sy) {
+    constexpr float kSpare = 3;
+    const auto low = [](long at, float scale) {
+        return static_cast<int>(std::floor((static_cast<float>(at) - kSpare) / scale));
+    };
+    const auto high = [](long at, float scale) {
+        return static_cast<int>(std::ceil((static_cast<float>(at) + kSpare) / scale));
+    };
+    const int x0 = low(box.x0, sx);
+    const int y0 = low(box.y0, sy);
+    return {x0, y0, high(box.x1, sx) - x0, high(box.y1, sy) - y0};
+}
+
 } // namespace
+
+bool ScreenTarget::Scissors(SDL_Renderer* sdl) {
+    SDL_RendererInfo info{};
+    if (sdl == nullptr || SDL_GetRendererInfo(sdl, &info) != 0 || info.name == nullptr) {
+        return false;
+    }
+    return std::strcmp(info.name, "opengl") == 0 || std::strcmp(info.name, "opengles2") == 0;
+}
 
 void ScreenTarget::BeginFrame(const std::string& scene) {
     LearningTarget::BeginFrame(scene);
@@ -62,12 +123,33 @@ void ScreenTarget::EndFrame(const std::string& scene) {
     float sx = 1;
     float sy = 1;
     SDL_RenderGetScale(sdl_, &sx, &sy);
-    const std::vector<bool> hidden =
-        HiddenDraws(covers_, platform::kCanvasWidth, platform::kCanvasHeight, sx, sy);
+    const std::span<const DrawShows> shows =
+        occlusion_.Resolve(covers_, platform::kCanvasWidth, platform::kCanvasHeight, sx, sy);
+    counts_ = {};
     for (std::size_t i = 0; i < held_.size(); ++i) {
-        if (!hidden[i]) {
-            Issue(held_[i]);
+        const DrawShows what = leavingOut_ ? shows[i] : DrawShows{};
+        const long long pixels =
+            CanvasPixels(covers_[i].box, platform::kCanvasWidth, platform::kCanvasHeight, sx, sy)
+                .area();
+        ++counts_.draws;
+        counts_.pixels += pixels;
+        if (what.part == DrawShows::Part::Nothing) {
+            continue;
         }
+        ++counts_.issued;
+        if (what.part == DrawShows::Part::All || !cutting_) {
+            counts_.issuedPixels += pixels;
+            Issue(held_[i]);
+            continue;
+        }
+        // Only the part that shows is drawn: the scissor keeps every pixel of it as a whole
+        // draw would paint it, and the rest would be painted over anyway.
+        ++counts_.cut;
+        counts_.issuedPixels += what.box.area();
+        const SDL_Rect clip = ClipAround(what.box, sx, sy);
+        SDL_RenderSetClipRect(sdl_, &clip);
+        Issue(held_[i]);
+        SDL_RenderSetClipRect(sdl_, nullptr);
     }
     holding_ = false;
     held_.clear();
@@ -102,7 +184,7 @@ void ScreenTarget::Issue(const Held& draw) {
 }
 
 void ScreenTarget::OnFill(const SDL_FRect& rect, platform::Color color) {
-    Put({nullptr, rect, color}, {rect, Byte(color.a) == 255});
+    Put({nullptr, rect, color}, {rect, Byte(color.a) == 255 ? rect : SDL_FRect{}});
 }
 
 void ScreenTarget::OnRing(const SDL_FRect& outer, float thick) {
@@ -115,7 +197,7 @@ void ScreenTarget::OnRing(const SDL_FRect& outer, float thick) {
                                {x0, y0 + thick, thick, h - 2 * thick},
                                {x0 + w - thick, y0 + thick, thick, h - 2 * thick}};
     for (const SDL_FRect& bar : bars) {
-        Put({nullptr, bar, kFocusColor}, {bar, true});
+        Put({nullptr, bar, kFocusColor}, {bar, bar});
     }
 }
 
@@ -134,13 +216,15 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
     SDL_Texture* texture = cached->texture;
     const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     const SDL_Rect& ink = cached->ink;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &blend);
+    // Only a straight copy at full alpha paints its opaque texels as they are.
+    const bool hides = degrees == 0 && Byte(color.a) == 255 &&
+                       (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
     if (ink.w == static_cast<int>(cached->width) && ink.h == static_cast<int>(cached->height)) {
-        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-        SDL_GetTextureBlendMode(texture, &blend);
-        const bool opaque = cached->opaque && degrees == 0 && Byte(color.a) == 255 &&
-                            (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
         Put({texture, dst, color, true, degrees, {}, false, flip},
-            {TurnedBox(dst, degrees, {dst.w / 2, dst.h / 2}), opaque});
+            {TurnedBox(dst, degrees, {dst.w / 2, dst.h / 2}),
+             hides ? OpaquePart(dst, *cached, flipX) : SDL_FRect{}});
         return true;
     }
     // A trimmed raster covers the part of dst where its ink lies (mirrored with the picture),
@@ -154,7 +238,7 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
                          static_cast<float>(ink.h) * sy};
     const SDL_FPoint centre{dst.w / 2 - left * sx, dst.h / 2 - top * sy};
     Put({texture, part, color, true, degrees, centre, true, flip},
-        {TurnedBox(part, degrees, centre), false});
+        {TurnedBox(part, degrees, centre), hides ? OpaquePart(part, *cached, flipX) : SDL_FRect{}});
     return true;
 }
 
@@ -183,11 +267,11 @@ void ScreenTarget::OnText(const std::string& text, float fontSize, platform::Col
     if (outline.a > 0) {
         if (CachedTexture* around = texts_.Texture(at.outline, false)) {
             const SDL_FRect dst = place(*around, static_cast<float>(at.outline.outline) / pixels);
-            Put({around->texture, dst, {1, 1, 1, outline.a * color.a}}, {dst, false});
+            Put({around->texture, dst, {1, 1, 1, outline.a * color.a}}, {dst, {}});
         }
     }
     const SDL_FRect dst = place(*cached, 0);
-    Put({cached->texture, dst, {1, 1, 1, color.a}}, {dst, false});
+    Put({cached->texture, dst, {1, 1, 1, color.a}}, {dst, {}});
 }
 
 } // namespace app

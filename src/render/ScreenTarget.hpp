@@ -13,18 +13,33 @@ namespace app {
 
 // Frames drawn on the screen: each begins with a clear (after a step of the warm-up when one is
 // due), pictures and texts come from the texture cache, made when missing. A frame's draws are
-// held until it ends, and those a later opaque one paints over wholly are not drawn (the splash
-// over the menu, the roof over the backdrop): their pictures are still made and count as used,
-// so the cache and the screen plan see the frame as painted.
+// held until it ends; those that later opaque ones paint over wholly are not drawn (the splash
+// over the menu, the roof over the backdrop), and of one painted over but for an end only that
+// end is (Occlusion.hpp). Their pictures are still made and count as used, so the cache and the
+// screen plan see the frame as painted.
 class ScreenTarget final : public LearningTarget {
 public:
     ScreenTarget(SDL_Renderer* sdl, FrameRecord& record, ScreenPlan& plan, SpriteSources& sources,
                  TextureCache& textures, PictureMaker& pictures, TextMaker& texts, WarmUp& warmUp)
         : LearningTarget(sdl, record, plan, sources), textures_(textures), pictures_(pictures),
-          texts_(texts), warmUp_(warmUp) {}
+          texts_(texts), warmUp_(warmUp), cutting_(Scissors(sdl)) {}
 
     void BeginFrame(const std::string& scene) override;
     void EndFrame(const std::string& scene) override;
+
+    // The last frame's draws, as painted and as sent to the GPU, with the window pixels each
+    // touches.
+    struct DrawCounts {
+        int draws = 0;
+        long long pixels = 0;
+        int issued = 0;
+        // Of those issued, the draws cut down to the part that shows.
+        int cut = 0;
+        long long issuedPixels = 0;
+    };
+    const DrawCounts& lastFrame() const { return counts_; }
+    // Whether what later opaque draws paint over is left out (on unless turned off).
+    void SetLeavingOutCovered(bool on) { leavingOut_ = on; }
 
 private:
     void OnFill(const SDL_FRect& rect, platform::Color color) override;
@@ -53,11 +68,20 @@ private:
     bool holding_ = false;
     std::vector<Held> held_;
     std::vector<DrawCover> covers_;
+    Occlusion occlusion_;
+    DrawCounts counts_;
+    bool leavingOut_ = true;
 
     TextureCache& textures_;
     PictureMaker& pictures_;
     TextMaker& texts_;
     WarmUp& warmUp_;
+    // Whether a draw may be cut down to the part that shows by a clip: only where the clip is a
+    // scissor that leaves every pixel inside it as it was (the GPU renderers'). SDL's software
+    // renderer clips a stretched copy by cutting its source to whole texels, which moves the
+    // texels of what is left.
+    static bool Scissors(SDL_Renderer* sdl);
+    bool cutting_;
 };
 
 } // namespace app
