@@ -80,6 +80,13 @@ SDL_FRect OpaquePart(const SDL_FRect& drawn, const CachedTexture& texture, bool 
     return {drawn.x + x0 * sx, drawn.y + y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy};
 }
 
+// Whether every texel of the texture is opaque.
+bool Solid(const CachedTexture& texture) {
+    const SDL_Rect& box = texture.opaque;
+    return box.x == 0 && box.y == 0 && box.w == texture.ink.w && box.h == texture.ink.h &&
+           box.w > 0 && box.h > 0;
+}
+
 // A clip on the canvas that holds every pixel of the box. The renderer rounds a clip's corner
 // and its size to whole pixels each on its own, which can take two pixels off its far edges:
 // three to spare each way.
@@ -137,9 +144,10 @@ void ScreenTarget::EndFrame(const std::string& scene) {
             continue;
         }
         ++counts_.issued;
+        counts_.unblended += held_[i].solid && leavingOut_ ? 1 : 0;
         if (what.part == DrawShows::Part::All || !cutting_) {
             counts_.issuedPixels += pixels;
-            Issue(held_[i]);
+            Issue(held_[i], leavingOut_);
             continue;
         }
         // Only the part that shows is drawn: the scissor keeps every pixel of it as a whole
@@ -148,7 +156,7 @@ void ScreenTarget::EndFrame(const std::string& scene) {
         counts_.issuedPixels += what.box.area();
         const SDL_Rect clip = ClipAround(what.box, sx, sy);
         SDL_RenderSetClipRect(sdl_, &clip);
-        Issue(held_[i]);
+        Issue(held_[i], true);
         SDL_RenderSetClipRect(sdl_, nullptr);
     }
     holding_ = false;
@@ -166,25 +174,43 @@ void ScreenTarget::Put(const Held& draw, const DrawCover& cover) {
     covers_.push_back(cover);
 }
 
-void ScreenTarget::Issue(const Held& draw) {
+void ScreenTarget::Issue(const Held& draw, bool unblended) {
     const platform::Color& color = draw.color;
+    const bool plain = unblended && draw.solid;
     if (draw.texture == nullptr) {
         SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+        if (plain) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        }
         SDL_RenderFillRectF(sdl_, &draw.dst);
+        if (plain) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        }
         return;
     }
     SDL_SetTextureColorMod(draw.texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(draw.texture, Byte(color.a));
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    if (plain) {
+        SDL_GetTextureBlendMode(draw.texture, &blend);
+        SDL_SetTextureBlendMode(draw.texture, SDL_BLENDMODE_NONE);
+    }
     if (!draw.turns) {
         SDL_RenderCopyF(sdl_, draw.texture, nullptr, &draw.dst);
-        return;
+    } else {
+        SDL_RenderCopyExF(sdl_, draw.texture, nullptr, &draw.dst, draw.degrees,
+                          draw.turnsAboutCentre ? &draw.centre : nullptr, draw.flip);
     }
-    SDL_RenderCopyExF(sdl_, draw.texture, nullptr, &draw.dst, draw.degrees,
-                      draw.turnsAboutCentre ? &draw.centre : nullptr, draw.flip);
+    if (plain) {
+        SDL_SetTextureBlendMode(draw.texture, blend);
+    }
 }
 
 void ScreenTarget::OnFill(const SDL_FRect& rect, platform::Color color) {
-    Put({nullptr, rect, color}, {rect, Byte(color.a) == 255 ? rect : SDL_FRect{}});
+    const bool opaque = Byte(color.a) == 255;
+    Held fill{nullptr, rect, color};
+    fill.solid = opaque;
+    Put(fill, {rect, opaque ? rect : SDL_FRect{}});
 }
 
 void ScreenTarget::OnRing(const SDL_FRect& outer, float thick) {
@@ -197,7 +223,9 @@ void ScreenTarget::OnRing(const SDL_FRect& outer, float thick) {
                                {x0, y0 + thick, thick, h - 2 * thick},
                                {x0 + w - thick, y0 + thick, thick, h - 2 * thick}};
     for (const SDL_FRect& bar : bars) {
-        Put({nullptr, bar, kFocusColor}, {bar, bar});
+        Held fill{nullptr, bar, kFocusColor};
+        fill.solid = true;
+        Put(fill, {bar, bar});
     }
 }
 
@@ -222,7 +250,7 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
     const bool hides = degrees == 0 && Byte(color.a) == 255 &&
                        (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
     if (ink.w == static_cast<int>(cached->width) && ink.h == static_cast<int>(cached->height)) {
-        Put({texture, dst, color, true, degrees, {}, false, flip},
+        Put({texture, dst, color, true, degrees, {}, false, flip, hides && Solid(*cached)},
             {TurnedBox(dst, degrees, {dst.w / 2, dst.h / 2}),
              hides ? OpaquePart(dst, *cached, flipX) : SDL_FRect{}});
         return true;
@@ -237,7 +265,7 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
     const SDL_FRect part{dst.x + left * sx, dst.y + top * sy, static_cast<float>(ink.w) * sx,
                          static_cast<float>(ink.h) * sy};
     const SDL_FPoint centre{dst.w / 2 - left * sx, dst.h / 2 - top * sy};
-    Put({texture, part, color, true, degrees, centre, true, flip},
+    Put({texture, part, color, true, degrees, centre, true, flip, hides && Solid(*cached)},
         {TurnedBox(part, degrees, centre), hides ? OpaquePart(part, *cached, flipX) : SDL_FRect{}});
     return true;
 }

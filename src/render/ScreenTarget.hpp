@@ -33,8 +33,10 @@ public:
         int draws = 0;
         long long pixels = 0;
         int issued = 0;
-        // Of those issued, the draws cut down to the part that shows.
+        // Of those issued, the draws cut down to the part that shows, and those drawn without
+        // blending.
         int cut = 0;
+        int unblended = 0;
         long long issuedPixels = 0;
     };
     const DrawCounts& lastFrame() const { return counts_; }
@@ -60,10 +62,14 @@ private:
         SDL_FPoint centre{};
         bool turnsAboutCentre = false;
         SDL_RendererFlip flip = SDL_FLIP_NONE;
+        // Opaque all over at full alpha: blending it would give the pixels it has itself.
+        bool solid = false;
     };
     // Drawn now between frames (overlays, notices come after the frame), else held.
     void Put(const Held& draw, const DrawCover& cover);
-    void Issue(const Held& draw);
+    // Sends a draw; with `unblended`, a solid one is drawn without blending, which spares the
+    // renderer reading the pixels under it.
+    void Issue(const Held& draw, bool unblended = false);
 
     bool holding_ = false;
     std::vector<Held> held_;
