@@ -248,6 +248,8 @@ std::string OnlineService::EndingText(Ending ending) const {
         return duel_ && duel_->forfeited()
                    ? other + " did not reveal its choice: the round is yours"
                    : "Your opponent did not reveal its choice";
+    case Ending::NoKey:
+        return session_ ? session_->failure() : "";
     case Ending::None:
     case Ending::Cancelled:
         break;

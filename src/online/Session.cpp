@@ -23,6 +23,9 @@ constexpr int kReadsPerPoll = 4096;
 constexpr double kReadSeconds = 0.004;
 // Addresses whose wrong codes are remembered; the oldest is forgotten beyond.
 constexpr std::size_t kRememberedAddresses = 256;
+// Addresses whose proof a host keeps while its key is being made; one beyond is dropped, and
+// the joiner's next sending of it is kept once there is room.
+constexpr std::size_t kHeldProofs = 16;
 
 double Clock() {
     using namespace std::chrono;
@@ -118,9 +121,9 @@ Lingerers& TheLingerers() {
 
 Session::Session(Role role, std::unique_ptr<Datagrams> datagrams, std::string code,
                  SessionSettings settings, double now)
-    : role_(role), datagrams_(std::move(datagrams)), code_(std::move(code)), settings_(settings),
-      link_(role == Role::Host ? Link::Waiting : Link::Connecting), now_(now), since_(now),
-      lastHeard_(now) {
+    : role_(role), datagrams_(std::move(datagrams)), code_(std::move(code)),
+      settings_(std::move(settings)), link_(role == Role::Host ? Link::Waiting : Link::Connecting),
+      now_(now), since_(now), lastHeard_(now) {
     sodium_mlock(code_.data(), code_.size());
 }
 
@@ -141,25 +144,26 @@ void Session::WipeSecrets() {
     sealer_.reset();
     opener_.reset();
     haveCodeKey_ = false;
+    stretch_.reset(); // what its thread makes goes with its work
+    held_.clear();
 }
 
 std::unique_ptr<Session> Session::Host(std::unique_ptr<Datagrams> datagrams, std::string code,
                                        SessionSettings settings, double now) {
     std::unique_ptr<Session> s(
-        new Session(Role::Host, std::move(datagrams), std::move(code), settings, now));
+        new Session(Role::Host, std::move(datagrams), std::move(code), std::move(settings), now));
     // One salt and one stretch for the whole wait: a joiner cannot make the host spend a
     // password hash per attempt.
     s->salt_ = RandomArray<16>();
     s->secret_ = RandomArray<32>();
-    s->codeKey_ = KeyFromCode(s->code_, s->salt_, settings.stretch);
-    s->haveCodeKey_ = true;
+    s->StretchCode(now);
     return s;
 }
 
 std::unique_ptr<Session> Session::Join(std::unique_ptr<Datagrams> datagrams, Endpoint host,
                                        std::string code, SessionSettings settings, double now) {
     std::unique_ptr<Session> s(
-        new Session(Role::Join, std::move(datagrams), std::move(code), settings, now));
+        new Session(Role::Join, std::move(datagrams), std::move(code), std::move(settings), now));
     s->peer_ = host;
     s->token_ = RandomArray<16>();
     s->again_ = Knock{s->token_};
@@ -181,6 +185,40 @@ void Session::StopLingering() {
 bool Session::Lingering() const {
     return link_ == Link::Ended && sealer_ && now_ - endedAt_ < settings_.lingerLimit &&
            (!unacked_.empty() || peerLeft_);
+}
+
+void Session::StretchCode(double now) {
+    stretch_ = std::make_unique<KeyStretch>(code_, salt_, settings_.stretch, settings_.derive);
+    if (settings_.waitForKey) {
+        TakeKey(now);
+    }
+}
+
+void Session::TakeKey(double now) {
+    if (!stretch_ || !(settings_.waitForKey || stretch_->Ready())) {
+        return;
+    }
+    const std::unique_ptr<KeyStretch> stretch = std::move(stretch_);
+    try {
+        stretch->Take(codeKey_);
+    } catch (const std::runtime_error& e) {
+        failure_ = e.what();
+        End(Ending::NoKey);
+        return;
+    }
+    haveCodeKey_ = true;
+    if (role_ == Role::Join) {
+        auto& proof = std::get<Proof>(again_);
+        proof.proof = Proved(codeKey_, "join", transcript_);
+        SendFrame(*peer_, again_);
+        lastKnocked_ = now;
+        return;
+    }
+    // In the order of their addresses, not of their coming: it tells only which of two joiners
+    // with the right code in the same tenth of a second gets in.
+    for (const auto& [from, proof] : std::exchange(held_, {})) {
+        OnProof(from, proof, now);
+    }
 }
 
 void Session::SendFrame(const Endpoint& to, const Frame& frame) {
@@ -301,6 +339,7 @@ void Session::Poll(double now, int waitMs) {
         WipeSecrets();
         return;
     }
+    TakeKey(now);
     // What arrives now is acknowledged with the next poll, or with what this side sends before
     // it: an answer (a reveal to the peer's) then travels in the same datagram as the
     // acknowledgement, so the peer never holds proof of delivery without the answer.
@@ -338,8 +377,9 @@ void Session::Poll(double now, int waitMs) {
         if (role_ == Role::Join) {
             if (now - since_ > settings_.answerLimit) {
                 End(Ending::NoAnswer);
-            } else if (lastKnocked_ < 0 || now - lastKnocked_ >= settings_.resend) {
-                // Knocks and proofs go again until answered: a lossy link loses some.
+            } else if (!stretch_ && (lastKnocked_ < 0 || now - lastKnocked_ >= settings_.resend)) {
+                // Knocks and proofs go again until answered: a lossy link loses some. The proof
+                // goes first once the key is made.
                 SendFrame(*peer_, again_);
                 lastKnocked_ = now;
             }
@@ -408,6 +448,13 @@ void Session::OnHostFrame(const Endpoint& from, const Frame& frame, double now) 
         const Tag expected = CookieOf(secret_, from, proof->epoch);
         if (!fresh || sodium_memcmp(expected.data(), proof->cookie.data(), expected.size()) != 0) {
             ++dropped_.strangers; // not a cookie of ours for that address, or an old one
+            return;
+        }
+        if (stretch_) {
+            // Kept rather than dropped: the joiner's next sending of it is a fifth of a second off.
+            if (held_.size() < kHeldProofs || held_.contains(from)) {
+                held_[from] = *proof;
+            }
             return;
         }
         OnProof(from, *proof, now);
@@ -499,23 +546,21 @@ void Session::OnJoinFrame(const Frame& frame, double now) {
             return;
         }
         salt_ = cookie->salt;
-        codeKey_ = KeyFromCode(code_, salt_, settings_.stretch);
-        haveCodeKey_ = true;
         joinNonce_ = RandomArray<32>();
         transcript_ = Transcript(cookie->epoch, cookie->cookie, joinNonce_);
-        again_ =
-            Proof{cookie->epoch, cookie->cookie, joinNonce_, Proved(codeKey_, "join", transcript_)};
+        // All of the proof but what needs the key, which goes in once it is made.
+        again_ = Proof{cookie->epoch, cookie->cookie, joinNonce_, {}};
         link_ = Link::Handshake;
         since_ = now;
-        SendFrame(*peer_, again_);
-        lastKnocked_ = now;
+        StretchCode(now);
         return;
     }
     if (const auto* welcome = As<Welcome>(frame)) {
         if (link_ != Link::Handshake) {
             return; // a copy of the Welcome already taken
         }
-        if (!Same(Proved(codeKey_, "welcome", transcript_, welcome->nonce), welcome->proof)) {
+        if (!haveCodeKey_ ||
+            !Same(Proved(codeKey_, "welcome", transcript_, welcome->nonce), welcome->proof)) {
             ++dropped_.altered; // not from anyone with the code
             return;
         }

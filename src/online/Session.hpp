@@ -2,6 +2,7 @@
 
 #include "online/Crypto.hpp"
 #include "online/Datagrams.hpp"
+#include "online/KeyStretch.hpp"
 #include "online/Message.hpp"
 
 #include <deque>
@@ -32,6 +33,7 @@ enum class Ending {
     Cancelled,       // this side ended it
     Claimed,         // this side claimed the round the peer took too long over
     PeerClaimed,     // the peer claimed the round this side took too long over
+    NoKey,           // the join code's key could not be made (failure() says why)
 };
 
 // Datagrams dropped, by why: the first four from the peer's address, the last from any other.
@@ -64,11 +66,20 @@ struct SessionSettings {
     double lingerLimit = 1;    // seconds an ended session waits for its last messages to arrive
     double cookieEpoch = 30;   // seconds a host's cookie is good for (and as long again)
     double actLimit = 30;      // seconds to choose or go on once the other side has
+    // Whether the poll that needs the join code's key waits for its stretch, rather than going on
+    // while a thread makes it: for callers that drive the session on a clock of their own, which
+    // does not move while the thread works.
+    bool waitForKey = false;
+    KeyDerivation derive = KeyFromCode;
 };
 
 // One side of an online duel's connection over plain datagrams: a handshake that proves both
 // know the join code without sending it, then messages both ways, each datagram sealed under
 // keys only this connection has, acknowledged and sent again until it arrives, in order.
+//
+// The join code's key is stretched on a thread of its own while the polls go on: the host answers
+// knocks meanwhile and keeps the proofs that come, answered once the key is made; the joiner sends
+// its proof once it is.
 //
 // Host: Waiting. A knock is answered with a cookie made from the sender's address and a secret,
 // and nothing is kept; a proof of the code that shows a good cookie is answered with Welcome and
@@ -122,6 +133,10 @@ public:
     const Key& commitKey() const { return commitKey_.get(); }
     // The peer's address: the host's for a joiner, the player's once one is let in.
     std::optional<Endpoint> peer() const { return peer_; }
+    // Whether the join code's key is still being stretched.
+    bool stretching() const { return stretch_ != nullptr; }
+    // Why the key could not be made (Ending::NoKey), in one line.
+    const std::string& failure() const { return failure_; }
 
 private:
     Session(Role role, std::unique_ptr<Datagrams> datagrams, std::string code,
@@ -132,6 +147,10 @@ private:
     void OnJoinFrame(const Frame& frame, double now);
     void OnSealed(const Sealed& sealed, double now);
     void MakeKeys(const Nonce& hostNonce);
+    // Stretches the join code with salt_, in the poll (waitForKey) or on a thread of its own.
+    void StretchCode(double now);
+    // Takes the stretched key once it is made, and sends or answers what waited for it.
+    void TakeKey(double now);
     void SendFrame(const Endpoint& to, const Frame& frame);
     void Transmit(double now);
     bool AttemptsLeft(std::uint32_t ip, double now);
@@ -150,6 +169,9 @@ private:
     SecretKey secret_; // the host's, for its cookies
     Salt salt_{};
     SecretKey codeKey_;
+    std::unique_ptr<KeyStretch> stretch_; // while the code's key is being made
+    std::string failure_;
+    std::map<Endpoint, Proof> held_; // the host's proofs that came while its key was being made
     bool haveCodeKey_ = false;
     std::optional<Endpoint> peer_;
     Nonce transcript_{};

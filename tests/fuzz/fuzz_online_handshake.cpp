@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     online::SessionSettings settings;
     settings.stretch = online::Stretch::Minimal();
+    settings.waitForKey = true; // the same input takes the same path every run
     auto datagrams = std::make_unique<FuzzDatagrams>();
     FuzzDatagrams& wire = *datagrams;
     const bool host = (data[0] & 1) != 0;

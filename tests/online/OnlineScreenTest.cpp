@@ -11,6 +11,7 @@ using rpstest::MemoryNet;
 TEST(OnlineScreen, TheHostIsShownTheWrongCodesAndWhereTheyCameFrom) {
     SessionSettings settings;
     settings.stretch = Stretch::Minimal();
+    settings.waitForKey = true; // the clock here moves only when the test moves it
     MemoryNet net;
     double now = 100;
     auto host = Session::Host(net.Node(), "ACDE3467", settings, now);

@@ -2,8 +2,11 @@
 
 #include "MemoryNet.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
+#include <thread>
 
 using namespace online;
 using rpstest::Borrowed;
@@ -11,9 +14,12 @@ using rpstest::MemoryNet;
 
 namespace {
 
+// The clock of these tests moves only when they move it, so each poll that needs the key waits
+// for it; the tests of the stretch on its thread run on the real clock.
 SessionSettings Fast() {
     SessionSettings s;
     s.stretch = Stretch::Minimal();
+    s.waitForKey = true;
     return s;
 }
 
@@ -425,5 +431,129 @@ TEST(Session, EndingWipesTheKeysHoweverItEnds) {
         p.Wait(lost ? 11 : 1);
         EXPECT_EQ(joiner.link(), Link::Ended);
         EXPECT_EQ(joiner.commitKey(), Key{});
+    }
+}
+
+namespace {
+
+// Seconds on the real clock, for the tests of the stretch on its own thread.
+double RealNow() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+SessionSettings Quick() {
+    SessionSettings s;
+    s.stretch = Stretch::Minimal();
+    return s;
+}
+
+// The same key, a third of a second late: the other side's datagrams come while it is made.
+SessionSettings Slow() {
+    SessionSettings s = Quick();
+    s.derive = [](std::string_view code, const Salt& salt, Stretch stretch) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return KeyFromCode(code, salt, stretch);
+    };
+    return s;
+}
+
+} // namespace
+
+// The polls go on while a key is being made: the host answers knocks and keeps the proof that
+// comes, the joiner sends its proof only once it has its key; every outcome is as it would be.
+TEST(Session, AJoinEndsAsAlwaysWhileEitherSidesKeyIsStillBeingStretched) {
+    const struct {
+        const char* what;
+        bool hostSlow;
+        const char* code;
+        Link link;
+        Ending ending;
+    } cases[] = {
+        {"the host's key slow", true, "ACDE3467", Link::Connected, Ending::None},
+        {"the joiner's key slow", false, "ACDE3467", Link::Connected, Ending::None},
+        {"a wrong code, the host's key slow", true, "ACDE3468", Link::Ended, Ending::WrongCode},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryNet net;
+        auto host = Session::Host(net.Node(), "ACDE3467", c.hostSlow ? Slow() : Quick(), RealNow());
+        auto joiner = Session::Join(net.Node(), MemoryNet::At(0), c.code,
+                                    c.hostSlow ? Quick() : Slow(), RealNow());
+        bool provedWhileHostStretched = false;
+        bool polledWhileJoinerStretched = false;
+        for (const double end = RealNow() + 20;
+             RealNow() < end && joiner->link() != Link::Ended &&
+             (joiner->link() != Link::Connected || host->link() != Link::Connected);) {
+            host->Poll(RealNow());
+            joiner->Poll(RealNow());
+            provedWhileHostStretched =
+                provedWhileHostStretched ||
+                (joiner->link() == Link::Handshake && !joiner->stretching() && host->stretching());
+            polledWhileJoinerStretched = polledWhileJoinerStretched || joiner->stretching();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(joiner->link(), c.link);
+        EXPECT_EQ(joiner->ending(), c.ending);
+        EXPECT_EQ(host->link(), c.link == Link::Connected ? Link::Connected : Link::Waiting);
+        EXPECT_EQ(host->wrongCodes(), c.ending == Ending::WrongCode ? 1 : 0);
+        EXPECT_EQ(host->dropped().total() + joiner->dropped().total(), 0);
+        if (c.hostSlow) {
+            EXPECT_TRUE(provedWhileHostStretched) << "the proof came after the host's key";
+        } else {
+            EXPECT_TRUE(polledWhileJoinerStretched);
+        }
+    }
+}
+
+// Leaving the host view, or giving up a join, while the key is stretched: the thread's key goes
+// with its work, and nothing of the session is touched after it is gone (the sanitised build's
+// check).
+TEST(Session, ASessionEndedOrDroppedWhileItsKeyIsStretchedSendsNothingMore) {
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "joiner");
+        MemoryNet net;
+        std::unique_ptr<Session> s;
+        if (host) {
+            s = Session::Host(net.Node(), "ACDE3467", Slow(), RealNow());
+        } else {
+            auto quickHost = Session::Host(net.Node(), "ACDE3467", Fast(), 0);
+            s = Session::Join(net.Node(), MemoryNet::At(0), "ACDE3467", Slow(), RealNow());
+            quickHost->Poll(RealNow()); // the cookie
+            s->Poll(RealNow());
+            ASSERT_EQ(s->link(), Link::Handshake);
+        }
+        ASSERT_TRUE(s->stretching());
+        s->End(Ending::Cancelled);
+        EXPECT_FALSE(s->stretching());
+        const std::size_t sent = net.sent().size();
+        s->Poll(RealNow());
+        EXPECT_EQ(net.sent().size(), sent);
+        EXPECT_EQ(s->ending(), Ending::Cancelled);
+        s.reset();
+        // Dropped at once, before its stretch: its thread finishes alone.
+        s = Session::Host(net.Node(), "ACDE3467", Slow(), RealNow());
+        s.reset();
+        KeyStretch::FinishDropped();
+    }
+}
+
+TEST(Session, AKeyThatCannotBeMadeEndsTheSessionWithWhy) {
+    SessionSettings impossible = Quick();
+    impossible.stretch.memlimit = std::numeric_limits<std::size_t>::max(); // beyond Argon2's
+    for (const bool host : {true, false}) {
+        SCOPED_TRACE(host ? "host" : "joiner");
+        MemoryNet net;
+        auto h = Session::Host(net.Node(), "ACDE3467", host ? impossible : Quick(), RealNow());
+        auto j = Session::Join(net.Node(), MemoryNet::At(0), "ACDE3467",
+                               host ? Quick() : impossible, RealNow());
+        Session& failing = host ? *h : *j;
+        for (const double end = RealNow() + 10; RealNow() < end && failing.link() != Link::Ended;) {
+            h->Poll(RealNow());
+            j->Poll(RealNow());
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(failing.ending(), Ending::NoKey);
+        EXPECT_EQ(failing.failure(), "not enough memory to derive the key from the join code");
     }
 }
