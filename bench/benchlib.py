@@ -77,14 +77,20 @@ def run_to_first_frame(argv, env):
     return wall, usage.ru_maxrss, first
 
 
-def run_to_first_present(argv, env):
+def run_to_first_present(argv, env, said=None):
     """Starts a program in a shown window and ends it (SIGTERM, which SDL turns into a quit) once
     it reports its first present: (seconds from launch to that present as the program reports
-    it, peak resident KiB). The launch instant goes to the program in RPS_REPORT_FIRST_FRAME."""
+    it, peak resident KiB). The launch instant goes to the program in RPS_REPORT_FIRST_FRAME (and
+    in RPS_REPORT_STARTUP, when the caller asks for the breakdown by setting it); the lines the
+    program wrote until then are added to `said` when one is given."""
     env = dict(env)
-    env["RPS_REPORT_FIRST_FRAME"] = str(time.monotonic_ns())
+    launch = str(time.monotonic_ns())
+    env["RPS_REPORT_FIRST_FRAME"] = launch
+    if "RPS_REPORT_STARTUP" in env:
+        env["RPS_REPORT_STARTUP"] = launch
     process = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    first, said = None, []
+    first = None
+    said = [] if said is None else said
     for raw in process.stderr:
         line = raw.decode(errors="replace").strip()
         said.append(line)

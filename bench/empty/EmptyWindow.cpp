@@ -7,6 +7,7 @@
 //                                    (bench/idle: the cost of a bare vsync loop; bench/frames:
 //                                    its present intervals; --idle 0: one shown frame, for
 //                                    bench/startup)
+#include "platform/StartupTimes.hpp"
 #include "window/FirstFrame.hpp"
 #include "window/PresentTimes.hpp"
 
@@ -20,6 +21,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    platform::startup::Step("program loaded");
     double idleSeconds = -1;
     if (argc == 3 && std::strcmp(argv[1], "--idle") == 0) {
         idleSeconds = std::atof(argv[2]);
@@ -31,15 +33,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display (%s)\n", SDL_GetError());
         return 1;
     }
+    platform::startup::Step("SDL_Init video, events");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    platform::startup::Step("SDL_Init game controller");
     // Like the game, the sound device is optional.
     const bool audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
                        Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
+    platform::startup::Step("audio device");
     if (TTF_Init() != 0) {
         std::fprintf(stderr, "no text engine (%s)\n", TTF_GetError());
         return 1;
     }
     TTF_Font* font = TTF_OpenFont(RPS_EMPTY_FONT, 36);
+    platform::startup::Step("text engine, font");
     // Shown only for the idle loop; a start-up run is hidden, as the game's screenshot run is.
     const Uint32 shown = idleSeconds >= 0 ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     SDL_Window* window =
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no renderer (%s)\n", SDL_GetError());
         return 1;
     }
+    platform::startup::Step("window, renderer");
     SDL_RenderSetLogicalSize(renderer, 1280, 720);
     const Uint64 end = SDL_GetPerformanceCounter() +
                        static_cast<Uint64>(std::max(idleSeconds, 0.0) *
@@ -69,6 +76,8 @@ int main(int argc, char** argv) {
         SDL_SetRenderDrawColor(renderer, 18, 20, 28, 255);
         SDL_RenderClear(renderer);
         SDL_RenderPresent(renderer);
+        platform::startup::Step("present");
+        platform::startup::Report();
         app::ReportFirstFrame();
         app::ReportPresent(frame++);
     } while (idleSeconds >= 0 && SDL_GetPerformanceCounter() < end);

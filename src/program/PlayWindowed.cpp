@@ -1,6 +1,7 @@
 #include "program/PlayWindowed.hpp"
 
 #include "content/Scenes.hpp"
+#include "platform/StartupTimes.hpp"
 #include "program/GameHooks.hpp"
 #include "program/OnlineStart.hpp"
 #include "program/Wiring.hpp"
@@ -34,10 +35,10 @@ int PlayWindowed(const CommandLine& options, const std::string& unsaved) {
     if (!unsaved.empty()) {
         window.notice = "NOTHING CAN BE SAVED THIS TIME\n" + unsaved;
     }
-    return RunWindowed(
-        window, content::Scenes(),
-        MakeServices(options, nullptr, {}, unsaved.empty() ? Saves::Background : Saves::InMemory),
-        beforeFrame);
+    platform::EngineServices services =
+        MakeServices(options, nullptr, {}, unsaved.empty() ? Saves::Background : Saves::InMemory);
+    platform::startup::Step("services (preferences, files)");
+    return RunWindowed(window, content::Scenes(), std::move(services), beforeFrame);
 }
 
 } // namespace app

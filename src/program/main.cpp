@@ -1,4 +1,5 @@
 #include "platform/FolderLock.hpp"
+#include "platform/StartupTimes.hpp"
 #include "platform/Version.hpp"
 #include "program/CommandLine.hpp"
 #include "program/PlayHeadless.hpp"
@@ -18,6 +19,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    platform::startup::Step("program loaded");
 #if defined(__GLIBC__)
     // Rasters, sounds and their file images are megabytes each and short-lived; left to glibc,
     // the mapping threshold climbs past them after the first is freed and every later one stays
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    platform::startup::Step("command line, data folder");
     if (options.headless) {
         return app::PlayHeadless(options, std::cout, std::cerr);
     }

@@ -1,6 +1,7 @@
 #include "render/FirstScreenArt.hpp"
 
 #include "platform/Log.hpp"
+#include "platform/StartupTimes.hpp"
 #include "render/OnceLog.hpp"
 #include "render/PictureMaker.hpp"
 #include "render/RasterCache.hpp"
@@ -43,6 +44,7 @@ void FirstScreenArt::Wait() {
 void FirstScreenArt::Make(const std::filesystem::path& assetsDir,
                           const std::filesystem::path& cacheDir, const std::string& scene,
                           float scale) {
+    const platform::startup::Span timed("first screen's art made ready");
     ScreenPlan plan;
     plan.Load(DiskCache(cacheDir), assetsDir / kShippedPlan, scale);
     const ScreenPlan::Art* art = plan.ArtOf(scene);
@@ -60,11 +62,18 @@ void FirstScreenArt::Make(const std::filesystem::path& assetsDir,
         if (source.ok) {
             StepSize(source, step, w, h);
         }
-        if (!source.ok || !PictureMaker::Fits(w, h) || disk.Has(source.bytes, w, h)) {
+        if (!source.ok || !PictureMaker::Fits(w, h)) {
             continue;
         }
-        if (PictureMaker::RasteriseIntoCache(disk, source.bytes, w, h, RPS_TRIM_ART != 0)) {
-            ++rasterised_;
+        if (!disk.Has(source.bytes, w, h)) {
+            const platform::startup::Span rasterising("first screen's art rasterised");
+            if (PictureMaker::RasteriseIntoCache(disk, source.bytes, w, h, RPS_TRIM_ART != 0)) {
+                ++rasterised_;
+            }
+        }
+        const platform::startup::Span mapping("first screen's art mapped");
+        if (auto mapped = disk.MapAhead(source.bytes, w, h)) {
+            mapped_.push_back(std::move(*mapped));
         }
     }
 }

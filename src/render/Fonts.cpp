@@ -1,11 +1,14 @@
 #include "render/Fonts.hpp"
 
+#include "platform/StartupTimes.hpp"
+
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
 namespace app {
 
 std::string FindFontFile(const std::string& pattern) {
+    const platform::startup::Span timed("font looked up through fontconfig");
     std::string file;
     if (FcInit() == FcFalse) {
         return file;
@@ -43,6 +46,7 @@ constexpr int kFontProbePixels = 16;
 } // namespace
 
 Fonts::Fonts(platform::Log& log, std::string fontFile) : log_(log), file_(std::move(fontFile)) {
+    const platform::startup::Span timed("text engine started, font found");
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         log_.Line(std::string("text engine did not start (") + TTF_GetError() +
                   "); text is not drawn");
@@ -82,6 +86,7 @@ TTF_Font* Fonts::At(int pixels) {
     if (auto it = open_.find(pixels); it != open_.end()) {
         return it->second;
     }
+    const platform::startup::Span timed("fonts opened");
     TTF_Font* font = TTF_OpenFont(file_.c_str(), pixels);
     if (font == nullptr) {
         log_.Line("cannot open font " + file_ + " (" + TTF_GetError() + "); text is not drawn");

@@ -1,5 +1,7 @@
 #include "render/PictureMaker.hpp"
 
+#include "platform/StartupTimes.hpp"
+
 #include <SDL2/SDL_image.h>
 #include <algorithm>
 #include <chrono>
@@ -96,8 +98,13 @@ CachedTexture* PictureMaker::Now(const std::string& sprite, const SvgSource& sou
         return nullptr;
     }
     RasterPart part;
-    SDL_Texture* texture = disk_.LoadTexture(sdl_, source.bytes, w, h, part);
+    SDL_Texture* texture = nullptr;
+    {
+        const platform::startup::Span timed("pictures from the disk cache to textures");
+        texture = disk_.LoadTexture(sdl_, source.bytes, w, h, part);
+    }
     if (texture == nullptr) {
+        const platform::startup::Span timed("pictures rasterised to textures");
         SDL_Surface* surface = Kept(RasteriseSvg(source.bytes, w, h), trimming_, part);
         ++rasterised_;
         if (surface != nullptr) {

@@ -66,6 +66,11 @@ public:
     // with 0); a big raster in one go would take longer than a frame.
     void ContinueUpload(std::size_t maxBytes);
 
+    // Rasters mapped ahead (RasterCache::MapAhead), for their first drawing to take; those not
+    // drawn by the end of the next frame are let go.
+    void AdoptMapped(std::vector<MappedRaster> mapped) { disk_.Adopt(std::move(mapped)); }
+    void DropMapped() { disk_.DropAdopted(); }
+
     // Pictures rasterised from their SVG so far (not those taken from the disk cache).
     int rasterised() const { return rasterised_; }
     // How many pictures went to the GPU a strip at a time from their disk-cache file.

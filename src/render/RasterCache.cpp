@@ -133,9 +133,38 @@ SDL_Surface* RasterCache::Load(std::string_view source, int width, int height,
     return surface;
 }
 
+std::optional<MappedRaster> RasterCache::MapAhead(std::string_view source, int width,
+                                                  int height) const {
+    RasterPart part;
+    std::optional<CacheView> view = MapPixels(source, width, height, part);
+    if (!view) {
+        return std::nullopt;
+    }
+    return MappedRaster{Name(source, width, height), std::move(*view), part};
+}
+
+void RasterCache::Adopt(std::vector<MappedRaster> mapped) {
+    for (MappedRaster& m : mapped) {
+        adopted_.push_back(std::move(m));
+    }
+}
+
 SDL_Texture* RasterCache::LoadTexture(SDL_Renderer* renderer, std::string_view source, int width,
-                                      int height, RasterPart& part) const {
-    const std::optional<CacheView> view = MapPixels(source, width, height, part);
+                                      int height, RasterPart& part) {
+    std::optional<CacheView> view;
+    if (!adopted_.empty()) {
+        const std::string name = Name(source, width, height);
+        const auto it = std::find_if(adopted_.begin(), adopted_.end(),
+                                     [&](const MappedRaster& m) { return m.name == name; });
+        if (it != adopted_.end()) {
+            view = std::move(it->view);
+            part = it->part;
+            adopted_.erase(it);
+        }
+    }
+    if (!view) {
+        view = MapPixels(source, width, height, part);
+    }
     if (!view) {
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -29,6 +30,13 @@ private:
     RasterPart part_;
 };
 
+// A kept raster mapped and checked ahead of its drawing, on another thread.
+struct MappedRaster {
+    std::string name;
+    CacheView view;
+    RasterPart part;
+};
+
 // Pictures already rasterised, named by the picture file's content and the size asked of the
 // rasteriser, each kept trimmed to its ink.
 class RasterCache {
@@ -39,8 +47,16 @@ public:
     SDL_Surface* Load(std::string_view source, int width, int height, RasterPart& part) const;
     // A new ARGB8888 texture of `renderer` made straight from the entry's file, or nullptr when
     // there is none, it is damaged or the renderer cannot make it.
+    // One adopted (Adopt) is taken from memory instead, once.
     SDL_Texture* LoadTexture(SDL_Renderer* renderer, std::string_view source, int width, int height,
-                             RasterPart& part) const;
+                             RasterPart& part);
+    // The entry mapped and checked whole now, for another cache's Adopt; nothing when there is
+    // none or it is damaged. Safe from any thread.
+    std::optional<MappedRaster> MapAhead(std::string_view source, int width, int height) const;
+    // Entries mapped ahead, so that their textures are made without reading the files again.
+    void Adopt(std::vector<MappedRaster> mapped);
+    // Lets go of the adopted entries no texture was made from.
+    void DropAdopted() { adopted_.clear(); }
     // The entry opened for its rows to be read as they are needed, checked whole first; nullptr
     // when there is none or it is damaged.
     std::unique_ptr<RasterRows> OpenRows(std::string_view source, int width, int height) const;
@@ -60,6 +76,8 @@ private:
     std::optional<CacheView> MapPixels(std::string_view source, int width, int height,
                                        RasterPart& part) const;
     DiskCache disk_;
+    // Only on the renderer's thread.
+    std::vector<MappedRaster> adopted_;
 };
 
 } // namespace app

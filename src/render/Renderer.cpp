@@ -1,5 +1,6 @@
 #include "render/Renderer.hpp"
 
+#include "platform/StartupTimes.hpp"
 #include "render/WidgetPainter.hpp"
 
 namespace app {
@@ -89,9 +90,11 @@ void Renderer::FrameEnds(const std::string& scene) {
         textures_.ReleaseDrawnBefore(screenStarts_.front());
     }
     textures_.Evict();
+    pictures_.DropMapped();
 }
 
 void Renderer::LoadPlan() {
+    const platform::startup::Span timed("screen plan read");
     // Nothing learnt yet: the plan shipped with the game, made at the canvas's own size, with
     // the sizes moved to this window's.
     plan_.Load(planDisk_, assetsDir_ / kShippedPlan, PixelScale(sdl_));

@@ -96,6 +96,9 @@ public:
     void SetLeavingOutCovered(bool on) { screen_.SetLeavingOutCovered(on); }
     // The last frame drawn on the screen: its draws as painted and as sent.
     const ScreenTarget::DrawCounts& lastScreenFrame() const { return screen_.lastFrame(); }
+    // The first screen's rasters, mapped while the renderer was made (FirstScreenArt): the first
+    // frame makes their textures from them; what it does not draw is let go after it.
+    void AdoptMapped(std::vector<MappedRaster> mapped) { pictures_.AdoptMapped(std::move(mapped)); }
 
     // Pictures rasterised from their SVG so far (not those taken from the disk cache).
     int rasterised() const { return pictures_.rasterised(); }

@@ -1,5 +1,6 @@
 #include "render/SpriteSources.hpp"
 
+#include "platform/StartupTimes.hpp"
 #include "render/ScreenPlan.hpp"
 #include "render/SvgSize.hpp"
 
@@ -30,6 +31,7 @@ const SvgSource& SpriteSources::Get(const std::string& sprite) {
     if (!inserted) {
         return source;
     }
+    const platform::startup::Span timed("pictures' SVG files read");
     const std::filesystem::path file = assetsDir_ / (sprite + ".svg");
     std::ifstream in(file, std::ios::binary);
     if (!in) {

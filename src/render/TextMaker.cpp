@@ -1,5 +1,6 @@
 #include "render/TextMaker.hpp"
 
+#include "platform/StartupTimes.hpp"
 #include "platform/Widgets.hpp"
 
 namespace app {
@@ -10,6 +11,7 @@ CachedTexture* TextMaker::Texture(const TextLook& look, bool ahead) {
         cached->lastUsed = textures_.frame();
         return cached;
     }
+    const platform::startup::Span timed("texts to textures");
     TTF_Font* font = fonts_.At(look.size);
     if (font == nullptr) {
         return nullptr;
@@ -22,7 +24,11 @@ CachedTexture* TextMaker::Texture(const TextLook& look, bool ahead) {
     const SDL_Color ink{static_cast<Uint8>(look.ink >> 16), static_cast<Uint8>(look.ink >> 8),
                         static_cast<Uint8>(look.ink), 255};
     // A wrap length of 0 breaks lines only at "\n".
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, look.text.c_str(), ink, 0);
+    SDL_Surface* surface = nullptr;
+    {
+        const platform::startup::Span rendered("texts rendered by SDL_ttf");
+        surface = TTF_RenderUTF8_Blended_Wrapped(font, look.text.c_str(), ink, 0);
+    }
     TTF_SetFontOutline(font, 0);
     SDL_Texture* texture =
         surface != nullptr ? SDL_CreateTextureFromSurface(sdl_, surface) : nullptr;

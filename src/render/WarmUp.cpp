@@ -15,30 +15,52 @@ bool WarmUp::Going() const {
 }
 
 void WarmUp::Step() {
-    const int way = done_++;
+    Draw(sdl_, done_++);
+}
+
+void WarmUp::BeforeFirstFrame(SDL_Renderer* sdl) {
+    // As a frame begins, then a picture (turned, as sprites are drawn) and a text.
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 3, 3);
+    if (texture == nullptr) {
+        return;
+    }
+    const std::array<Uint32, 9> pixels{};
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), 3 * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const SDL_FRect corner{0, 0, 1, 1};
+    SDL_RenderCopyExF(sdl, texture, nullptr, &corner, 0, nullptr, SDL_FLIP_NONE);
+    SDL_RenderCopyF(sdl, texture, nullptr, &corner);
+    // Destroying it runs the queued drawing, so the routines are built now.
+    SDL_DestroyTexture(texture);
+}
+
+void WarmUp::Draw(SDL_Renderer* sdl, int way) {
     const SDL_FRect corner{0, 0, 1, 1};
     if (way == 0) {
-        SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 128);
-        SDL_RenderFillRectF(sdl_, &corner);
+        SDL_SetRenderDrawColor(sdl, 255, 255, 255, 128);
+        SDL_RenderFillRectF(sdl, &corner);
         return;
     }
     // Made the way the game's pictures and texts are, so that they share their filtering.
     const int width = way % 2 == 0 ? 4 : 3;
     const int height = way > 2 ? 4 : 3;
     SDL_Texture* texture =
-        SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) {
         return;
     }
     const std::array<Uint32, 16> pixels{};
     SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyF(sdl_, texture, nullptr, &corner);
-    SDL_RenderCopyExF(sdl_, texture, nullptr, &corner, 1, nullptr, SDL_FLIP_HORIZONTAL);
+    SDL_RenderCopyF(sdl, texture, nullptr, &corner);
+    SDL_RenderCopyExF(sdl, texture, nullptr, &corner, 1, nullptr, SDL_FLIP_HORIZONTAL);
     // A fill that follows a picture in the same batch, as the result screen's flash follows its
     // sparks, takes a vertex routine of its own.
-    SDL_SetRenderDrawColor(sdl_, 255, 255, 255, 128);
-    SDL_RenderFillRectF(sdl_, &corner);
+    SDL_SetRenderDrawColor(sdl, 255, 255, 255, 128);
+    SDL_RenderFillRectF(sdl, &corner);
     // Destroying it first runs the queued drawing, so the routines are built in this frame.
     SDL_DestroyTexture(texture);
 }

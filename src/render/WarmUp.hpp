@@ -29,8 +29,15 @@ public:
     bool Due() const { return frames_.frame() > 1 && Going(); }
     // Draws the next way once.
     void Step();
+    // Before the first frame, draws the way it draws its pictures and texts (textures whose sides
+    // are not powers of two, blended) and has it run, so that Mesa builds that routine then,
+    // while the first screen's art is made or read on a thread of its own, rather than in the
+    // first frame's present. The first frame's clear wipes what it drew.
+    static void BeforeFirstFrame(SDL_Renderer* sdl);
 
 private:
+    static void Draw(SDL_Renderer* sdl, int way);
+
     SDL_Renderer* sdl_;
     const TextureCache& frames_;
     const std::string& drawingScene_;

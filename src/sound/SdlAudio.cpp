@@ -27,25 +27,44 @@ float GainFromDecibels(float decibels) {
 
 std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log, const std::filesystem::path& cacheDir,
                                          Making when) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.Line(std::string("no audio device (") + SDL_GetError() + "); the game runs silent");
-        return nullptr;
-    }
-    // No changes allowed: SDL converts to the device, so our buffers can be handed over as they
-    // are.
-    if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        log.Line(std::string("no audio device (") + Mix_GetError() + "); the game runs silent");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
     auto audio = std::make_unique<SdlAudio>(Key{}, log, kSampleRate);
-    // Our mix replaces SDL_mixer's channels, so the limiter sees everything that sounds.
-    Mix_HookMusic(&SdlAudio::Feed, audio.get());
     audio->cacheDir_ = cacheDir;
+    if (when == Making::AfterFirstFrame) {
+        try {
+            audio->opener_ = std::thread(
+                [opening = audio.get()] { opening->openFailure_ = opening->OpenDevice(); });
+            return audio;
+        } catch (const std::system_error&) {
+            // No thread to spare: opened here, as without the wait.
+        }
+    }
+    const std::string failure = audio->OpenDevice();
+    if (!failure.empty()) {
+        log.Line(failure);
+        return nullptr;
+    }
+    audio->open_ = true;
     if (when == Making::Now) {
         audio->StartMaking();
     }
     return audio;
+}
+
+std::string SdlAudio::OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return std::string("no audio device (") + SDL_GetError() + "); the game runs silent";
+    }
+    // No changes allowed: SDL converts to the device, so our buffers can be handed over as they
+    // are.
+    if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        std::string failure =
+            std::string("no audio device (") + Mix_GetError() + "); the game runs silent";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return failure;
+    }
+    // Our mix replaces SDL_mixer's channels, so the limiter sees everything that sounds.
+    Mix_HookMusic(&SdlAudio::Feed, this);
+    return {};
 }
 
 void SdlAudio::StartMaking() {
@@ -53,7 +72,22 @@ void SdlAudio::StartMaking() {
         return;
     }
     makingStarted_ = true;
-    maker_.Start(cacheDir_);
+    AwaitDevice();
+    // Silent: nothing is made that nothing would play.
+    if (open_) {
+        maker_.Start(cacheDir_);
+    }
+}
+
+void SdlAudio::AwaitDevice() {
+    if (!opener_.joinable()) {
+        return;
+    }
+    opener_.join();
+    open_ = openFailure_.empty();
+    if (!open_) {
+        log_.Line(openFailure_);
+    }
 }
 
 void SdlAudio::ReportFailures() {
@@ -67,7 +101,9 @@ void SdlAudio::FinishMaking() {
     // allowed.
     if (!closer_.joinable() && !maker_.stopping()) {
         StartMaking();
-        maker_.Finish();
+        if (open_) {
+            maker_.Finish();
+        }
     }
     ReportFailures();
 }
@@ -77,12 +113,16 @@ SdlAudio::SdlAudio(Key /*unused*/, platform::Log& log, int sampleRate)
 
 void SdlAudio::Close() {
     maker_.Stop();
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    if (open_) {
+        Mix_HookMusic(nullptr, nullptr);
+        Mix_CloseAudio();
+    }
     maker_.StopReading();
 }
 
 void SdlAudio::BeginClosing() {
+    // A device still being opened is waited for, so that it is closed with the rest.
+    AwaitDevice();
     if (!closer_.joinable() && !maker_.stopping()) {
         try {
             closer_ = std::thread([this] { Close(); });
@@ -93,6 +133,7 @@ void SdlAudio::BeginClosing() {
 }
 
 SdlAudio::~SdlAudio() {
+    AwaitDevice();
     if (closer_.joinable()) {
         closer_.join();
     } else {
@@ -100,7 +141,9 @@ SdlAudio::~SdlAudio() {
     }
     // On this thread, as the log wants.
     ReportFailures();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (open_) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 void SdlAudio::Feed(void* self, Uint8* stream, int length) {
@@ -116,6 +159,10 @@ void SdlAudio::Feed(void* self, Uint8* stream, int length) {
 }
 
 void SdlAudio::Play(const platform::AudioSource& source) {
+    // Silent for good: the device did not open.
+    if (makingStarted_ && !open_) {
+        return;
+    }
     if (source.group == "music") {
         mix_.PlayMusic();
         return;

@@ -34,13 +34,19 @@ public:
     // in the cache, plays from its file there rather than being held whole, read ahead of the
     // device on a thread of its own. nullptr after one line on the log when there is no device
     // ("the game runs silent").
-    // With Making::AfterFirstFrame the making waits for StartMaking, so that at a first launch
-    // the synthesis does not compete with the window's start-up for the cores.
+    // With Making::AfterFirstFrame the device is opened on a thread of its own (a sound server
+    // takes milliseconds to answer, which the window's start-up need not wait for) and the making
+    // waits for StartMaking, so that at a first launch the synthesis does not compete with the
+    // window's start-up for the cores. A device that does not open is then told by StartMaking,
+    // in the same one line, and the game runs silent: nothing is made and nothing sounds.
     enum class Making { Now, AfterFirstFrame };
     static std::unique_ptr<SdlAudio>
     Open(platform::Log& log, const std::filesystem::path& cacheDir = {}, Making when = Making::Now);
     // Starts making the sounds if that has not begun yet; call once the first frame is shown.
+    // Waits for the device, when it is still being opened.
     void StartMaking();
+    // Whether the device is open (after StartMaking, for one opened on its own thread).
+    bool open() const { return open_; }
     // Only Open can make one: the device must be open first.
     class Key {
         friend class SdlAudio;
@@ -87,6 +93,11 @@ public:
 
 private:
     static void Feed(void* self, Uint8* stream, int length);
+    // Opens the device and hooks the mix to it; the line that says why not, or empty.
+    std::string OpenDevice();
+    // Joins the thread opening the device, if there is one, and tells of a device that did not
+    // open.
+    void AwaitDevice();
     // Logs what the maker could not make or read, on the caller's thread, as the log wants.
     void ReportFailures();
     void Close();
@@ -96,6 +107,9 @@ private:
     SoundMaker maker_;               // fills mix_, so it comes after it
     std::filesystem::path cacheDir_; // where the maker keeps what it makes
     bool makingStarted_ = false;     // only the game's thread starts the maker
+    bool open_ = false;              // the device, once the opener has been joined
+    std::thread opener_;
+    std::string openFailure_; // written by the opener, read once it is joined
     std::thread closer_;
     std::vector<std::string> unknownClips_;
     bool heldByGame_ = false;

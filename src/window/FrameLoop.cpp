@@ -1,6 +1,7 @@
 #include "window/FrameLoop.hpp"
 
 #include "input/DisplayedFrame.hpp"
+#include "platform/StartupTimes.hpp"
 #include "window/FirstFrame.hpp"
 #include "window/Icon.hpp"
 #include "window/PresentTimes.hpp"
@@ -102,6 +103,11 @@ void FrameLoop::AfterFirstFrame() {
     if (sound != nullptr) {
         sound->StartMaking();
     }
+    // Controllers already plugged in are announced by the start, as those plugged in later
+    // are, so the input opens them on the next frame's events. Without controller support the
+    // game is still playable by mouse and keyboard. After the sound: SDL's start of a subsystem
+    // is not to run beside another's.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 int FrameLoop::Run() {
@@ -125,7 +131,9 @@ int FrameLoop::Run() {
                            kLongestStep);
         last = now;
         noticeLeft -= dt;
+        platform::startup::Step("events");
         RunDisplayedFrame(engine, input, dt);
+        platform::startup::Step("engine frame");
         FollowFullscreenSetting();
         if (sound != nullptr) {
             sound->ApplyMixer(engine, options.hooks.mixer);
@@ -166,10 +174,14 @@ int FrameLoop::Run() {
         }
         // A frame that would look the same as the one shown is not drawn again.
         const std::uint64_t look = renderer.Fingerprint(drawFrame);
+        platform::startup::Step("fingerprint");
         const bool drawn = redraw || look != shown || renderer.WarmingUp();
         if (drawn) {
             drawFrame();
+            platform::startup::Step("drawing the frame");
             SDL_RenderPresent(sdl);
+            platform::startup::Step("present");
+            platform::startup::Report();
             ReportFirstFrame();
             ReportPresent(frame);
             AfterFirstFrame();

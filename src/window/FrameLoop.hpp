@@ -58,8 +58,9 @@ struct FrameLoop {
     void SetFullscreen(bool wanted);
     // A settings screen switches fullscreen through the kept flag.
     void FollowFullscreenSetting();
-    // Once the first frame is shown (or, for a screenshot, passed): the window's icon and the
-    // making of the sounds, which would otherwise hold up the first frame.
+    // Once the first frame is shown (or, for a screenshot, passed): the window's icon, the
+    // making of the sounds and the game controllers, which would otherwise hold up the first
+    // frame.
     void AfterFirstFrame();
     // The loop itself, as above; returns the exit code.
     int Run();

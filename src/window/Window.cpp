@@ -2,10 +2,12 @@
 
 #include "input/Input.hpp"
 #include "look/Overlay.hpp"
+#include "platform/StartupTimes.hpp"
 #include "render/Assets.hpp"
 #include "render/FirstScreenArt.hpp"
 #include "render/RasterCache.hpp"
 #include "render/Renderer.hpp"
+#include "render/WarmUp.hpp"
 #include "sound/SdlAudio.hpp"
 #include "window/FrameLoop.hpp"
 #include "window/Screenshot.hpp"
@@ -65,9 +67,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
         NoDisplay(log, screenshot);
         return 1;
     }
-
-    // Without controller support the game is still playable by mouse and keyboard.
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    platform::startup::Step("SDL_Init video, events");
 
     // The splash invites what the player can do: tap a touch screen, or click or press a key.
     if (const WindowHooks& hooks = options.hooks; !hooks.pointerSetting.empty()) {
@@ -80,6 +80,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
         sound = audio.get();
         services.audio = std::move(audio);
     }
+    platform::startup::Step("audio device begun");
     const std::string firstScene = scenes.firstScene;
     auto* overlay = dynamic_cast<OverlayProvider*>(services.ads.get());
     platform::Engine engine(std::move(scenes), std::move(services));
@@ -88,6 +89,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
     if (SDL_Rect usable{}; SDL_GetDisplayUsableBounds(0, &usable) == 0) {
         state = FitToDisplay(state, usable.w, usable.h);
     }
+    platform::startup::Step("engine, window state");
 
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= screenshot ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -101,8 +103,8 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
         return 1;
     }
     SDL_SetWindowMinimumSize(window.get(), kMinWidth, kMinHeight);
-    // Made while the renderer starts, which takes longer; a screenshot is drawn at the canvas's
-    // own size whatever the window's.
+    platform::startup::Step("window");
+    // A screenshot is drawn at the canvas's own size whatever the window's.
     float scale = 1;
     if (!screenshot) {
         int w = 0;
@@ -112,7 +114,6 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
                                   static_cast<float>(h) / platform::kCanvasHeight),
                          0.25f);
     }
-    FirstScreenArt firstArt(AssetsDir(), DefaultCacheDir(), firstScene, scale);
     RendererPtr sdl(SDL_CreateRenderer(window.get(), -1,
                                        SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
                                            SDL_RENDERER_TARGETTEXTURE));
@@ -123,6 +124,7 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
         NoDisplay(log, screenshot);
         return 1;
     }
+    platform::startup::Step("renderer");
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl.get(), &info);
     const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -141,12 +143,23 @@ int RunWindowed(const WindowOptions& options, platform::SceneTable scenes,
         }
     }
 
+    platform::startup::Step("renderer's set-up");
+    // The first screen's art is made ready on a thread of its own while Mesa builds the first
+    // frame's drawing routine here: at a first launch both take tens of milliseconds, and the
+    // renderer's start, before them, then has the cores to itself.
+    FirstScreenArt firstArt(AssetsDir(), DefaultCacheDir(), firstScene, scale);
+    WarmUp::BeforeFirstFrame(sdl.get());
+    platform::startup::Step("first frame's drawing routine built");
     Renderer renderer(sdl.get(), log, AssetsDir(), options.font, DefaultCacheDir());
     renderer.SetHooks(options.hooks.renderer);
     Input input(options.hooks.input);
+    platform::startup::Step("renderer's parts, fonts, input");
     engine.Start();
+    platform::startup::Step("engine start, first scene built");
 
     firstArt.Wait();
+    renderer.AdoptMapped(firstArt.TakeMapped());
+    platform::startup::Step("first screen's art waited for");
     FrameLoop loop{options,  window.get(), sdl.get(), vsync,       engine, state, input,
                    renderer, sound,        overlay,   beforeFrame, log,    {}};
     loop.soundInBackground = engine.preferences().GetFloat(kBackgroundSoundKey) != 0;

@@ -9,6 +9,7 @@
 #include "render/FirstScreenArt.hpp"
 #include "render/Projection.hpp"
 #include "render/RasterCache.hpp"
+#include "render/WarmUp.hpp"
 
 #include <SDL2/SDL.h>
 #include <chrono>
@@ -348,7 +349,7 @@ TEST_F(RendererCrowd, TheStandsDrawAsTheirWholePictureInAFewSmallTextures) {
 }
 
 TEST_F(RendererTest, AnEntryCutShortOrOfAnotherSizeIsNoHit) {
-    const app::RasterCache disk(cache.path());
+    app::RasterCache disk(cache.path());
     app::RasterPart box;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(surface, nullptr, 0xFF336699);
@@ -377,8 +378,27 @@ TEST_F(RendererTest, AnEntryCutShortOrOfAnotherSizeIsNoHit) {
     SDL_DestroyTexture(texture);
     EXPECT_EQ(disk.LoadTexture(sdl, "<svg/>", 2, 3, box), nullptr);
 
+    // Mapped ahead by another cache, as on the first screen's thread: its texture is made from
+    // the mapping, once, with the entry's box.
+    std::optional<app::MappedRaster> ahead =
+        app::RasterCache(cache.path()).MapAhead("<svg/>", 3, 2);
+    ASSERT_TRUE(ahead.has_value());
+    EXPECT_FALSE(app::RasterCache(cache.path()).MapAhead("<svg/>", 2, 3).has_value());
+    app::RasterCache adopting({});
+    std::vector<app::MappedRaster> mapped;
+    mapped.push_back(std::move(*ahead));
+    adopting.Adopt(std::move(mapped));
+    app::RasterPart adoptedBox;
+    texture = adopting.LoadTexture(sdl, "<svg/>", 3, 2, adoptedBox);
+    ASSERT_NE(texture, nullptr) << SDL_GetError();
+    EXPECT_EQ(adoptedBox.ink.w, box.ink.w);
+    EXPECT_EQ(adoptedBox.ink.h, box.ink.h);
+    SDL_DestroyTexture(texture);
+    EXPECT_EQ(adopting.LoadTexture(sdl, "<svg/>", 3, 2, adoptedBox), nullptr);
+
     const auto path = disk.EntryPath("<svg/>", 3, 2);
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 1);
+    EXPECT_FALSE(disk.MapAhead("<svg/>", 3, 2).has_value());
     EXPECT_EQ(disk.Load("<svg/>", 3, 2, box), nullptr);
     EXPECT_EQ(disk.LoadTexture(sdl, "<svg/>", 3, 2, box), nullptr);
     EXPECT_EQ(app::RasterCache({}).Load("<svg/>", 3, 2, box), nullptr);
@@ -446,12 +466,15 @@ TEST_F(RendererTest, TheSplashDrawsEachWayOfDrawingOnceAfterItsFirstFrameAndShow
 
 // A first launch rasterises the first screen's pictures beside the renderer's start, so that its
 // first frame reads them from the disk cache as a later launch's does, and looks the same as a
-// frame that rasterised them itself; what is already on disk is not made again.
+// frame that rasterised them itself; what is already on disk is not made again. Either way they
+// are mapped ahead, and a first frame drawn from those mappings looks the same too.
 TEST_F(RendererTest, AFirstLaunchsFirstFrameFindsItsArtMadeAheadAndLooksTheSame) {
     platform::Engine game(content::Scenes());
     game.Start();
-    const auto frame = [this, &game](const std::filesystem::path& folder, int& rasterised) {
+    const auto frame = [this, &game](const std::filesystem::path& folder, int& rasterised,
+                                     std::vector<app::MappedRaster> mapped = {}) {
         app::Renderer renderer(sdl, log, app::AssetsDir(), "", folder);
+        renderer.AdoptMapped(std::move(mapped));
         renderer.Draw(game, {});
         rasterised = renderer.rasterised();
         std::vector<Uint32> canvas(1280 * 720);
@@ -476,9 +499,40 @@ TEST_F(RendererTest, AFirstLaunchsFirstFrameFindsItsArtMadeAheadAndLooksTheSame)
     app::FirstScreenArt again(app::AssetsDir(), ahead.path(), content::kFirstScene, 1);
     again.Wait();
     EXPECT_EQ(again.rasterised(), 0);
+    std::vector<app::MappedRaster> mapped = again.TakeMapped();
+    EXPECT_EQ(mapped.size(), static_cast<std::size_t>(madeByFrame));
+    // Gone from the disk since: only the mappings can spare the frame rasterising them.
+    std::filesystem::remove_all(ahead.path());
+    int madeFromMapped = -1;
+    EXPECT_EQ(frame(ahead.path(), madeFromMapped, std::move(mapped)), expected);
+    EXPECT_EQ(madeFromMapped, 0);
     app::FirstScreenArt noCache(app::AssetsDir(), {}, content::kFirstScene, 1);
     noCache.Wait();
     EXPECT_EQ(noCache.rasterised(), 0);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+}
+
+// The warm-up before the first frame leaves nothing of its own in it: the frame looks as one drawn
+// without it.
+TEST_F(RendererTest, TheWarmUpBeforeTheFirstFrameLeavesItAsItLooks) {
+    platform::Engine game(content::Scenes());
+    game.Start();
+    const auto frame = [this, &game](bool warmedUp) {
+        SDL_SetRenderDrawColor(sdl, 200, 10, 10, 255);
+        SDL_RenderClear(sdl);
+        if (warmedUp) {
+            app::WarmUp::BeforeFirstFrame(sdl);
+        }
+        app::Renderer renderer(sdl, log, app::AssetsDir(), "", cache.path());
+        renderer.Draw(game, {});
+        std::vector<Uint32> canvas(1280 * 720);
+        EXPECT_EQ(
+            SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, canvas.data(), 1280 * 4),
+            0);
+        return canvas;
+    };
+    const std::vector<Uint32> plain = frame(false);
+    EXPECT_EQ(frame(true), plain);
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 

@@ -225,6 +225,35 @@ TEST(SdlAudio, MakingThatWaitsForTheFirstFrameStartsOnlyWhenAsked) {
     SDL_Quit();
 }
 
+// Opened beside the window's start-up, a device that is not there is told once the first frame is
+// shown, in the same line; the game then runs silent and makes nothing.
+TEST(SdlAudio, DeviceOpenedBesideTheStartUpThatFailsIsToldAtTheFirstFrameAndStaysSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const rpstest::TempDir folder;
+    const std::filesystem::path cache = folder.path() / "cache";
+    platform::CapturingLog log;
+    {
+        auto audio = app::SdlAudio::Open(log, cache, app::SdlAudio::Making::AfterFirstFrame);
+        ASSERT_NE(audio, nullptr);
+        audio->StartMaking();
+        EXPECT_FALSE(audio->open());
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_EQ(log.lines[0].rfind("no audio device (", 0), 0u) << log.lines[0];
+        EXPECT_NE(log.lines[0].find("); the game runs silent"), std::string::npos);
+        platform::Engine engine({"A", {{"A", [](platform::Engine&) {}}}});
+        engine.Start();
+        auto& source = engine.CreateObject("Sounds").AddComponent<platform::AudioSource>();
+        source.clip = "NoSuchCue";
+        audio->Play(source);
+        audio->FinishMaking();
+        audio->BeginClosing();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(log.lines.size(), 1u) << log.lines.back();
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    SDL_Quit();
+}
+
 TEST(SdlAudio, NoDeviceIsOneLineAndNoBackend) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     platform::CapturingLog log;
