@@ -57,6 +57,10 @@ for bx,col in ((-26,'#7a2433'),(-14,'#1f4f8a'),(14,'#7a2433'),(26,'#1f4f8a')):
 o.append(f'<rect x="0" y="{Y(-4.2):.0f}" width="{W}" height="{H-Y(-4.2):.0f}" fill="#141327"/>')
 o.append('</svg>')
 open('assets/arena_far.svg','w').write('\n'.join(o)+'\n')
+far=o
+farRows=Y(6)  # where the upper tiers (and their aisles) begin: above it the layer repeats
+farFloor=Y(-4.2)
+farW,farH,farS=W,H,S
 
 # Stands layer: 38 x 15.4 units, 40 px/unit, y from 9.3 down; transparent above the crowd.
 W,H,S=1520,616,40
@@ -120,6 +124,43 @@ for i,col in enumerate(['#2c5fa8','#a83a3a','#c79a2a']):
           f'<rect x="{X(-18)+6:.0f}" y="{Y(rail)+14:.0f}" width="{3*S-12:.0f}" height="26" rx="4" fill="{col}" opacity="0.55"/>')
 piece('stands_floor',0,Y(rail)+44,S,H-Y(rail)-44,
       f'<rect x="0" y="{Y(rail)+44:.0f}" width="{W}" height="{H-Y(rail)-44:.0f}" fill="url(#floor)"/>')
+
+# The roof's pieces, likewise cut from the far layer's own shapes: above its tiers the truss and
+# lamps repeat every 8 units (five truss bays, two lamps), so one tile serves all but the two
+# ends (whose neighbours' beams are missing); the banners are laid over the tiles on their own;
+# the tiers, whose heads never repeat, are one strip; the floor is tiled as the truss is.
+def farPiece(name,x,y,w,h,body):
+    open(f'assets/{name}.svg','w').write(
+        f'<svg xmlns="http://www.w3.org/2000/svg" width="{w:.0f}" height="{h:.0f}" viewBox="{x:.0f} {y:.0f} {w:.0f} {h:.0f}">\n'
+        +far[1]+'\n'+'\n'.join(body)+'\n</svg>\n')
+isBanner=lambda e:'opacity="0.8"' in e
+isRow=lambda e:e.startswith('<circle') and 'url(' not in e and 'r="6"' not in e or (e.startswith('<rect x="0"') and 'rgb(' in e)
+isAisle=lambda e:'fill="#1a1d38"' in e
+isFloor=lambda e:'fill="#141327"' in e
+body=far[2:-1]
+overhead=[e for e in body if not (isBanner(e) or isRow(e) or isAisle(e) or isFloor(e))]
+tile=8*farS
+farPiece('roof_left',0,0,tile,farRows,overhead)
+farPiece('roof_truss',4*tile,0,tile,farRows,overhead)
+lastLeft=tile*int(farW//tile)
+farPiece('roof_right',lastLeft,0,farW-lastLeft,farRows,overhead)
+banners=[e for e in body if isBanner(e)]
+bannerX=[int(e.split('x="')[1].split('"')[0]) for e in banners]
+bannerY=int(banners[0].split('y="')[1].split('"')[0])
+for i in range(2):
+    e=banners[i]
+    farPiece(f'roof_banner_{i}',bannerX[i],bannerY,60,farRows-bannerY,[e])
+farPiece('roof_tiers',0,farRows,farW,farFloor-farRows,[e for e in body if not isFloor(e)])
+farPiece('roof_floor',0,farFloor,tile,farH-farFloor,[e for e in body if isFloor(e)])
+r=['// Made by scripts/art/arena.py from its layout; do not edit.',
+   '#include "render/RoofLayout.hpp"','','namespace app {','',
+   f'const RoofFrame kRoofFrame{{{farW}, {farH}, {farS}, {tile}, {farRows:.0f}, {farFloor:.0f}}};','',
+   'const std::array<RoofBanner, 4> kRoofBanners = {{']
+r+=[f'    {{{x}, {bannerY}, 60, {farRows-bannerY:.0f}, {i%2}}},' for i,x in enumerate(bannerX)]
+r+=['}};','','} // namespace app','']
+open('src/render/RoofLayout.cpp','w').write('\n'.join(r))
+subprocess.run(['clang-format','-i','src/render/RoofLayout.cpp'],check=True)
+
 # One figure of radius 15, larger than any, drawn smaller for each (its sides whole pixels, so
 # that its shape keeps at every size).
 R=15

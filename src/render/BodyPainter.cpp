@@ -4,6 +4,7 @@
 #include "render/CrowdPainter.hpp"
 #include "render/Motion.hpp"
 #include "render/Projection.hpp"
+#include "render/RoofPainter.hpp"
 #include "render/StageEffectsPainter.hpp"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ void PaintBodies(FrameTarget& target, const platform::Engine& engine,
         const float ph = h * *unit * motion.scale;
         if (body.sprite != nullptr && body.sprite->sprite == kStandsSprite) {
             PaintCrowd(target, {c.x - pw / 2, c.y - ph / 2, pw, ph}, body.sprite->color, effects);
+        } else if (body.sprite != nullptr && body.sprite->sprite == kRoofSprite) {
+            PaintRoof(target, {c.x - pw / 2, c.y - ph / 2, pw, ph}, body.sprite->color);
         } else if (body.sprite != nullptr && !body.sprite->sprite.empty()) {
             target.Sprite(body.sprite->sprite, {c.x - pw / 2, c.y - ph / 2, pw, ph},
                           body.sprite->color, degrees, body.sprite->flipX);

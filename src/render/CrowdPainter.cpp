@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace app {
 namespace {
@@ -24,13 +25,11 @@ bool OnCanvas(const SDL_FRect& box) {
            box.y + box.h > 0;
 }
 
-// Draws the sprite only where it would show.
-void Draw(FrameTarget& target, const std::string& sprite, const SDL_FRect& box,
-          platform::Color color, bool flipX = false) {
-    if (OnCanvas(box)) {
-        target.Sprite(sprite, box, color, 0, flipX);
-    }
-}
+// The pictures the stands are made of, by their index in a piece.
+const std::array<std::string, 8> kPieces = {"stands_cap",    "stands_tier",   "crowd_body",
+                                            "crowd_head",    "stands_rail_0", "stands_rail_1",
+                                            "stands_rail_2", "stands_floor"};
+enum Piece : std::uint8_t { kCap, kTier, kBody, kHead, kRail0, kFloor = kRail0 + 3 };
 
 platform::Color Tinted(CrowdColour colour, platform::Color tint) {
     return {static_cast<float>(colour.r) / 255 * tint.r,
@@ -54,18 +53,27 @@ float Lift(std::size_t i, float radius, const StageEffects& effects) {
 
 void PaintCrowd(FrameTarget& target, const SDL_FRect& box, platform::Color tint,
                 const StageEffects& effects) {
+    // All of it goes to the target at once, in the order it is painted, so the screen can send
+    // it in a few draws instead of one a piece.
+    std::vector<SpritePiece> pieces;
+    pieces.reserve(2 * kCrowdFigures.size() + 128);
+    const auto draw = [&](Piece piece, const SDL_FRect& at, platform::Color color,
+                          bool flipX = false) {
+        if (OnCanvas(at)) {
+            pieces.push_back({piece, at, color, flipX});
+        }
+    };
     const CrowdFrame& frame = kCrowdFrame;
     const float k = box.w / frame.width;
     const float ky = box.h / frame.height;
     // Tiles share their edges, computed once each, so no seam opens between two of them.
     const auto left = [&](float x) { return box.x + x * k; };
     const auto top = [&](float y) { return box.y + y * ky; };
-    const auto tileRow = [&](const std::string& sprite, float from, float to, float x0, float step,
-                             int count) {
+    const auto tileRow = [&](Piece sprite, float from, float to, float x0, float step, int count) {
         for (int i = 0; i < count; ++i) {
             const float a = left(x0 + step * static_cast<float>(i));
             const float b = left(x0 + step * static_cast<float>(i + 1));
-            Draw(target, sprite, {a, top(from), b - a, top(to) - top(from)}, tint);
+            draw(sprite, {a, top(from), b - a, top(to) - top(from)}, tint);
         }
     };
     const auto columns = static_cast<int>(std::ceil(frame.width / frame.unit));
@@ -74,19 +82,18 @@ void PaintCrowd(FrameTarget& target, const SDL_FRect& box, platform::Color tint,
     const float middle = left(frame.width / 2);
     const SDL_FRect cap{box.x, top(frame.capTop), middle - box.x,
                         top(frame.tierTop) - top(frame.capTop)};
-    Draw(target, "stands_cap", cap, tint);
-    Draw(target, "stands_cap", {middle, cap.y, left(frame.width) - middle, cap.h}, tint, true);
-    tileRow("stands_tier", frame.tierTop, frame.railTop, 0, frame.unit, columns);
+    draw(kCap, cap, tint);
+    draw(kCap, {middle, cap.y, left(frame.width) - middle, cap.h}, tint, true);
+    tileRow(kTier, frame.tierTop, frame.railTop, 0, frame.unit, columns);
 
     for (std::size_t i = 0; i < kCrowdFigures.size(); ++i) {
         const CrowdFigure& f = kCrowdFigures[i];
         const float lift = Lift(i, f.shoulders.w / 2, effects);
         const CrowdFigure::Box& s = f.shoulders;
-        Draw(target, "crowd_body", {left(s.x), top(s.y - lift), s.w * k, s.h * ky},
+        draw(kBody, {left(s.x), top(s.y - lift), s.w * k, s.h * ky},
              Tinted(kCrowdBodies[f.bodyColour], tint));
         const CrowdFigure::Circle& h = f.head;
-        Draw(target, "crowd_head",
-             {left(h.x - h.r), top(h.y - h.r - lift), 2 * h.r * k, 2 * h.r * ky},
+        draw(kHead, {left(h.x - h.r), top(h.y - h.r - lift), 2 * h.r * k, 2 * h.r * ky},
              Tinted(kCrowdHeads[f.headColour], tint));
     }
 
@@ -97,11 +104,11 @@ void PaintCrowd(FrameTarget& target, const SDL_FRect& box, platform::Color tint,
     for (int i = -1; i < boards; ++i) {
         const float a = left(frame.boardsLeft + boardStep * static_cast<float>(i));
         const float b = left(frame.boardsLeft + boardStep * static_cast<float>(i + 1));
-        const std::string sprite = "stands_rail_" + std::to_string((i + 3) % 3);
-        Draw(target, sprite,
+        draw(static_cast<Piece>(kRail0 + (i + 3) % 3),
              {a, top(frame.railTop), b - a, top(frame.floorTop) - top(frame.railTop)}, tint);
     }
-    tileRow("stands_floor", frame.floorTop, frame.height, 0, frame.unit, columns);
+    tileRow(kFloor, frame.floorTop, frame.height, 0, frame.unit, columns);
+    target.Sprites(kPieces, pieces);
 }
 
 } // namespace app

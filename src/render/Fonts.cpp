@@ -74,8 +74,8 @@ Fonts::Fonts(platform::Log& log, std::string fontFile) : log_(log), file_(std::m
 }
 
 Fonts::~Fonts() {
-    for (auto& [size, font] : open_) {
-        TTF_CloseFont(font);
+    if (font_ != nullptr) {
+        TTF_CloseFont(font_);
     }
 }
 
@@ -83,18 +83,32 @@ TTF_Font* Fonts::At(int pixels) {
     if (broken_) {
         return nullptr;
     }
-    if (auto it = open_.find(pixels); it != open_.end()) {
-        return it->second;
+    if (font_ != nullptr && pixels == pixels_) {
+        return font_;
     }
     const platform::startup::Span timed("fonts opened");
-    TTF_Font* font = TTF_OpenFont(file_.c_str(), pixels);
-    if (font == nullptr) {
-        log_.Line("cannot open font " + file_ + " (" + TTF_GetError() + "); text is not drawn");
-        broken_ = true;
-        return nullptr;
+    if (font_ == nullptr) {
+        font_ = TTF_OpenFont(file_.c_str(), pixels);
+        if (font_ == nullptr) {
+            log_.Line("cannot open font " + file_ + " (" + TTF_GetError() + "); text is not drawn");
+            broken_ = true;
+            return nullptr;
+        }
+        pixels_ = pixels;
     }
-    open_.emplace(pixels, font);
-    return font;
+    // One face resized rather than one opened for each size: each open one held its own
+    // FreeType face and shaping font, about a quarter of a megabyte, and the texts are made
+    // into textures once, so the glyphs a resize forgets are seldom wanted again.
+    if (pixels != pixels_) {
+        if (TTF_SetFontSize(font_, pixels) != 0) {
+            log_.Line("cannot size font " + file_ + " at " + std::to_string(pixels) + " px (" +
+                      TTF_GetError() + "); text is not drawn");
+            broken_ = true;
+            return nullptr;
+        }
+        pixels_ = pixels;
+    }
+    return font_;
 }
 
 } // namespace app

@@ -4,7 +4,6 @@
 
 #include <SDL2/SDL_ttf.h>
 #include <filesystem>
-#include <map>
 #include <string>
 
 namespace app {
@@ -20,7 +19,7 @@ inline constexpr const char* kDejaVuSansBoldFile =
 // (empty if none).
 std::string DefaultFontFile(const std::filesystem::path& known = kDejaVuSansBoldFile);
 
-// The game's font opened at each pixel size it is drawn at. A font engine that does not start, or
+// The game's font, at whichever pixel size it is drawn at. A font engine that does not start, or
 // a font that cannot be found or opened, is reported once in one line; text is then not drawn.
 class Fonts {
 public:
@@ -32,13 +31,15 @@ public:
     Fonts& operator=(const Fonts&) = delete;
 
     // The font at a pixel size, opened when first asked for; nullptr when text cannot be drawn.
+    // One font serves every size: what is returned keeps its size until the next call.
     TTF_Font* At(int pixels);
 
 private:
     platform::Log& log_;
     std::string file_;
     bool broken_ = false;
-    std::map<int, TTF_Font*> open_;
+    TTF_Font* font_ = nullptr;
+    int pixels_ = 0;
 };
 
 } // namespace app

@@ -19,4 +19,13 @@ void FrameTarget::FocusRing(const SDL_FRect& around) {
            thick);
 }
 
+void FrameTarget::OnSprites(std::span<const std::string> sprites,
+                            std::span<const SpritePiece> pieces) {
+    for (const SpritePiece& piece : pieces) {
+        if (Shows(piece)) {
+            OnSprite(sprites[piece.sprite], piece.dst, piece.color, 0, piece.flipX);
+        }
+    }
+}
+
 } // namespace app

@@ -10,16 +10,30 @@ namespace app {
 
 std::optional<LearningTarget::SpriteAt> LearningTarget::LearnSprite(const std::string& sprite,
                                                                     const SDL_FRect& dst) {
-    const SvgSource& source = sources_.Get(sprite);
-    if (!source.ok) {
+    const SvgSource* source = Source(sprite);
+    if (source == nullptr) {
         return std::nullopt;
     }
+    const int step = StepOf(sprite, *source, dst);
+    LearnArt(sprite, step);
+    return SpriteAt{source, step};
+}
+
+const SvgSource* LearningTarget::Source(const std::string& sprite) {
+    const SvgSource& source = sources_.Get(sprite);
+    return source.ok ? &source : nullptr;
+}
+
+int LearningTarget::StepOf(const std::string& sprite, const SvgSource& source,
+                           const SDL_FRect& dst) const {
     const int fine = StepFor(source, dst.w, dst.h, PixelScale(sdl_));
-    const int step = DrawnGrowing(sprite) ? GrowingStep(fine) : fine;
+    return DrawnGrowing(sprite) ? GrowingStep(fine) : fine;
+}
+
+void LearningTarget::LearnArt(const std::string& sprite, int step) {
     if (const std::string& scene = record_.drawingScene(); !scene.empty()) {
         plan_.LearnArt(scene, sprite, step);
     }
-    return SpriteAt{&source, step};
 }
 
 LearningTarget::TextAt LearningTarget::LearnText(const std::string& text, float fontSize,

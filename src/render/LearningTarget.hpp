@@ -40,6 +40,11 @@ protected:
     };
     // Learns the sprite drawn into dst; nothing when its picture cannot be drawn.
     std::optional<SpriteAt> LearnSprite(const std::string& sprite, const SDL_FRect& dst);
+    // LearnSprite in its parts, for many pieces of a few pictures: the picture (nullptr when it
+    // cannot be drawn), its size step for dst, and learning that it was drawn at that step.
+    const SvgSource* Source(const std::string& sprite);
+    int StepOf(const std::string& sprite, const SvgSource& source, const SDL_FRect& dst) const;
+    void LearnArt(const std::string& sprite, int step);
     // A text as drawn: at its pixel size in its ink, and its outline (when there is one).
     struct TextAt {
         TextLook look;

@@ -112,6 +112,8 @@ public:
     int madeWhileDrawing() const { return textures_.madeWhileDrawing(); }
     // Bytes held by cached textures.
     std::size_t textureBytes() const { return textures_.bytes(); }
+    // The draws the last batch of pieces put on the screen took (the stands' crowd is one).
+    std::size_t batchDraws() const { return screen_.batchDraws(); }
     // True while the splash, after its first frame, is shown and some way of drawing the game
     // uses has not yet been drawn once: each such frame should be drawn, even if it looks the
     // same, so that the warm-up ends before the player leaves the splash.

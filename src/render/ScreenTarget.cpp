@@ -8,6 +8,7 @@
 #include <numbers>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace app {
 namespace {
@@ -124,6 +125,8 @@ void ScreenTarget::BeginFrame(const std::string& scene) {
     holding_ = true;
     held_.clear();
     covers_.clear();
+    vertices_.clear();
+    indices_.clear();
 }
 
 void ScreenTarget::EndFrame(const std::string& scene) {
@@ -190,6 +193,12 @@ void ScreenTarget::Issue(const Held& draw, bool unblended) {
     }
     SDL_SetTextureColorMod(draw.texture, Byte(color.r), Byte(color.g), Byte(color.b));
     SDL_SetTextureAlphaMod(draw.texture, Byte(color.a));
+    if (draw.geometry) {
+        SDL_RenderGeometry(sdl_, draw.texture, vertices_.data() + draw.firstVertex,
+                           static_cast<int>(draw.vertexCount), indices_.data() + draw.firstIndex,
+                           static_cast<int>(draw.indexCount));
+        return;
+    }
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     if (plain) {
         SDL_GetTextureBlendMode(draw.texture, &blend);
@@ -268,6 +277,96 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
     Put({texture, part, color, true, degrees, centre, true, flip, hides && Solid(*cached)},
         {TurnedBox(part, degrees, centre), hides ? OpaquePart(part, *cached, flipX) : SDL_FRect{}});
     return true;
+}
+
+void ScreenTarget::OnSprites(std::span<const std::string> sprites,
+                             std::span<const SpritePiece> pieces) {
+    // SDL's software renderer draws triangles unfiltered, edges stepped, and gains nothing from
+    // fewer calls: there each piece is copied on its own.
+    if (SDL_RendererInfo info{};
+        SDL_GetRendererInfo(sdl_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+        FrameTarget::OnSprites(sprites, pieces);
+        return;
+    }
+    // Each picture's texture at each size step it takes, looked up (and learnt) once a batch.
+    struct Made {
+        std::uint8_t sprite = 0;
+        int step = 0;
+        CachedTexture* cached = nullptr;
+    };
+    std::vector<Made> made;
+    std::vector<const SvgSource*> sources(sprites.size(), nullptr);
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        sources[i] = Source(sprites[i]);
+    }
+    batches_.Clear();
+    for (const SpritePiece& piece : pieces) {
+        const SvgSource* source = sources[piece.sprite];
+        if (!Shows(piece) || source == nullptr) {
+            continue;
+        }
+        const std::string& sprite = sprites[piece.sprite];
+        const int step = StepOf(sprite, *source, piece.dst);
+        auto it = std::find_if(made.begin(), made.end(), [&](const Made& m) {
+            return m.sprite == piece.sprite && m.step == step;
+        });
+        if (it == made.end()) {
+            LearnArt(sprite, step);
+            bool tooLarge = false;
+            CachedTexture* cached = pictures_.Now(sprite, *source, step, tooLarge);
+            if (cached != nullptr) {
+                cached->lastUsed = textures_.frame();
+            }
+            it = made.insert(made.end(), {piece.sprite, step, cached});
+        }
+        const CachedTexture* cached = it->cached;
+        if (cached == nullptr) {
+            continue;
+        }
+        // Where the texture goes and the point it would turn about, as OnSprite copies it.
+        SDL_FRect box = piece.dst;
+        SDL_FPoint centre{box.w / 2, box.h / 2};
+        const SDL_Rect& ink = cached->ink;
+        if (ink.w != static_cast<int>(cached->width) || ink.h != static_cast<int>(cached->height)) {
+            const float sx = piece.dst.w / cached->width;
+            const float sy = piece.dst.h / cached->height;
+            const auto left = static_cast<float>(
+                piece.flipX ? static_cast<int>(cached->width) - ink.x - ink.w : ink.x);
+            const auto top = static_cast<float>(ink.y);
+            box = {piece.dst.x + left * sx, piece.dst.y + top * sy, static_cast<float>(ink.w) * sx,
+                   static_cast<float>(ink.h) * sy};
+            centre = {piece.dst.w / 2 - left * sx, piece.dst.h / 2 - top * sy};
+        }
+        // The corners worked out as SDL's own copy with a turn (of none) works them out, about
+        // the centre, so that each lands on the same fraction of a pixel as it did.
+        const float x0 = piece.flipX ? box.w - centre.x : -centre.x;
+        const float x1 = piece.flipX ? -centre.x : box.w - centre.x;
+        const float y0 = -centre.y;
+        const float y1 = box.h - centre.y;
+        const float cx = centre.x + box.x;
+        const float cy = centre.y + box.y;
+        const SDL_FPoint corners[4] = {
+            {x0 + cx, y0 + cy}, {x1 + cx, y0 + cy}, {x0 + cx, y1 + cy}, {x1 + cx, y1 + cy}};
+        constexpr SDL_FPoint kUv[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        const SDL_Color colour{Byte(piece.color.r), Byte(piece.color.g), Byte(piece.color.b),
+                               Byte(piece.color.a)};
+        batches_.Add(cached->texture, box, corners, kUv, colour);
+    }
+    // Held as one draw a batch, kept with the frame (the next batch of pieces reuses the
+    // batches' memory). A batch hides nothing: its pieces are tinted, scattered and see-through
+    // at their edges; it is left out as one when what comes later paints over all of it.
+    for (const SpriteBatches::Batch& batch : batches_.batches()) {
+        // The pieces' own colours tint it; the texture's, left from a single copy, would too.
+        Held held{batch.texture, batch.bounds, {1, 1, 1, 1}};
+        held.geometry = true;
+        held.firstVertex = vertices_.size();
+        held.vertexCount = batch.vertices.size();
+        held.firstIndex = indices_.size();
+        held.indexCount = batch.indices.size();
+        vertices_.insert(vertices_.end(), batch.vertices.begin(), batch.vertices.end());
+        indices_.insert(indices_.end(), batch.indices.begin(), batch.indices.end());
+        Put(held, {batch.bounds, {}});
+    }
 }
 
 void ScreenTarget::OnText(const std::string& text, float fontSize, platform::Color color,

@@ -3,6 +3,7 @@
 #include "render/LearningTarget.hpp"
 #include "render/Occlusion.hpp"
 #include "render/PictureMaker.hpp"
+#include "render/SpriteBatches.hpp"
 #include "render/TextMaker.hpp"
 #include "render/TextureCache.hpp"
 #include "render/WarmUp.hpp"
@@ -42,12 +43,16 @@ public:
     const DrawCounts& lastFrame() const { return counts_; }
     // Whether what later opaque draws paint over is left out (on unless turned off).
     void SetLeavingOutCovered(bool on) { leavingOut_ = on; }
+    // The draws the last batch of pieces (Sprites) took.
+    std::size_t batchDraws() const { return batches_.batches().size(); }
 
 private:
     void OnFill(const SDL_FRect& rect, platform::Color color) override;
     void OnRing(const SDL_FRect& outer, float thick) override;
     bool OnSprite(const std::string& sprite, const SDL_FRect& dst, platform::Color color,
                   double degrees, bool flipX) override;
+    void OnSprites(std::span<const std::string> sprites,
+                   std::span<const SpritePiece> pieces) override;
     void OnText(const std::string& text, float fontSize, platform::Color color,
                 platform::TextAlign align, platform::Rect rect, platform::Color outline) override;
 
@@ -64,6 +69,12 @@ private:
         SDL_RendererFlip flip = SDL_FLIP_NONE;
         // Opaque all over at full alpha: blending it would give the pixels it has itself.
         bool solid = false;
+        // A batch of pieces instead: its triangles' vertices and indices, kept in the frame's.
+        bool geometry = false;
+        std::size_t firstVertex = 0;
+        std::size_t vertexCount = 0;
+        std::size_t firstIndex = 0;
+        std::size_t indexCount = 0;
     };
     // Drawn now between frames (overlays, notices come after the frame), else held.
     void Put(const Held& draw, const DrawCover& cover);
@@ -74,6 +85,8 @@ private:
     bool holding_ = false;
     std::vector<Held> held_;
     std::vector<DrawCover> covers_;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
     Occlusion occlusion_;
     DrawCounts counts_;
     bool leavingOut_ = true;
@@ -88,6 +101,8 @@ private:
     // texels of what is left.
     static bool Scissors(SDL_Renderer* sdl);
     bool cutting_;
+    // Kept from one batch of pieces to the next for their memory.
+    SpriteBatches batches_;
 };
 
 } // namespace app

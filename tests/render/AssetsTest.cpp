@@ -35,7 +35,9 @@ constexpr AssetCase kAssetCases[] = {
     {"fx_spark.svg", 0.2},       {"fx_ring.svg", 0.15},       {"bar.svg", 0.9},
     {"crowd_body.svg", 0.8},     {"crowd_head.svg", 0.7},     {"stands_cap.svg", 0.3},
     {"stands_tier.svg", 0.99},   {"stands_rail_0.svg", 0.99}, {"stands_rail_1.svg", 0.99},
-    {"stands_rail_2.svg", 0.99}, {"stands_floor.svg", 0.99},
+    {"stands_rail_2.svg", 0.99}, {"stands_floor.svg", 0.99},  {"roof_truss.svg", 0.99},
+    {"roof_left.svg", 0.99},     {"roof_right.svg", 0.99},    {"roof_banner_0.svg", 0.99},
+    {"roof_banner_1.svg", 0.99}, {"roof_tiers.svg", 0.99},    {"roof_floor.svg", 0.99},
 };
 
 void PrintTo(const AssetCase& asset, std::ostream* out) {

@@ -261,11 +261,20 @@ TEST_F(RendererTrimming, ATrimmedPictureDrawsWhereTheWholeOneDoesInLessMemory) {
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
-// The result screen's stands seen through its camera: as the crowd of small pieces when a body,
-// or as their whole picture stretched over the same box when a widget; or only the camera.
-class RendererCrowd : public DrawingTest<::testing::Test> {
+// One of the result screen's arena layers seen through its camera: as drawn from its small
+// pieces when a body, or as its whole picture stretched over the same box when a widget; or only
+// the camera.
+class RendererArena : public DrawingTest<::testing::Test> {
 protected:
-    enum class Stands { None, Crowd, Whole };
+    enum class Layer { None, Pieces, Whole };
+    struct Arena {
+        const char* sprite;
+        platform::Vec3 at;
+        float width;
+        float height;
+    };
+    static constexpr Arena kStands{"arena_stands", {0, 1.6f, 7}, 38, 15.4f};
+    static constexpr Arena kRoof{"arena_far", {0, 1.6f, 22}, 70, 34};
 
     void SetUp() override {
         OpenCanvas();
@@ -275,25 +284,25 @@ protected:
     }
 
     // The canvas drawn by a renderer on a cache of its own, and the texture bytes it held.
-    std::vector<Uint32> Drawn(Stands stands, std::size_t& bytes) {
+    std::vector<Uint32> Drawn(const Arena& arena, Layer layer, std::size_t& bytes) {
         engine = std::make_unique<platform::Engine>(platform::SceneTable{
-            "Screen", {{"Screen", [stands](platform::Engine& e) {
+            "Screen", {{"Screen", [arena, layer](platform::Engine& e) {
                             auto& camera = e.CreateObject("Camera");
                             camera.tag = "MainCamera";
                             camera.node.position = {0, -0.1f, -3};
-                            if (stands == Stands::None) {
+                            if (layer == Layer::None) {
                                 return;
                             }
-                            auto& body = e.CreateObject("Stands");
-                            body.node.position = {0, 1.6f, 7};
+                            auto& body = e.CreateObject("Layer");
+                            body.node.position = arena.at;
                             auto& sprite = body.AddComponent<platform::SpriteRenderer>();
-                            sprite.sprite = "arena_stands";
-                            sprite.width = 38;
-                            sprite.height = 15.4f;
-                            if (stands == Stands::Whole) {
-                                auto& widget = e.CreateObject("WholeStands");
+                            sprite.sprite = arena.sprite;
+                            sprite.width = arena.width;
+                            sprite.height = arena.height;
+                            if (layer == Layer::Whole) {
+                                auto& widget = e.CreateObject("WholeLayer");
                                 widget.rect = *app::BodyCanvasRect(e, body, {});
-                                widget.AddComponent<platform::Image>().sprite = "arena_stands";
+                                widget.AddComponent<platform::Image>().sprite = arena.sprite;
                                 sprite.SetEnabled(false);
                             }
                         }}}});
@@ -310,41 +319,76 @@ protected:
         return pixels;
     }
 
+    // Draws the layer three ways: how much of the canvas the whole picture changed, the PSNR of
+    // the pieces against it, and the texture bytes each took beyond the camera's.
+    struct Compared {
+        int changed = 0;
+        double psnr = 0;
+        std::size_t piecesBytes = 0;
+        std::size_t wholeBytes = 0;
+    };
+    Compared Compare(const Arena& arena) {
+        std::size_t cameraBytes = 0;
+        std::size_t piecesBytes = 0;
+        std::size_t wholeBytes = 0;
+        const std::vector<Uint32> none = Drawn(arena, Layer::None, cameraBytes);
+        const std::vector<Uint32> pieces = Drawn(arena, Layer::Pieces, piecesBytes);
+        const std::vector<Uint32> whole = Drawn(arena, Layer::Whole, wholeBytes);
+        double squares = 0;
+        Compared result;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            result.changed += whole[i] != none[i];
+            for (int shift = 0; shift < 24; shift += 8) {
+                const double d = static_cast<int>((whole[i] >> shift) & 0xFF) -
+                                 static_cast<int>((pieces[i] >> shift) & 0xFF);
+                squares += d * d;
+            }
+        }
+        result.psnr = 10 * std::log10(255.0 * 255.0 / (squares / (3.0 * 1280 * 720)));
+        result.piecesBytes = piecesBytes - cameraBytes;
+        result.wholeBytes = wholeBytes - cameraBytes;
+        return result;
+    }
+
+    // SDL's software renderer (the sanitised suite's dummy driver) rounds every destination
+    // rectangle to whole pixels, so the many small pieces land up to half a pixel off the
+    // whole picture's shapes (32 dB there); the look is compared where rectangles stay
+    // fractional, as in the game's GL renderer.
+    bool RoundsRectangles() {
+        SDL_RendererInfo info{};
+        EXPECT_EQ(SDL_GetRendererInfo(sdl, &info), 0) << SDL_GetError();
+        return (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+
     platform::CapturingLog log;
 };
 
 // The crowd of pieces reads as the whole picture (only the edges of its shapes fall a little
 // differently) for a small part of its memory.
-TEST_F(RendererCrowd, TheStandsDrawAsTheirWholePictureInAFewSmallTextures) {
-    std::size_t cameraBytes = 0;
-    std::size_t crowdBytes = 0;
-    std::size_t wholeBytes = 0;
-    const std::vector<Uint32> none = Drawn(Stands::None, cameraBytes);
-    const std::vector<Uint32> crowd = Drawn(Stands::Crowd, crowdBytes);
-    const std::vector<Uint32> whole = Drawn(Stands::Whole, wholeBytes);
-    double squares = 0;
-    int changed = 0;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        changed += whole[i] != none[i];
-        for (int shift = 0; shift < 24; shift += 8) {
-            const double d = static_cast<int>((whole[i] >> shift) & 0xFF) -
-                             static_cast<int>((crowd[i] >> shift) & 0xFF);
-            squares += d * d;
-        }
+TEST_F(RendererArena, TheStandsDrawAsTheirWholePictureInAFewSmallTextures) {
+    const Compared stands = Compare(kStands);
+    EXPECT_GT(stands.changed, 1280 * 720 / 2) << "the stands were not drawn";
+    if (!RoundsRectangles()) {
+        EXPECT_GT(stands.psnr, 36.5);
     }
-    EXPECT_GT(changed, 1280 * 720 / 2) << "the stands were not drawn";
-    const double psnr = 10 * std::log10(255.0 * 255.0 / (squares / (3.0 * 1280 * 720)));
-    SDL_RendererInfo info{};
-    ASSERT_EQ(SDL_GetRendererInfo(sdl, &info), 0) << SDL_GetError();
-    // SDL's software renderer (the sanitised suite's dummy driver) rounds every destination
-    // rectangle to whole pixels, so the many small pieces land up to half a pixel off the
-    // whole picture's shapes (32 dB there); the look is compared where rectangles stay
-    // fractional, as in the game's GL renderer.
-    if ((info.flags & SDL_RENDERER_SOFTWARE) == 0) {
-        EXPECT_GT(psnr, 36.5);
+    EXPECT_GT(stands.wholeBytes, std::size_t{8} << 20);
+    EXPECT_LT(stands.piecesBytes, std::size_t{1} << 20);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+}
+
+// The roof's repeated truss tiles, banners and tiers' strip read as its whole picture for well
+// under half of its memory.
+TEST_F(RendererArena, TheRoofDrawsAsItsWholePictureFromRepeatedTiles) {
+    const Compared roof = Compare(kRoof);
+    EXPECT_GT(roof.changed, 1280 * 720 / 2) << "the roof was not drawn";
+    if (!RoundsRectangles()) {
+        // Each piece is rasterised at its own size step, so edges soften a little differently
+        // from the whole picture's (35.4 dB with the whole roof in view; behind the stands, as
+        // the result screen shows it, 48 dB).
+        EXPECT_GT(roof.psnr, 34.5);
     }
-    EXPECT_GT(wholeBytes - cameraBytes, std::size_t{8} << 20);
-    EXPECT_LT(crowdBytes - cameraBytes, std::size_t{1} << 20);
+    EXPECT_GT(roof.wholeBytes, std::size_t{4} << 20);
+    EXPECT_LT(roof.piecesBytes * 2, roof.wholeBytes);
     EXPECT_TRUE(log.lines.empty()) << log.lines[0];
 }
 
