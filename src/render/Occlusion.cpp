@@ -8,6 +8,9 @@ namespace {
 
 // Far under a pixel, yet far over the float error of a box's edges at any window size.
 constexpr float kMargin = 1.0f / 64;
+// What a renderer that rounds a box's corner and size each to whole pixels can leave unpainted
+// at its edges.
+constexpr float kRounding = 2;
 
 // The first pixel whose centre lies at or past `at`.
 long Edge(float at) {
@@ -50,7 +53,32 @@ bool Cut(PixelBox& live, const PixelBox& cover) {
     return false;
 }
 
+// Two covers that together are one box: side by side in the same rows, or one above the other in
+// the same columns, touching or overlapping.
+bool Joins(const PixelBox& a, const PixelBox& b) {
+    const bool rows = a.y0 == b.y0 && a.y1 == b.y1 && a.x0 <= b.x1 && b.x0 <= a.x1;
+    const bool columns = a.x0 == b.x0 && a.x1 == b.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+    return rows || columns;
+}
+
 } // namespace
+
+void Occlusion::Keep(PixelBox cover, bool join) {
+    // A row of tiles (the roof's) hides what lies under it together, as one box would.
+    for (std::size_t i = 0; join && i < covers_.size();) {
+        if (Joins(covers_[i], cover)) {
+            const PixelBox& joined = covers_[i];
+            cover = {std::min(cover.x0, joined.x0), std::min(cover.y0, joined.y0),
+                     std::max(cover.x1, joined.x1), std::max(cover.y1, joined.y1)};
+            covers_[i] = covers_.back();
+            covers_.pop_back();
+            i = 0;
+            continue;
+        }
+        ++i;
+    }
+    covers_.push_back(cover);
+}
 
 PixelBox CanvasPixels(const SDL_FRect& box, float canvasW, float canvasH, float scaleX,
                       float scaleY, float grow) {
@@ -66,7 +94,10 @@ PixelBox CanvasPixels(const SDL_FRect& box, float canvasW, float canvasH, float 
 }
 
 std::span<const DrawShows> Occlusion::Resolve(std::span<const DrawCover> draws, float canvasW,
-                                              float canvasH, float scaleX, float scaleY) {
+                                              float canvasH, float scaleX, float scaleY,
+                                              bool exact) {
+    const bool join = exact;
+    const float shrink = exact ? kMargin : kMargin + kRounding;
     shows_.assign(draws.size(), DrawShows{});
     covers_.clear();
     for (std::size_t i = draws.size(); i-- > 0;) {
@@ -98,9 +129,9 @@ std::span<const DrawShows> Occlusion::Resolve(std::span<const DrawCover> draws, 
         // hidden all the same.
         if (draw.opaque.w > 0 && draw.opaque.h > 0) {
             const PixelBox cover =
-                CanvasPixels(draw.opaque, canvasW, canvasH, scaleX, scaleY, -kMargin);
+                CanvasPixels(draw.opaque, canvasW, canvasH, scaleX, scaleY, -shrink);
             if (!cover.empty()) {
-                covers_.push_back(cover);
+                Keep(cover, join);
             }
         }
     }

@@ -47,16 +47,22 @@ struct DrawShows {
 // painted over when it lies in a later draw's opaque box. Each later opaque box is one rectangle
 // test: it hides a draw when it holds all the draw still shows, and cuts off an end of it when
 // it spans the draw's whole width or height, so that covers side by side hide what lies under
-// them together. A small margin either way keeps a draw wherever rounding could bring any of it
-// out from under its cover. Its storage is kept from frame to frame, so a steady frame allocates
-// nothing.
+// them together; covers that make one box between them (tiles in a row) are joined into it. A small
+// margin either way keeps a draw wherever rounding could bring any of it out from under its cover.
+// Its storage is kept from frame to frame, so a steady frame allocates nothing.
 class Occlusion {
 public:
-    // What shows of each of the draws (in the order drawn), valid until the next call.
+    // What shows of each of the draws (in the order drawn), valid until the next call. join:
+    // whether covers that make one box are joined, which holds only where a draw paints the
+    // pixels whose centres its box holds (the GPU renderers; SDL's software renderer rounds a
+    // small piece to whole pixels, which can open a seam between two).
     std::span<const DrawShows> Resolve(std::span<const DrawCover> draws, float canvasW,
-                                       float canvasH, float scaleX, float scaleY);
+                                       float canvasH, float scaleX, float scaleY, bool join = true);
 
 private:
+    // Adds a cover, joined with those it makes one box with when `join`.
+    void Keep(PixelBox cover, bool join);
+
     std::vector<PixelBox> covers_;
     std::vector<DrawShows> shows_;
 };

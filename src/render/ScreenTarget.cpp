@@ -133,8 +133,8 @@ void ScreenTarget::EndFrame(const std::string& scene) {
     float sx = 1;
     float sy = 1;
     SDL_RenderGetScale(sdl_, &sx, &sy);
-    const std::span<const DrawShows> shows =
-        occlusion_.Resolve(covers_, platform::kCanvasWidth, platform::kCanvasHeight, sx, sy);
+    const std::span<const DrawShows> shows = occlusion_.Resolve(
+        covers_, platform::kCanvasWidth, platform::kCanvasHeight, sx, sy, cutting_);
     counts_ = {};
     for (std::size_t i = 0; i < held_.size(); ++i) {
         const DrawShows what = leavingOut_ ? shows[i] : DrawShows{};

@@ -98,7 +98,8 @@ private:
     // Whether a draw may be cut down to the part that shows by a clip: only where the clip is a
     // scissor that leaves every pixel inside it as it was (the GPU renderers'). SDL's software
     // renderer clips a stretched copy by cutting its source to whole texels, which moves the
-    // texels of what is left.
+    // texels of what is left; and it rounds boxes to whole pixels, so its covers are taken
+    // smaller (Occlusion::Resolve).
     static bool Scissors(SDL_Renderer* sdl);
     bool cutting_;
     // Kept from one batch of pieces to the next for their memory.

@@ -60,6 +60,14 @@ TEST(Occlusion, LeavesOutWhatLaterOpaqueDrawsPaintOver) {
         {"across two covers side by side",
          {Clear({0, 0, 100, 100}), Solid({0, 0, 50, 100}), Solid({50, 0, 50, 100})},
          {kNothing, kAll, kAll}},
+        // Tiles in a row and a band under them: together they are one box over it.
+        {"under a row of tiles",
+         {Clear({0, 0, 100, 100}), Solid({-10, 0, 40, 60}), Solid({30, 0, 40, 60}),
+          Solid({70, 0, 40, 60}), Solid({0, 60, 100, 40})},
+         {kNothing, kAll, kAll, kAll, kAll}},
+        {"a row of tiles with a gap",
+         {Clear({0, 0, 100, 100}), Solid({0, 0, 40, 100}), Solid({41, 0, 59, 100})},
+         {Only(40, 0, 41, 100), kAll, kAll}},
         // The cover looked at first spans it only once the other has cut it down.
         {"a cut that lets another cover cut",
          {Clear({0, 0, 100, 100}), Solid({0, 0, 60, 100}), Solid({50, 0, 60, 60})},
