@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace app {
 
@@ -72,6 +73,63 @@ SDL_Surface* TrimToInk(SDL_Surface* raster, RasterPart& part) {
     }
     SDL_FreeSurface(raster);
     return trimmed;
+}
+
+SDL_Rect OpaqueBox(const void* pixels, int width, int height, int pitch, std::uint32_t amask) {
+    if (width <= 0 || height <= 0 || pixels == nullptr) {
+        return {};
+    }
+    if (amask == 0) {
+        return {0, 0, width, height};
+    }
+    // Row by row, each column's run of opaque texels ending on the row; the largest box ending
+    // there stands on those runs as bars, found with a stack of rising bars (each texel pushed
+    // and popped once), so the whole raster costs about one more pass than the ink box did.
+    struct Bar {
+        int start = 0;
+        int height = 0;
+    };
+    std::vector<int> run(static_cast<std::size_t>(width), 0);
+    std::vector<Bar> rising;
+    rising.reserve(static_cast<std::size_t>(width) + 1);
+    SDL_Rect best{};
+    long long bestArea = 0;
+    const auto* bytes = static_cast<const std::uint8_t*>(pixels);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = bytes + static_cast<std::ptrdiff_t>(pitch) * y;
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t texel = 0;
+            std::memcpy(&texel, row + static_cast<std::ptrdiff_t>(x) * 4, 4);
+            int& r = run[static_cast<std::size_t>(x)];
+            r = (texel & amask) == amask ? r + 1 : 0;
+        }
+        rising.clear();
+        for (int x = 0; x <= width; ++x) {
+            const int h = x < width ? run[static_cast<std::size_t>(x)] : 0;
+            int start = x;
+            while (!rising.empty() && rising.back().height >= h) {
+                const Bar bar = rising.back();
+                rising.pop_back();
+                const long long area = static_cast<long long>(bar.height) * (x - bar.start);
+                if (area > bestArea) {
+                    bestArea = area;
+                    best = {bar.start, y - bar.height + 1, x - bar.start, bar.height};
+                }
+                start = bar.start;
+            }
+            if (h > 0) {
+                rising.push_back({start, h});
+            }
+        }
+    }
+    return best;
+}
+
+SDL_Rect OpaqueBox(const SDL_Surface& surface) {
+    if (surface.format->BytesPerPixel != 4) {
+        return {};
+    }
+    return OpaqueBox(surface.pixels, surface.w, surface.h, surface.pitch, surface.format->Amask);
 }
 
 } // namespace app

@@ -20,14 +20,19 @@ SDL_Surface* RasteriseSvg(const std::string& bytes, int width, int height) {
     return surface;
 }
 
-// The raster as kept: trimmed to its ink, or whole.
+// The raster as kept: trimmed to its ink, or whole; with the box of it that is opaque.
 SDL_Surface* Kept(SDL_Surface* raster, bool trim, RasterPart& part) {
+    SDL_Surface* kept = raster;
     if (trim) {
-        return TrimToInk(raster, part);
+        kept = TrimToInk(raster, part);
+    } else {
+        part = raster != nullptr ? RasterPart{raster->w, raster->h, {0, 0, raster->w, raster->h}}
+                                 : RasterPart{};
     }
-    part = raster != nullptr ? RasterPart{raster->w, raster->h, {0, 0, raster->w, raster->h}}
-                             : RasterPart{};
-    return raster;
+    if (kept != nullptr) {
+        part.opaque = OpaqueBox(*kept);
+    }
+    return kept;
 }
 
 } // namespace
@@ -116,7 +121,9 @@ CachedTexture* PictureMaker::Now(const std::string& sprite, const SvgSource& sou
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     textures_.CountMadeWhileDrawing();
-    return textures_.Keep(key, texture, part.width, part.height, part.ink);
+    CachedTexture* cached = textures_.Keep(key, texture, part.width, part.height, part.ink);
+    cached->opaque = part.opaque;
+    return cached;
 }
 
 void PictureMaker::Start(const std::string& key, const SvgSource& source, int width, int height,
@@ -251,6 +258,7 @@ void PictureMaker::ContinueUpload(std::size_t maxBytes) {
         CachedTexture* cached = textures_.Keep(upload_.key, upload_.texture, upload_.part.width,
                                                upload_.part.height, upload_.part.ink);
         cached->forNext = true;
+        cached->opaque = upload_.part.opaque;
     } else {
         SDL_DestroyTexture(upload_.texture);
     }

@@ -11,7 +11,9 @@
 namespace app {
 namespace {
 
-// What precedes an entry's rows: the whole raster's size and the box of it the rows hold.
+// What precedes an entry's rows: the whole raster's size, the box of it the rows hold, and the
+// box of the rows that is wholly opaque (found as the raster was made, so that reading it back
+// never scans it again).
 struct Layout {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -19,28 +21,40 @@ struct Layout {
     std::uint32_t y = 0;
     std::uint32_t w = 0;
     std::uint32_t h = 0;
+    std::uint32_t opaqueX = 0;
+    std::uint32_t opaqueY = 0;
+    std::uint32_t opaqueW = 0;
+    std::uint32_t opaqueH = 0;
 
     static Layout Of(const RasterPart& part) {
         const auto u = [](int v) { return static_cast<std::uint32_t>(std::max(v, 0)); };
-        return {u(part.width), u(part.height), u(part.ink.x),
-                u(part.ink.y), u(part.ink.w),  u(part.ink.h)};
+        const SDL_Rect& o = part.opaque;
+        const bool none = o.w <= 0 || o.h <= 0;
+        return {u(part.width),     u(part.height),   u(part.ink.x),     u(part.ink.y),
+                u(part.ink.w),     u(part.ink.h),    none ? 0 : u(o.x), none ? 0 : u(o.y),
+                none ? 0 : u(o.w), none ? 0 : u(o.h)};
     }
     // A box inside a raster no more than a texel larger than asked for in each side (the
-    // rasteriser rounds some sizes up), so that a damaged entry is never believed.
+    // rasteriser rounds some sizes up), and an opaque box inside the kept one, so that a
+    // damaged entry is never believed.
     bool Fits(int askedWidth, int askedHeight) const {
+        const bool opaqueFits = (opaqueW == 0 && opaqueH == 0 && opaqueX == 0 && opaqueY == 0) ||
+                                (opaqueW > 0 && opaqueH > 0 && opaqueX < w && opaqueY < h &&
+                                 opaqueW <= w - opaqueX && opaqueH <= h - opaqueY);
         return width > 0 && height > 0 && askedWidth > 0 && askedHeight > 0 &&
                width <= static_cast<std::uint32_t>(askedWidth) + 1 &&
                height <= static_cast<std::uint32_t>(askedHeight) + 1 && w > 0 && h > 0 &&
-               x < width && y < height && w <= width - x && h <= height - y;
+               x < width && y < height && w <= width - x && h <= height - y && opaqueFits;
     }
     RasterPart Part() const {
-        return {
-            static_cast<int>(width),
-            static_cast<int>(height),
-            {static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)}};
+        const auto i = [](std::uint32_t v) { return static_cast<int>(v); };
+        return {i(width),
+                i(height),
+                {i(x), i(y), i(w), i(h)},
+                {i(opaqueX), i(opaqueY), i(opaqueW), i(opaqueH)}};
     }
 };
-static_assert(sizeof(Layout) == 24);
+static_assert(sizeof(Layout) == 40);
 
 } // namespace
 

@@ -91,6 +91,11 @@ public:
     // unless the build is configured with RPS_TRIM_ART. Rasters already kept stay as they are.
     void SetTrimming(bool on) { pictures_.SetTrimming(on); }
     void SetHooks(RendererHooks hooks);
+    // Whether draws that later opaque ones paint over are left out of the frames drawn on the
+    // screen (on unless turned off); off, every draw is sent, as the frame was painted.
+    void SetLeavingOutCovered(bool on) { screen_.SetLeavingOutCovered(on); }
+    // The last frame drawn on the screen: its draws as painted and as sent.
+    const ScreenTarget::DrawCounts& lastScreenFrame() const { return screen_.lastFrame(); }
     // The first screen's rasters, mapped while the renderer was made (FirstScreenArt): the first
     // frame makes their textures from them; what it does not draw is let go after it.
     void AdoptMapped(std::vector<MappedRaster> mapped) { pictures_.AdoptMapped(std::move(mapped)); }

@@ -3,6 +3,11 @@
 #include "render/Color.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace app {
@@ -11,18 +16,207 @@ namespace {
 constexpr platform::Color kClearColor{0.07f, 0.08f, 0.11f, 1};
 constexpr platform::Color kFocusColor{1.0f, 0.84f, 0.2f, 1};
 
+// The box a copy into dst covers once turned by degrees about centre (offset from dst's corner).
+SDL_FRect TurnedBox(const SDL_FRect& dst, double degrees, SDL_FPoint centre) {
+    if (degrees == 0) {
+        return dst;
+    }
+    const double rad = degrees * std::numbers::pi / 180;
+    const double c = std::cos(rad);
+    const double sn = std::sin(rad);
+    const double px = dst.x + centre.x;
+    const double py = dst.y + centre.y;
+    double x0 = 1e30;
+    double y0 = 1e30;
+    double x1 = -1e30;
+    double y1 = -1e30;
+    for (const auto& [cx, cy] :
+         {std::pair{dst.x, dst.y}, std::pair{dst.x + dst.w, dst.y}, std::pair{dst.x, dst.y + dst.h},
+          std::pair{dst.x + dst.w, dst.y + dst.h}}) {
+        const double dx = cx - px;
+        const double dy = cy - py;
+        const double x = px + dx * c - dy * sn;
+        const double y = py + dx * sn + dy * c;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    // A pixel's margin round it: the corners' float error never brings a covered draw out.
+    return {static_cast<float>(x0 - 1), static_cast<float>(y0 - 1), static_cast<float>(x1 - x0 + 2),
+            static_cast<float>(y1 - y0 + 2)};
+}
+
+// The part of a copy of a texture into `drawn` that its opaque texels paint over wholly. Inset
+// by a texel where the opaque box stops short of the texture's edge: the linear filter blends
+// the texels beyond it into the pixels within half a texel of it (a whole one keeps clear of
+// how each renderer rounds that).
+SDL_FRect OpaquePart(const SDL_FRect& drawn, const CachedTexture& texture, bool flipX) {
+    const SDL_Rect& box = texture.opaque;
+    const int w = texture.ink.w;
+    const int h = texture.ink.h;
+    if (box.w <= 0 || box.h <= 0 || w <= 0 || h <= 0) {
+        return {};
+    }
+    const auto inset = [](int from, int to, int side, float& a, float& b) {
+        a = static_cast<float>(from) + (from > 0 ? 1.0f : 0.0f);
+        b = static_cast<float>(to) - (to < side ? 1.0f : 0.0f);
+    };
+    float x0 = 0;
+    float x1 = 0;
+    float y0 = 0;
+    float y1 = 0;
+    inset(box.x, box.x + box.w, w, x0, x1);
+    inset(box.y, box.y + box.h, h, y0, y1);
+    if (x0 >= x1 || y0 >= y1) {
+        return {};
+    }
+    if (flipX) {
+        std::swap(x0, x1);
+        x0 = static_cast<float>(w) - x0;
+        x1 = static_cast<float>(w) - x1;
+    }
+    const float sx = drawn.w / static_cast<float>(w);
+    const float sy = drawn.h / static_cast<float>(h);
+    return {drawn.x + x0 * sx, drawn.y + y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy};
+}
+
+// Whether every texel of the texture is opaque.
+bool Solid(const CachedTexture& texture) {
+    const SDL_Rect& box = texture.opaque;
+    return box.x == 0 && box.y == 0 && box.w == texture.ink.w && box.h == texture.ink.h &&
+           box.w > 0 && box.h > 0;
+}
+
+// A clip on the canvas that holds every pixel of the box. The renderer rounds a clip's corner
+// and its size to whole pixels each on its own, which can take two pixels off its far edges:
+// three to spare each way.
+SDL_Rect ClipAround(const PixelBox& box, float sx, float sy) {
+    constexpr float kSpare = 3;
+    const auto low = [](long at, float scale) {
+        return static_cast<int>(std::floor((static_cast<float>(at) - kSpare) / scale));
+    };
+    const auto high = [](long at, float scale) {
+        return static_cast<int>(std::ceil((static_cast<float>(at) + kSpare) / scale));
+    };
+    const int x0 = low(box.x0, sx);
+    const int y0 = low(box.y0, sy);
+    return {x0, y0, high(box.x1, sx) - x0, high(box.y1, sy) - y0};
+}
+
 } // namespace
+
+bool ScreenTarget::Scissors(SDL_Renderer* sdl) {
+    SDL_RendererInfo info{};
+    if (sdl == nullptr || SDL_GetRendererInfo(sdl, &info) != 0 || info.name == nullptr) {
+        return false;
+    }
+    return std::strcmp(info.name, "opengl") == 0 || std::strcmp(info.name, "opengles2") == 0;
+}
 
 void ScreenTarget::BeginFrame(const std::string& scene) {
     LearningTarget::BeginFrame(scene);
     SDL_SetRenderDrawColor(sdl_, Byte(kClearColor.r), Byte(kClearColor.g), Byte(kClearColor.b),
                            255);
     SDL_RenderClear(sdl_);
+    holding_ = true;
+    held_.clear();
+    covers_.clear();
+    vertices_.clear();
+    indices_.clear();
+}
+
+void ScreenTarget::EndFrame(const std::string& scene) {
+    float sx = 1;
+    float sy = 1;
+    SDL_RenderGetScale(sdl_, &sx, &sy);
+    const std::span<const DrawShows> shows = occlusion_.Resolve(
+        covers_, platform::kCanvasWidth, platform::kCanvasHeight, sx, sy, cutting_);
+    counts_ = {};
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        const DrawShows what = leavingOut_ ? shows[i] : DrawShows{};
+        const long long pixels =
+            CanvasPixels(covers_[i].box, platform::kCanvasWidth, platform::kCanvasHeight, sx, sy)
+                .area();
+        ++counts_.draws;
+        counts_.pixels += pixels;
+        if (what.part == DrawShows::Part::Nothing) {
+            continue;
+        }
+        ++counts_.issued;
+        counts_.unblended += held_[i].solid && leavingOut_ ? 1 : 0;
+        if (what.part == DrawShows::Part::All || !cutting_) {
+            counts_.issuedPixels += pixels;
+            Issue(held_[i], leavingOut_);
+            continue;
+        }
+        // Only the part that shows is drawn: the scissor keeps every pixel of it as a whole
+        // draw would paint it, and the rest would be painted over anyway.
+        ++counts_.cut;
+        counts_.issuedPixels += what.box.area();
+        const SDL_Rect clip = ClipAround(what.box, sx, sy);
+        SDL_RenderSetClipRect(sdl_, &clip);
+        Issue(held_[i], true);
+        SDL_RenderSetClipRect(sdl_, nullptr);
+    }
+    holding_ = false;
+    held_.clear();
+    covers_.clear();
+    LearningTarget::EndFrame(scene);
+}
+
+void ScreenTarget::Put(const Held& draw, const DrawCover& cover) {
+    if (!holding_) {
+        Issue(draw);
+        return;
+    }
+    held_.push_back(draw);
+    covers_.push_back(cover);
+}
+
+void ScreenTarget::Issue(const Held& draw, bool unblended) {
+    const platform::Color& color = draw.color;
+    const bool plain = unblended && draw.solid;
+    if (draw.texture == nullptr) {
+        SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
+        if (plain) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+        }
+        SDL_RenderFillRectF(sdl_, &draw.dst);
+        if (plain) {
+            SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+        }
+        return;
+    }
+    SDL_SetTextureColorMod(draw.texture, Byte(color.r), Byte(color.g), Byte(color.b));
+    SDL_SetTextureAlphaMod(draw.texture, Byte(color.a));
+    if (draw.geometry) {
+        SDL_RenderGeometry(sdl_, draw.texture, vertices_.data() + draw.firstVertex,
+                           static_cast<int>(draw.vertexCount), indices_.data() + draw.firstIndex,
+                           static_cast<int>(draw.indexCount));
+        return;
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    if (plain) {
+        SDL_GetTextureBlendMode(draw.texture, &blend);
+        SDL_SetTextureBlendMode(draw.texture, SDL_BLENDMODE_NONE);
+    }
+    if (!draw.turns) {
+        SDL_RenderCopyF(sdl_, draw.texture, nullptr, &draw.dst);
+    } else {
+        SDL_RenderCopyExF(sdl_, draw.texture, nullptr, &draw.dst, draw.degrees,
+                          draw.turnsAboutCentre ? &draw.centre : nullptr, draw.flip);
+    }
+    if (plain) {
+        SDL_SetTextureBlendMode(draw.texture, blend);
+    }
 }
 
 void ScreenTarget::OnFill(const SDL_FRect& rect, platform::Color color) {
-    SDL_SetRenderDrawColor(sdl_, Byte(color.r), Byte(color.g), Byte(color.b), Byte(color.a));
-    SDL_RenderFillRectF(sdl_, &rect);
+    const bool opaque = Byte(color.a) == 255;
+    Held fill{nullptr, rect, color};
+    fill.solid = opaque;
+    Put(fill, {rect, opaque ? rect : SDL_FRect{}});
 }
 
 void ScreenTarget::OnRing(const SDL_FRect& outer, float thick) {
@@ -34,9 +228,11 @@ void ScreenTarget::OnRing(const SDL_FRect& outer, float thick) {
                                {x0, y0 + h - thick, w, thick},
                                {x0, y0 + thick, thick, h - 2 * thick},
                                {x0 + w - thick, y0 + thick, thick, h - 2 * thick}};
-    SDL_SetRenderDrawColor(sdl_, Byte(kFocusColor.r), Byte(kFocusColor.g), Byte(kFocusColor.b),
-                           255);
-    SDL_RenderFillRectsF(sdl_, bars, 4);
+    for (const SDL_FRect& bar : bars) {
+        Held fill{nullptr, bar, kFocusColor};
+        fill.solid = true;
+        Put(fill, {bar, bar});
+    }
 }
 
 bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, platform::Color color,
@@ -52,12 +248,17 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
     }
     cached->lastUsed = textures_.frame();
     SDL_Texture* texture = cached->texture;
-    SDL_SetTextureColorMod(texture, Byte(color.r), Byte(color.g), Byte(color.b));
-    SDL_SetTextureAlphaMod(texture, Byte(color.a));
     const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     const SDL_Rect& ink = cached->ink;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &blend);
+    // Only a straight copy at full alpha paints its opaque texels as they are.
+    const bool hides = degrees == 0 && Byte(color.a) == 255 &&
+                       (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
     if (ink.w == static_cast<int>(cached->width) && ink.h == static_cast<int>(cached->height)) {
-        SDL_RenderCopyExF(sdl_, texture, nullptr, &dst, degrees, nullptr, flip);
+        Put({texture, dst, color, true, degrees, {}, false, flip, hides && Solid(*cached)},
+            {TurnedBox(dst, degrees, {dst.w / 2, dst.h / 2}),
+             hides ? OpaquePart(dst, *cached, flipX) : SDL_FRect{}});
         return true;
     }
     // A trimmed raster covers the part of dst where its ink lies (mirrored with the picture),
@@ -70,7 +271,8 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
     const SDL_FRect part{dst.x + left * sx, dst.y + top * sy, static_cast<float>(ink.w) * sx,
                          static_cast<float>(ink.h) * sy};
     const SDL_FPoint centre{dst.w / 2 - left * sx, dst.h / 2 - top * sy};
-    SDL_RenderCopyExF(sdl_, texture, nullptr, &part, degrees, &centre, flip);
+    Put({texture, part, color, true, degrees, centre, true, flip, hides && Solid(*cached)},
+        {TurnedBox(part, degrees, centre), hides ? OpaquePart(part, *cached, flipX) : SDL_FRect{}});
     return true;
 }
 
@@ -147,13 +349,20 @@ void ScreenTarget::OnSprites(std::span<const std::string> sprites,
                                Byte(piece.color.a)};
         batches_.Add(cached->texture, box, corners, kUv, colour);
     }
+    // Held as one draw a batch, kept with the frame (the next batch of pieces reuses the
+    // batches' memory). A batch hides nothing: its pieces are tinted, scattered and see-through
+    // at their edges; it is left out as one when what comes later paints over all of it.
     for (const SpriteBatches::Batch& batch : batches_.batches()) {
         // The pieces' own colours tint it; the texture's, left from a single copy, would too.
-        SDL_SetTextureColorMod(batch.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(batch.texture, 255);
-        SDL_RenderGeometry(sdl_, batch.texture, batch.vertices.data(),
-                           static_cast<int>(batch.vertices.size()), batch.indices.data(),
-                           static_cast<int>(batch.indices.size()));
+        Held held{batch.texture, batch.bounds, {1, 1, 1, 1}};
+        held.geometry = true;
+        held.firstVertex = vertices_.size();
+        held.vertexCount = batch.vertices.size();
+        held.firstIndex = indices_.size();
+        held.indexCount = batch.indices.size();
+        vertices_.insert(vertices_.end(), batch.vertices.begin(), batch.vertices.end());
+        indices_.insert(indices_.end(), batch.indices.begin(), batch.indices.end());
+        Put(held, {batch.bounds, {}});
     }
 }
 
@@ -182,13 +391,11 @@ void ScreenTarget::OnText(const std::string& text, float fontSize, platform::Col
     if (outline.a > 0) {
         if (CachedTexture* around = texts_.Texture(at.outline, false)) {
             const SDL_FRect dst = place(*around, static_cast<float>(at.outline.outline) / pixels);
-            SDL_SetTextureAlphaMod(around->texture, Byte(outline.a * color.a));
-            SDL_RenderCopyF(sdl_, around->texture, nullptr, &dst);
+            Put({around->texture, dst, {1, 1, 1, outline.a * color.a}}, {dst, {}});
         }
     }
     const SDL_FRect dst = place(*cached, 0);
-    SDL_SetTextureAlphaMod(cached->texture, Byte(color.a));
-    SDL_RenderCopyF(sdl_, cached->texture, nullptr, &dst);
+    Put({cached->texture, dst, {1, 1, 1, color.a}}, {dst, {}});
 }
 
 } // namespace app

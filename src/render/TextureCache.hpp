@@ -25,6 +25,9 @@ struct CachedTexture {
     std::size_t bytes = 0;
     // Made ready for a screen that may come next: kept over the byte budget until then.
     bool forNext = false;
+    // A box of the texture's texels (counted as ink is) all at full alpha: copied unturned at
+    // full alpha, they hide what is under them. Empty when there is none.
+    SDL_Rect opaque{};
 };
 
 // The textures of pictures and texts, by key, in memory up to a byte budget (least recently drawn

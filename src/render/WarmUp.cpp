@@ -5,7 +5,7 @@
 namespace app {
 namespace {
 
-constexpr int kWaysOfDrawing = 5;
+constexpr int kWaysOfDrawing = 6;
 
 } // namespace
 
@@ -45,6 +45,10 @@ void WarmUp::Draw(SDL_Renderer* sdl, int way) {
         SDL_RenderFlush(sdl);
         return;
     }
+    if (way == kWaysOfDrawing - 1) {
+        DrawUnblended(sdl);
+        return;
+    }
     // Made the way the game's pictures and texts are, so that they share their filtering.
     const int width = way % 2 == 0 ? 4 : 3;
     const int height = way > 2 ? 4 : 3;
@@ -63,6 +67,24 @@ void WarmUp::Draw(SDL_Renderer* sdl, int way) {
     SDL_SetRenderDrawColor(sdl, 255, 255, 255, 128);
     SDL_RenderFillRectF(sdl, &corner);
     // Destroying it first runs the queued drawing, so the routines are built in this frame.
+    SDL_DestroyTexture(texture);
+}
+
+void WarmUp::DrawUnblended(SDL_Renderer* sdl) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 3, 3);
+    if (texture == nullptr) {
+        return;
+    }
+    const std::array<Uint32, 9> pixels{};
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), 3 * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    const SDL_FRect corner{0, 0, 1, 1};
+    SDL_RenderCopyF(sdl, texture, nullptr, &corner);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderFillRectF(sdl, &corner);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     SDL_DestroyTexture(texture);
 }
 

@@ -35,6 +35,9 @@ public:
 
 private:
     static void Draw(SDL_Renderer* sdl, int way);
+    // An opaque picture and a fill copied without blending, as the screen draws what nothing
+    // shows through: routines of their own.
+    static void DrawUnblended(SDL_Renderer* sdl);
 
     SDL_Renderer* sdl_;
     const TextureCache& frames_;
