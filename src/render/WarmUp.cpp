@@ -7,6 +7,20 @@ namespace {
 
 constexpr int kWaysOfDrawing = 6;
 
+// A clear picture made the way the game's pictures and texts are, so that it shares their
+// filtering and their routines; null when the renderer cannot make one.
+SDL_Texture* ClearPicture(SDL_Renderer* sdl, int width, int height, SDL_BlendMode blend) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    const std::array<Uint32, 16> pixels{};
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+    SDL_SetTextureBlendMode(texture, blend);
+    return texture;
+}
+
 } // namespace
 
 bool WarmUp::Going() const {
@@ -22,14 +36,10 @@ void WarmUp::BeforeFirstFrame(SDL_Renderer* sdl) {
     // As a frame begins, then a picture (turned, as sprites are drawn) and a text.
     SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
     SDL_RenderClear(sdl);
-    SDL_Texture* texture =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 3, 3);
+    SDL_Texture* texture = ClearPicture(sdl, 3, 3, SDL_BLENDMODE_BLEND);
     if (texture == nullptr) {
         return;
     }
-    const std::array<Uint32, 9> pixels{};
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), 3 * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const SDL_FRect corner{0, 0, 1, 1};
     SDL_RenderCopyExF(sdl, texture, nullptr, &corner, 0, nullptr, SDL_FLIP_NONE);
     SDL_RenderCopyF(sdl, texture, nullptr, &corner);
@@ -49,17 +59,13 @@ void WarmUp::Draw(SDL_Renderer* sdl, int way) {
         DrawUnblended(sdl);
         return;
     }
-    // Made the way the game's pictures and texts are, so that they share their filtering.
+    // Both sizes, even and odd, as the game's pictures and texts come.
     const int width = way % 2 == 0 ? 4 : 3;
     const int height = way > 2 ? 4 : 3;
-    SDL_Texture* texture =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture = ClearPicture(sdl, width, height, SDL_BLENDMODE_BLEND);
     if (texture == nullptr) {
         return;
     }
-    const std::array<Uint32, 16> pixels{};
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_RenderCopyF(sdl, texture, nullptr, &corner);
     SDL_RenderCopyExF(sdl, texture, nullptr, &corner, 1, nullptr, SDL_FLIP_HORIZONTAL);
     // A fill that follows a picture in the same batch, as the result screen's flash follows its
@@ -71,14 +77,10 @@ void WarmUp::Draw(SDL_Renderer* sdl, int way) {
 }
 
 void WarmUp::DrawUnblended(SDL_Renderer* sdl) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 3, 3);
+    SDL_Texture* texture = ClearPicture(sdl, 3, 3, SDL_BLENDMODE_NONE);
     if (texture == nullptr) {
         return;
     }
-    const std::array<Uint32, 9> pixels{};
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), 3 * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     const SDL_FRect corner{0, 0, 1, 1};
     SDL_RenderCopyF(sdl, texture, nullptr, &corner);
     SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
