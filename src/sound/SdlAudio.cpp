@@ -31,8 +31,12 @@ std::unique_ptr<SdlAudio> SdlAudio::Open(platform::Log& log, const std::filesyst
     audio->cacheDir_ = cacheDir;
     if (when == Making::AfterFirstFrame) {
         try {
-            audio->opener_ = std::thread(
-                [opening = audio.get()] { opening->openFailure_ = opening->OpenDevice(); });
+            audio->opener_ = std::thread([opening = audio.get()] {
+                opening->openFailure_ = opening->OpenDevice();
+                // SDL keeps its error text for each thread; one it did not start must let its
+                // own go.
+                SDL_TLSCleanup();
+            });
             return audio;
         } catch (const std::system_error&) {
             // No thread to spare: opened here, as without the wait.
