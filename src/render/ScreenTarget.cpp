@@ -81,6 +81,30 @@ SDL_FRect OpaquePart(const SDL_FRect& drawn, const CachedTexture& texture, bool 
     return {drawn.x + x0 * sx, drawn.y + y0 * sy, (x1 - x0) * sx, (y1 - y0) * sy};
 }
 
+// Where a copy of a picture into dst lands and the point it turns about (from the box's corner).
+// A trimmed raster covers only the part of dst where its ink lies, mirrored with the picture, and
+// turns about dst's centre as the whole one would.
+struct Placed {
+    SDL_FRect box;
+    SDL_FPoint centre;
+    bool trimmed = false;
+};
+Placed Place(const SDL_FRect& dst, const CachedTexture& cached, bool flipX) {
+    const SDL_Rect& ink = cached.ink;
+    if (ink.w == static_cast<int>(cached.width) && ink.h == static_cast<int>(cached.height)) {
+        return {dst, {dst.w / 2, dst.h / 2}};
+    }
+    const float sx = dst.w / cached.width;
+    const float sy = dst.h / cached.height;
+    const auto left =
+        static_cast<float>(flipX ? static_cast<int>(cached.width) - ink.x - ink.w : ink.x);
+    const auto top = static_cast<float>(ink.y);
+    return {{dst.x + left * sx, dst.y + top * sy, static_cast<float>(ink.w) * sx,
+             static_cast<float>(ink.h) * sy},
+            {dst.w / 2 - left * sx, dst.h / 2 - top * sy},
+            true};
+}
+
 // Whether every texel of the texture is opaque.
 bool Solid(const CachedTexture& texture) {
     const SDL_Rect& box = texture.opaque;
@@ -105,6 +129,12 @@ SDL_Rect ClipAround(const PixelBox& box, float sx, float sy) {
 }
 
 } // namespace
+
+bool ScreenTarget::Batches(SDL_Renderer* sdl) {
+    SDL_RendererInfo info{};
+    return sdl != nullptr && SDL_GetRendererInfo(sdl, &info) == 0 &&
+           (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
 
 bool ScreenTarget::Scissors(SDL_Renderer* sdl) {
     SDL_RendererInfo info{};
@@ -249,52 +279,32 @@ bool ScreenTarget::OnSprite(const std::string& sprite, const SDL_FRect& dst, pla
     cached->lastUsed = textures_.frame();
     SDL_Texture* texture = cached->texture;
     const SDL_RendererFlip flip = flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
-    const SDL_Rect& ink = cached->ink;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture, &blend);
     // Only a straight copy at full alpha paints its opaque texels as they are.
     const bool hides = degrees == 0 && Byte(color.a) == 255 &&
                        (blend == SDL_BLENDMODE_BLEND || blend == SDL_BLENDMODE_NONE);
-    if (ink.w == static_cast<int>(cached->width) && ink.h == static_cast<int>(cached->height)) {
-        Put({texture, dst, color, true, degrees, {}, false, flip, hides && Solid(*cached)},
-            {TurnedBox(dst, degrees, {dst.w / 2, dst.h / 2}),
-             hides ? OpaquePart(dst, *cached, flipX) : SDL_FRect{}});
-        return true;
-    }
-    // A trimmed raster covers the part of dst where its ink lies (mirrored with the picture),
-    // and turns about dst's centre as the whole one would.
-    const float sx = dst.w / cached->width;
-    const float sy = dst.h / cached->height;
-    const auto left =
-        static_cast<float>(flipX ? static_cast<int>(cached->width) - ink.x - ink.w : ink.x);
-    const auto top = static_cast<float>(ink.y);
-    const SDL_FRect part{dst.x + left * sx, dst.y + top * sy, static_cast<float>(ink.w) * sx,
-                         static_cast<float>(ink.h) * sy};
-    const SDL_FPoint centre{dst.w / 2 - left * sx, dst.h / 2 - top * sy};
-    Put({texture, part, color, true, degrees, centre, true, flip, hides && Solid(*cached)},
-        {TurnedBox(part, degrees, centre), hides ? OpaquePart(part, *cached, flipX) : SDL_FRect{}});
+    const Placed placed = Place(dst, *cached, flipX);
+    Put({texture, placed.box, color, true, degrees, placed.trimmed ? placed.centre : SDL_FPoint{},
+         placed.trimmed, flip, hides && Solid(*cached)},
+        {TurnedBox(placed.box, degrees, placed.centre),
+         hides ? OpaquePart(placed.box, *cached, flipX) : SDL_FRect{}});
     return true;
 }
 
 void ScreenTarget::OnSprites(std::span<const std::string> sprites,
                              std::span<const SpritePiece> pieces) {
-    // SDL's software renderer draws triangles unfiltered, edges stepped, and gains nothing from
-    // fewer calls: there each piece is copied on its own.
-    if (SDL_RendererInfo info{};
-        SDL_GetRendererInfo(sdl_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    if (!batching_) {
         FrameTarget::OnSprites(sprites, pieces);
         return;
     }
     // Each picture's texture at each size step it takes, looked up (and learnt) once a batch.
-    struct Made {
-        std::uint8_t sprite = 0;
-        int step = 0;
-        CachedTexture* cached = nullptr;
-    };
-    std::vector<Made> made;
-    std::vector<const SvgSource*> sources(sprites.size(), nullptr);
-    for (std::size_t i = 0; i < sprites.size(); ++i) {
-        sources[i] = Source(sprites[i]);
+    std::vector<Made>& made = made_;
+    made.clear();
+    std::vector<const SvgSource*>& sources = batchSources_;
+    sources.clear();
+    for (const std::string& sprite : sprites) {
+        sources.push_back(Source(sprite));
     }
     batches_.Clear();
     for (const SpritePiece& piece : pieces) {
@@ -321,19 +331,7 @@ void ScreenTarget::OnSprites(std::span<const std::string> sprites,
             continue;
         }
         // Where the texture goes and the point it would turn about, as OnSprite copies it.
-        SDL_FRect box = piece.dst;
-        SDL_FPoint centre{box.w / 2, box.h / 2};
-        const SDL_Rect& ink = cached->ink;
-        if (ink.w != static_cast<int>(cached->width) || ink.h != static_cast<int>(cached->height)) {
-            const float sx = piece.dst.w / cached->width;
-            const float sy = piece.dst.h / cached->height;
-            const auto left = static_cast<float>(
-                piece.flipX ? static_cast<int>(cached->width) - ink.x - ink.w : ink.x);
-            const auto top = static_cast<float>(ink.y);
-            box = {piece.dst.x + left * sx, piece.dst.y + top * sy, static_cast<float>(ink.w) * sx,
-                   static_cast<float>(ink.h) * sy};
-            centre = {piece.dst.w / 2 - left * sx, piece.dst.h / 2 - top * sy};
-        }
+        const auto [box, centre, trimmed] = Place(piece.dst, *cached, piece.flipX);
         // The corners worked out as SDL's own copy with a turn (of none) works them out, about
         // the centre, so that each lands on the same fraction of a pixel as it did.
         const float x0 = piece.flipX ? box.w - centre.x : -centre.x;

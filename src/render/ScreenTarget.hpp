@@ -21,7 +21,7 @@ public:
     ScreenTarget(SDL_Renderer* sdl, FrameRecord& record, ScreenPlan& plan, SpriteSources& sources,
                  TextureCache& textures, PictureMaker& pictures, TextMaker& texts)
         : LearningTarget(sdl, record, plan, sources), textures_(textures), pictures_(pictures),
-          texts_(texts), cutting_(Scissors(sdl)) {}
+          texts_(texts), cutting_(Scissors(sdl)), batching_(Batches(sdl)) {}
 
     void BeginFrame(const std::string& scene) override;
     void EndFrame(const std::string& scene) override;
@@ -99,8 +99,19 @@ private:
     // smaller (Occlusion::Resolve).
     static bool Scissors(SDL_Renderer* sdl);
     bool cutting_;
+    // Whether a batch of pieces goes out as triangles: not on SDL's software renderer, which
+    // draws them unfiltered, edges stepped, and gains nothing from fewer calls.
+    static bool Batches(SDL_Renderer* sdl);
+    bool batching_;
     // Kept from one batch of pieces to the next for their memory.
     SpriteBatches batches_;
+    struct Made {
+        std::uint8_t sprite = 0;
+        int step = 0;
+        CachedTexture* cached = nullptr;
+    };
+    std::vector<Made> made_;
+    std::vector<const SvgSource*> batchSources_;
 };
 
 } // namespace app
