@@ -10,7 +10,7 @@ namespace app {
 // The variable a frame-work measurement sets to a file name: every loop frame is then written to
 // that file as one line, "FRAME SCENE DRAWN MADE" and the microseconds each stage of the frame
 // took (FrameStage's order), so that a slow present can be told from slow work and the work
-// pinned to the screen and frame that did it. Off, it costs a clock read a stage.
+// pinned to the screen and frame that did it. Off, it costs a test a stage.
 inline constexpr const char* kReportFrameWorkVariable = "RPS_REPORT_FRAME_WORK";
 
 // The stages of one loop frame, in the order the loop runs them.
@@ -36,7 +36,11 @@ public:
 
     bool on() const { return file_ != nullptr; }
     // The frame starts now.
-    void Start() { last_ = SDL_GetPerformanceCounter(); }
+    void Start() {
+        if (file_ != nullptr) {
+            last_ = SDL_GetPerformanceCounter();
+        }
+    }
     // The stage that ran since the last mark (or the start) ended now.
     void Mark(FrameStage stage) {
         if (file_ == nullptr) {
